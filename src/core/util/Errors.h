@@ -1,0 +1,48 @@
+#pragma once
+// Failures of the databases, the FTP account and the files become exceptions
+// that carry the peer's own text (never a password), so that an operation can
+// show "fixed Spanish text + error text" as the users know it.
+#include <QString>
+#include <stdexcept>
+
+namespace brivon {
+
+class Error : public std::runtime_error {
+public:
+    explicit Error(const QString& message)
+        : std::runtime_error(message.toStdString()), message_(message) {}
+    const QString& message() const noexcept { return message_; }
+
+private:
+    QString message_;
+};
+
+// The shop's MySQL server or its client library failed.
+class StoreError : public Error {
+public:
+    StoreError(const QString& message, unsigned code = 0) : Error(message), code_(code) {}
+    unsigned code() const noexcept { return code_; }
+
+private:
+    unsigned code_;
+};
+
+// The ERP's Firebird server or client library failed.
+class ErpError : public Error {
+public:
+    using Error::Error;
+};
+
+// The FTP server or libcurl failed.
+class FtpError : public Error {
+public:
+    using Error::Error;
+};
+
+// A file could not be read or written.
+class FileError : public Error {
+public:
+    using Error::Error;
+};
+
+} // namespace brivon
