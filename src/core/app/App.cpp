@@ -1,0 +1,60 @@
+#include "app/App.h"
+
+#include "app/ErrorLog.h"
+#include "app/Logo.h"
+#include "app/Navigation.h"
+#include "catalogue/ProcessSelection.h"
+#include "config/Configuration.h"
+#include "connections/ConnectAll.h"
+#include "connections/ModeSwitches.h"
+
+namespace brivon {
+
+App::App(Ui& ui, const Clock& clock, const QString& programDir) : form_(ui, clock, programDir) {
+    registerNavigation(form_);
+    registerConfiguration(form_);
+    registerLogo(form_);
+    registerErrorLog(form_);
+    registerConnections(form_);
+    registerProcessSelection(form_);
+    registerModeSwitches(form_);
+    form_.on("btSalir", ControlEvent::Click, [this](const QString&) {
+        if (form_.quitApplication) form_.quitApplication();
+    });
+}
+
+// What the window looks like before anything is loaded.
+void App::applyDesignState() {
+    Form& f = form_;
+    f.FondoProg.setVisible(true);
+    OcultarPaginas(f);
+    for (Control* page : {&f.tsGestion, &f.tsGestion2, &f.tsCarga, &f.tsDescarga, &f.tsUtil}) page->setEnabled(false);
+    for (Control* hidden : {&f.lblTempo, &f.lblTempo2, &f.lblTempMin, &f.lblTemp2Min, &f.lblErrorScriptOSC,
+                            &f.mmErrLog, &f.cbXML})
+        hidden->setVisible(false);
+    for (Control* selected : {&f.btOpcPed, &f.btOpcArt, &f.btOpcCli, &f.btOpcPed2, &f.btOpcPre, &f.btOpcSto,
+                              &f.cbPendientes, &f.cbEstado})
+        selected->setDown(true);
+    f.cbPendientes2.setChecked(true);
+    f.cbEstado2.setChecked(true);
+}
+
+void App::start() {
+    applyDesignState();
+    form_.SoloPreciosStock = false;
+    form_.Temporizador1EnCurso = false;
+    form_.Temporizador2EnCurso = false;
+    form_.UltimoTemporizador = 0;
+    form_.RestanteTemporizador1 = 0;
+    form_.RestanteTemporizador2 = 0;
+    setDefaultConfigPaths(form_);
+    CargarConfiguracion(form_);
+    ActualizarEstadoConexion(form_);
+    MostrarSeleccionPedidos(form_);
+}
+
+void App::closeWindow() {
+    form_.runGuarded([this] { form_.click(QStringLiteral("btDesconectarTodo")); });
+}
+
+} // namespace brivon

@@ -1,0 +1,23 @@
+#pragma once
+// The program: the form with every operation bound to its controls, the
+// start-up and the window's close.
+#include "app/Form.h"
+
+namespace brivon {
+
+class App {
+public:
+    App(Ui& ui, const Clock& clock, const QString& programDir);
+
+    Form& form() { return form_; }
+    // Start-up: design state, timer state, paths, configuration, enabling rules.
+    void start();
+    // The window's close button: disconnects everything silently.
+    void closeWindow();
+
+private:
+    void applyDesignState();
+    Form form_;
+};
+
+} // namespace brivon

@@ -1,0 +1,19 @@
+#pragma once
+// The two error-log files in the program's folder and their viewer links.
+#include <QString>
+
+namespace brivon {
+
+class Form;
+
+inline const QString kErrorLogFile = QStringLiteral("Errores_Varmeta.log");
+inline const QString kScriptsErrorLogFile = QStringLiteral("Errores_Varmeta_scripts.log");
+
+// Writes the whole of mmErrLog to the file, replacing it (one line each, CR LF).
+void saveErrorLog(Form& form, const QString& fileName);
+// Opens the log in the desktop's text viewer; reports nothing when that fails.
+void openErrorLog(Form& form, const QString& fileName);
+
+void registerErrorLog(Form& form);
+
+} // namespace brivon

@@ -1,0 +1,55 @@
+#pragma once
+// The two ports through which the program meets the person and the time:
+// message boxes and dialogs (Ui) and the local clock (Clock). The window,
+// the headless mode and the tests each give their own implementation.
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace brivon {
+
+enum class MsgIcon { None, Information, Warning, Error, Question };
+enum class MsgButtons { Ok, OkCancel, YesNo };
+enum class MsgResult { Ok, Cancel, Yes, No };
+
+struct Message {
+    QString caption;
+    QString text;  // "\r" separates lines, as the users' messages are written
+    MsgIcon icon = MsgIcon::None;
+    MsgButtons buttons = MsgButtons::Ok;
+};
+
+struct FileDialog {
+    QString filter;      // "Description|*.a;*.b"
+    QString startPath;   // folder or file the dialog starts at
+    bool confirmOverwrite = false;
+};
+
+class Ui {
+public:
+    virtual ~Ui() = default;
+    virtual MsgResult show(const Message& message) = 0;
+    virtual std::optional<QString> openFile(const FileDialog& dialog) = 0;
+    virtual std::optional<QString> saveFile(const FileDialog& dialog) = 0;
+    virtual std::optional<QString> openPicture(const QString& startFolder) = 0;
+    // Whether the file holds a picture the program can show (JPEG, GIF, BMP, PNG, icons).
+    virtual bool isLoadablePicture(const QString& path) = 0;
+    // Lets the window repaint and answer while a long operation works.
+    virtual void processEvents() = 0;
+    // Opens a text file in the desktop's plain-text viewer; false when that failed.
+    virtual bool openTextViewer(const QString& path, const QString& workingFolder) = 0;
+};
+
+class Clock {
+public:
+    virtual ~Clock() = default;
+    virtual QDateTime now() const = 0;
+};
+
+class SystemClock final : public Clock {
+public:
+    QDateTime now() const override { return QDateTime::currentDateTime(); }
+};
+
+} // namespace brivon

@@ -1,0 +1,231 @@
+#include "config/Configuration.h"
+
+#include "app/Form.h"
+#include "app/Logo.h"
+#include "app/Navigation.h"
+#include "config/ConfigKeys.h"
+#include "config/ini/IniFile.h"
+#include "config/ini/TextListFile.h"
+#include "util/Errors.h"
+
+#include <QFileInfo>
+
+namespace brivon {
+
+namespace {
+
+QString configBesideProgram(const Form& form) { return form.programFile(kConfigFileName); }
+
+bool boolOf(const Form& form, const ConfigKey& k) {
+    const Control& c = form.*(k.control);
+    return c.kind() == ControlKind::ToolButton ? c.down() : c.checked();
+}
+
+void setBool(Form& form, const ConfigKey& k, bool value) {
+    Control& c = form.*(k.control);
+    if (c.kind() == ControlKind::ToolButton) c.setDown(value);
+    else c.setChecked(value);
+}
+
+void loadKey(Form& form, const IniFile& ini, const ConfigKey& k) {
+    switch (k.type) {
+    case KeyType::Text: {
+        const QString value = ini.readString(k.section, k.key, QString::fromUtf8(k.defaultValue));
+        if (k.control) (form.*(k.control)).setText(value);
+        else if (k.field) form.*(k.field) = value;
+        else if (QByteArray(k.key) == "Logo") loadLogoAtStart(form, value);
+        break;
+    }
+    case KeyType::Bool:
+        setBool(form, k, ini.readBool(k.section, k.key, QByteArray(k.defaultValue) == "1"));
+        break;
+    case KeyType::Int:
+        (form.*(k.control)).setChecked(ini.readInt(k.section, k.key, QByteArray(k.defaultValue).toInt()) == 1);
+        break;
+    case KeyType::DateTime: {
+        const QDateTime value = ini.readDateTime(k.section, k.key, form.clock().now());
+        form.dtpFechaTraspaso.setDateTime(value);
+        form.dtpHoraTraspaso.setDateTime(value);
+        break;
+    }
+    }
+}
+
+void writeKey(Form& form, IniFile& ini, const ConfigKey& k) {
+    switch (k.type) {
+    case KeyType::Text:
+        ini.writeString(k.section, k.key, k.control ? (form.*(k.control)).text() : form.*(k.field));
+        break;
+    case KeyType::Bool:
+        ini.writeBool(k.section, k.key, boolOf(form, k));
+        break;
+    default:
+        throw std::logic_error("key not written by the configuration save");
+    }
+}
+
+// The "from" moment as the two pickers show it, to the second.
+QDateTime pickersDateTime(const Form& form) {
+    const QTime t = form.dtpHoraTraspaso.dateTime().time();
+    return QDateTime(form.dtpFechaTraspaso.dateTime().date(), QTime(t.hour(), t.minute(), t.second()));
+}
+
+bool writeCargaKeys(Form& form, const QString& path) {
+    try {
+        IniFile ini(path);
+        for (const ProcessKey& p : processKeys()) ini.writeBool("Carga", p.key, (form.*(p.button)).down());
+        ini.writeBool("Carga", "Omitir Preguntas", form.cbOmitirPreguntas.checked());
+        return true;
+    } catch (const FileError&) {
+        form.showError(QStringLiteral("Error"), kMsgNoGuardadoEn + path);
+        return false;
+    }
+}
+
+// Asks for a second copy; returns the chosen file, if any.
+std::optional<QString> askForSecondCopy(Form& form) {
+    const MsgResult answer =
+        form.ask(QStringLiteral("Guardar configuración adicional"),
+                 kMsgGuardado + QStringLiteral("\r¿Desea guardar la misma configuración en otro fichero?"),
+                 MsgIcon::Question, MsgButtons::YesNo);
+    if (answer != MsgResult::Yes) return std::nullopt;
+    return form.ui().saveFile({kFiltroIni, form.programDir(), true});
+}
+
+void saveSideFile(Form& form, const QString& path, const QStringList& lines) {
+    try {
+        writeTextList(path, lines);
+        form.showInfo(QStringLiteral("Correcto"), kMsgGuardado);
+    } catch (const FileError&) {
+        form.showError(QStringLiteral("Error"), kMsgNoGuardado);
+    }
+}
+
+void writeTimerInterval(Form& form, const char* key, const Control& edit) {
+    try {
+        IniFile(configBesideProgram(form)).writeString("General", key, edit.text());
+        form.showInfo(QStringLiteral("Correcto"), kMsgGuardado);
+    } catch (const FileError&) {
+        form.showError(QStringLiteral("Error"), kMsgNoGuardado);
+    }
+}
+
+} // namespace
+
+void setDefaultConfigPaths(Form& form) {
+    form.RutaConfig = form.programFile(kConfigFileName);
+    form.RutaPortes = form.programFile(QStringLiteral("portes.txt"));
+    form.RutaFormatos = form.programFile(QStringLiteral("formatos.txt"));
+}
+
+void CargarConfiguracion(Form& form) {
+    const IniFile ini(form.RutaConfig);
+    for (const ConfigKey& k : configKeys()) loadKey(form, ini, k);
+    for (const CfgOscRow& row : cfgOscRows()) {
+        const int value = ini.readInt("CfgOsc", row.key, row.defaultValue);
+        Control* buttons[] = {&(form.*(row.si)), &(form.*(row.no)), &(form.*(row.sinCambios))};
+        for (int i = 0; i < 3; ++i)
+            if (i != value) buttons[i]->setChecked(false);
+        if (value >= 0 && value <= 2) buttons[value]->setChecked(true);
+    }
+
+    // The check boxes that mirror the process buttons follow their buttons.
+    for (const ProcessKey& p : processKeys()) form.click((form.*(p.button)).name());
+
+    form.mmForObs.setLines(readTextList(form.RutaFormatos));
+    form.vle.setLines(readTextList(form.RutaPortes));
+
+    for (const auto& [first, second] : radioPairs())
+        if (!(form.*first).checked()) (form.*second).setChecked(true);
+
+    form.click(QStringLiteral("rbAlmacenes"));
+    form.click(QStringLiteral("rbTarifas"));
+}
+
+bool GuardarConfiguracion(Form& form, const QString& path) {
+    static const std::pair<const char*, const char*> order[] = {
+        {"MySQL", "Servidor"}, {"MySQL", "Bd"}, {"MySQL", "Usario"}, {"MySQL", "Clave"}, {"MySQL", "Idioma"},
+        {"Opciones", "Multiple_Tarifa_XPPP"}, {"Opciones", "Multiple_Tarifa_SPPC"}, {"Opciones", "Destacados"},
+        {"Opciones", "Gamas_Brand"}, {"Opciones", "Gamas_Caterorias"}, {"Opciones", "Multiples_Imagenes"},
+        {"Opciones", "SuperOfertas"},
+        {"FTP", "Servidor"}, {"FTP", "ImagenesOriginales"}, {"FTP", "Usuario"}, {"FTP", "Clave"}, {"FTP", "Imagenes"},
+        {"Brivon", "Bd"}, {"Brivon", "Imagenes"}, {"Brivon", "UsuarioBrivon"}, {"Brivon", "PassBrivon"},
+        {"Brivon", "Almacen"}, {"Brivon", "Actividad Inicial"}, {"Brivon", "Actividad Final"},
+        {"Brivon", "AgenteVenta Pedidos"}, {"Brivon", "Serie"}, {"Brivon", "Tarifa"}, {"Brivon", "Empresa"},
+        {"Brivon", "GrupoEmpresa"}, {"Brivon", "Moneda"}, {"Brivon", "Alta Cliente"}, {"Brivon", "Enlace Email"},
+        {"Brivon", "RegimenIva Cliente"}, {"Brivon", "Tarifa Cliente"}, {"Brivon", "FormaPago Cliente"},
+        {"Brivon", "Agente Cliente"}, {"Brivon", "TipoClienteFact"},
+        {"Brivon", "TipoImagen"}, {"Brivon", "MultipleTarifa"}, {"Brivon", "MultipleAlmacen"},
+        {"Brivon", "AgenteVenta"}, {"Brivon", "Oferta"}, {"Brivon", "OfertaNovedades"},
+        {"Brivon", "OfertaDestacados"}, {"Brivon", "OfertaSuperOfertas"}, {"Brivon", "PartNumber"},
+        {"Brivon", "Nombre"}, {"Brivon", "TraspasarTodo"}, {"Brivon", "PublicarEnWeb"},
+        {"Brivon", "NombreApellidos"},
+        {"General", "Proteccion"}, {"General", "Clave"},
+    };
+    try {
+        IniFile ini(path);
+        for (const auto& [section, key] : order) writeKey(form, ini, configKey(section, key));
+        ini.writeDateTime("General", "FechaActualizacion", pickersDateTime(form));
+        return true;
+    } catch (const FileError&) {
+        form.showError(QStringLiteral("Error"), kMsgNoGuardadoEn + path);
+        return false;
+    }
+}
+
+void GuardarFechaActualizacion(Form& form, const QString& path) {
+    form.dtpFechaTraspaso.setDateTime(form.FechaUltimoTraspaso);
+    form.dtpHoraTraspaso.setDateTime(form.FechaUltimoTraspaso);
+    try {
+        IniFile(path).writeDateTime("General", "FechaActualizacion", form.FechaUltimoTraspaso);
+    } catch (const FileError&) {
+        form.showError(QStringLiteral("Error"), kMsgNoGuardadoEn + path);
+    }
+}
+
+void btGuardarClick(Form& form) {
+    GuardarConfiguracion(form, configBesideProgram(form));
+    if (const auto second = askForSecondCopy(form)) GuardarConfiguracion(form, *second);
+}
+
+void btGuardar_CargaClick(Form& form) {
+    writeCargaKeys(form, configBesideProgram(form));
+    if (const auto second = askForSecondCopy(form)) writeCargaKeys(form, *second);
+}
+
+void btGuardTempoClick(Form& form) { writeTimerInterval(form, "Temporizador", form.edTempo); }
+void btGuardTempo2Click(Form& form) { writeTimerInterval(form, "Temporizador2", form.edTempo2); }
+
+void btRecuConfigClick(Form& form) {
+    const auto chosen = form.ui().openFile({kFiltroIni, form.programDir(), false});
+    if (!chosen) return;
+    form.RutaConfig = QFileInfo(*chosen).absoluteFilePath();
+    const QString fileName = QFileInfo(*chosen).fileName();
+    if (fileName == kConfigFileName) {
+        form.RutaPortes = form.programFile(QStringLiteral("portes.txt"));
+        form.RutaFormatos = form.programFile(QStringLiteral("formatos.txt"));
+    } else {
+        const QString stem = fileName.left(fileName.size() - 4);
+        form.RutaPortes = form.programFile(stem + QStringLiteral("_portes.txt"));
+        form.RutaFormatos = form.programFile(stem + QStringLiteral("_formatos.txt"));
+    }
+    CargarConfiguracion(form);
+    MostrarSeleccionPedidos(form);
+}
+
+void btGuardPortesClick(Form& form) { saveSideFile(form, form.RutaPortes, form.vle.lines()); }
+void btForObsClick(Form& form) { saveSideFile(form, form.RutaFormatos, form.mmForObs.lines()); }
+
+void registerConfiguration(Form& form) {
+    for (const char* name : {"btGuardar", "btGuardar2", "btGuardar3", "btGuardar4", "btGuardar5"})
+        form.on(name, ControlEvent::Click, [&form](const QString&) { btGuardarClick(form); });
+    for (const char* name : {"btGuardar_Carga", "lblGuardarOpciones"})
+        form.on(name, ControlEvent::Click, [&form](const QString&) { btGuardar_CargaClick(form); });
+    form.on("btGuardTempo", ControlEvent::Click, [&form](const QString&) { btGuardTempoClick(form); });
+    form.on("btGuardTempo2", ControlEvent::Click, [&form](const QString&) { btGuardTempo2Click(form); });
+    form.on("btRecuConfig", ControlEvent::Click, [&form](const QString&) { btRecuConfigClick(form); });
+    form.on("btGuardPortes", ControlEvent::Click, [&form](const QString&) { btGuardPortesClick(form); });
+    form.on("btForObs", ControlEvent::Click, [&form](const QString&) { btForObsClick(form); });
+}
+
+} // namespace brivon

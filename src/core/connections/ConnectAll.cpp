@@ -1,0 +1,42 @@
+#include "connections/ConnectAll.h"
+
+#include "app/Form.h"
+#include "app/Navigation.h"
+#include "config/Configuration.h"
+#include "connections/FtpConnection.h"
+#include "connections/StoreConnection.h"
+
+namespace brivon {
+
+// The ERP's connect and disconnect are reached by clicking their buttons, so
+// that the same sender rules hold for all three systems.
+void btConectarTodoClick(Form& form, const QString& sender) {
+    CargarConfiguracion(form);
+    form.click(QStringLiteral("btConectarMy"), sender);
+    form.click(QStringLiteral("btConectarBrivon"), sender);
+    form.click(QStringLiteral("btConectarFTP"), sender);
+    // The ERP connect filled the selectors; the stored ids come back.
+    CargarConfiguracion(form);
+    MostrarSeleccionPedidos(form);
+    ActualizarEstadoConexion(form);
+    // The pages keep the all-connected enabling; the image upload reconnects the FTP.
+    form.click(QStringLiteral("btDesconFTP"), QStringLiteral("btDesconectarTodo"));
+}
+
+void btDesconectarTodoClick(Form& form, const QString& sender) {
+    form.click(QStringLiteral("btDesconMy"), sender);
+    form.click(QStringLiteral("btDesconBrivon"), sender);
+    form.click(QStringLiteral("btDesconFTP"), sender);
+    ActualizarEstadoConexion(form);
+}
+
+void registerConnections(Form& form) {
+    form.on("btConectarMy", ControlEvent::Click, [&form](const QString& s) { btConectarMyClick(form, s); });
+    form.on("btDesconMy", ControlEvent::Click, [&form](const QString& s) { btDesconMyClick(form, s); });
+    form.on("btConectarFTP", ControlEvent::Click, [&form](const QString& s) { btConectarFTPClick(form, s); });
+    form.on("btDesconFTP", ControlEvent::Click, [&form](const QString& s) { btDesconFTPClick(form, s); });
+    form.on("btConectarTodo", ControlEvent::Click, [&form](const QString& s) { btConectarTodoClick(form, s); });
+    form.on("btDesconectarTodo", ControlEvent::Click, [&form](const QString& s) { btDesconectarTodoClick(form, s); });
+}
+
+} // namespace brivon

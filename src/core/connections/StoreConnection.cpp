@@ -1,0 +1,93 @@
+#include "connections/StoreConnection.h"
+
+#include "app/Form.h"
+#include "app/Navigation.h"
+#include "connections/storedb/StoreDb.h"
+#include "util/Errors.h"
+
+namespace brivon {
+
+namespace {
+
+// Fills the languages grid and keeps IdIdioma on one of the shop's languages:
+// the stored one when the shop has it, else the first by sort order. With the
+// shop unreachable the query tries the connection again and its failure ends
+// the operation (and any sequence that started it).
+void loadLanguages(Form& form) {
+    StoreDb& store = form.store();
+    if (!store.isOpen()) store.open(storeParamsFromForm(form));
+    const StoreResult languages = store.query(QStringLiteral("select name, languages_id from languages order by sort_order"));
+    QStringList names;
+    QStringList ids;
+    for (int row = 0; row < languages.rowCount(); ++row) {
+        names << languages.value(row, 0).toString();
+        ids << languages.value(row, 1).toString();
+    }
+    form.idiomaIds = ids;
+    form.dbGIdioma.setItems(names);
+    int current = ids.indexOf(form.IdIdioma);
+    if (current < 0) current = 0;
+    form.dbGIdioma.setPosition(current);
+    if (!ids.isEmpty()) form.IdIdioma = ids.at(current);
+}
+
+} // namespace
+
+StoreParams storeParamsFromForm(const Form& form) {
+    StoreParams params;
+    StoreParams::splitHostPort(form.edServidor.text(), params.host, params.port);
+    params.database = form.edBD.text();
+    params.user = form.edUsuario.text();
+    params.password = form.edClave.text();
+    return params;
+}
+
+void btConectarMyClick(Form& form, const QString& sender) {
+    const std::pair<Control*, const char*> required[] = {
+        {&form.edUsuario, "Indique un valor en Usuario"},
+        {&form.edServidor, "Indique un valor en Servidor"},
+        {&form.edBD, "Indique un valor en Base de Datos"},
+    };
+    for (const auto& [box, message] : required) {
+        if (box->text().isEmpty()) {
+            form.showMessage(QString::fromUtf8(message));
+            form.setFocus(box->name());
+            return;
+        }
+    }
+
+    StoreDb& store = form.store();
+    store.close();
+    try {
+        store.open(storeParamsFromForm(form));
+        if (sender != QLatin1String("btConectarTodo"))
+            form.showInfo(QStringLiteral("Correcto"), QStringLiteral("La conexión a MySQL se ha realizado correctamente."));
+    } catch (const StoreError& e) {
+        form.showError(QStringLiteral("Error"), QStringLiteral("No se puede conectar a MySQL por ") + e.message());
+    }
+
+    loadLanguages(form);
+    ActualizarEstadoConexion(form);
+    form.btAceptar.setEnabled(true);
+    form.btnScriptsOsC.setEnabled(true);
+}
+
+void btDesconMyClick(Form& form, const QString& sender) {
+    StoreDb& store = form.store();
+    if (store.isOpen()) {
+        try {
+            if (store.inTransaction()) store.rollback();
+            form.dbGIdioma.setItems({});
+            form.idiomaIds.clear();
+            store.close();
+            if (sender != QLatin1String("btDesconectarTodo"))
+                form.showInfo(QStringLiteral("Correcto"),
+                              QStringLiteral("La desconexión de MySQL se ha realizado correctamente."));
+        } catch (const StoreError& e) {
+            form.showError(QStringLiteral("Error"), QStringLiteral("No se puede desconectar de MySQL por ") + e.message());
+        }
+    }
+    form.btAceptar.setEnabled(false);
+}
+
+} // namespace brivon

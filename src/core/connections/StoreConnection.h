@@ -1,0 +1,15 @@
+#pragma once
+// Connecting to and disconnecting from the shop's MySQL database.
+#include <QString>
+
+namespace brivon {
+
+class Form;
+struct StoreParams;
+
+// The connection parameters as the four boxes of "Cfg. conexión" give them.
+StoreParams storeParamsFromForm(const Form& form);
+void btConectarMyClick(Form& form, const QString& sender);
+void btDesconMyClick(Form& form, const QString& sender);
+
+} // namespace brivon
