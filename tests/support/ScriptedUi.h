@@ -1,0 +1,48 @@
+#pragma once
+// A Ui for tests: records every message box with its exact texts and answers
+// questions and dialogs from queues set up by the test.
+#include "app/Ports.h"
+
+#include <QList>
+#include <deque>
+
+namespace brivon::test {
+
+class ScriptedUi final : public Ui {
+public:
+    MsgResult show(const Message& message) override;
+    std::optional<QString> openFile(const FileDialog& dialog) override;
+    std::optional<QString> saveFile(const FileDialog& dialog) override;
+    std::optional<QString> openPicture(const QString& startFolder) override;
+    bool isLoadablePicture(const QString& path) override;
+    void processEvents() override {}
+    bool openTextViewer(const QString& path, const QString& workingFolder) override;
+
+    // Answers for questions, in order; an unanswered question gets the affirmative button.
+    std::deque<MsgResult> answers;
+    // Paths returned by the open, save and picture dialogs, in order; none means cancel.
+    std::deque<QString> files;
+
+    QList<Message> messages;
+    QList<FileDialog> dialogs;
+    QStringList viewerOpened;
+
+    QStringList texts() const;
+    QString lastText() const { return messages.isEmpty() ? QString() : messages.last().text; }
+    void clear() { messages.clear(); dialogs.clear(); }
+
+private:
+    std::optional<QString> nextFile();
+};
+
+class FixedClock final : public Clock {
+public:
+    explicit FixedClock(QDateTime now) : now_(std::move(now)) {}
+    QDateTime now() const override { return now_; }
+    void set(const QDateTime& now) { now_ = now; }
+
+private:
+    QDateTime now_;
+};
+
+} // namespace brivon::test
