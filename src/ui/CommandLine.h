@@ -1,0 +1,25 @@
+#pragma once
+// The program's command line:
+//   brivon-osc [--dir DIR] [--headless] [--set NAME=VALUE]... [--click NAME]...
+//              [--answer yes|no] [--file PATH] [--print NAME]...
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace brivon {
+
+struct CommandLine {
+    QString dir;                    // the program's folder; empty: the executable's folder
+    bool headless = false;
+    QList<QPair<QString, QString>> sets;
+    QStringList clicks;
+    bool answerYes = true;
+    std::optional<QString> file;    // what open and save dialogs return
+    QStringList prints;
+};
+
+// Parses the arguments after the program name; on error returns nullopt and sets the reason.
+std::optional<CommandLine> parseCommandLine(const QStringList& arguments, QString& error);
+QString commandLineUsage();
+
+} // namespace brivon

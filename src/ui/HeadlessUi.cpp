@@ -1,0 +1,40 @@
+#include "HeadlessUi.h"
+
+#include <QCoreApplication>
+#include <QImageReader>
+
+namespace brivon {
+
+HeadlessUi::HeadlessUi(bool answerYes, std::optional<QString> file)
+    : answerYes_(answerYes), file_(std::move(file)), out_(stdout) {}
+
+QString HeadlessUi::oneLine(const QString& text) {
+    QString line = text;
+    line.replace(QLatin1Char('\r'), QLatin1String("\\r"));
+    line.replace(QLatin1Char('\n'), QLatin1String("\\n"));
+    return line;
+}
+
+MsgResult HeadlessUi::show(const Message& message) {
+    if (message.icon == MsgIcon::Error) errorShown_ = true;
+    out_ << '[' << message.caption << "] " << oneLine(message.text) << Qt::endl;
+    switch (message.buttons) {
+    case MsgButtons::Ok: return MsgResult::Ok;
+    case MsgButtons::OkCancel: return answerYes_ ? MsgResult::Ok : MsgResult::Cancel;
+    case MsgButtons::YesNo: return answerYes_ ? MsgResult::Yes : MsgResult::No;
+    }
+    return MsgResult::Ok;
+}
+
+std::optional<QString> HeadlessUi::openFile(const FileDialog&) { return file_; }
+std::optional<QString> HeadlessUi::saveFile(const FileDialog&) { return file_; }
+std::optional<QString> HeadlessUi::openPicture(const QString&) { return file_; }
+
+bool HeadlessUi::isLoadablePicture(const QString& path) { return QImageReader(path).canRead(); }
+
+void HeadlessUi::processEvents() { QCoreApplication::processEvents(); }
+
+// No desktop to show a text file on.
+bool HeadlessUi::openTextViewer(const QString&, const QString&) { return false; }
+
+} // namespace brivon

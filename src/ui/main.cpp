@@ -1,0 +1,78 @@
+// brivon-osc: the bridge between the Brivon SQL ERP and an osCommerce shop.
+// With --headless it runs without a window for unattended use and scripts.
+#include "CommandLine.h"
+#include "HeadlessUi.h"
+#include "MainWindow.h"
+#include "QtUi.h"
+#include "ScriptRunner.h"
+#include "app/App.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QTextStream>
+
+namespace {
+
+int runHeadless(int argc, char** argv, const brivon::CommandLine& line, const QString& dir) {
+    QCoreApplication application(argc, argv);
+    brivon::HeadlessUi ui(line.answerYes, line.file);
+    const brivon::SystemClock clock;
+    brivon::App app(ui, clock, dir);
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    const QStringList unknown = brivon::unknownNames(app.form(), line);
+    if (!unknown.isEmpty()) {
+        err << "unknown control or field: " << unknown.join(QStringLiteral(", ")) << Qt::endl;
+        return 2;
+    }
+    bool quit = false;
+    app.form().quitApplication = [&quit] { quit = true; };
+    app.start();
+    brivon::applySets(app.form(), line);
+    brivon::applyClicks(app.form(), line);
+    brivon::printNames(app.form(), line, out);
+    if (!quit) app.closeWindow();
+    return ui.errorShown() ? 1 : 0;
+}
+
+int runWindow(int argc, char** argv, const brivon::CommandLine& line, const QString& dir) {
+    QApplication application(argc, argv);
+    brivon::QtUi ui;
+    const brivon::SystemClock clock;
+    brivon::App app(ui, clock, dir);
+    const QStringList unknown = brivon::unknownNames(app.form(), line);
+    if (!unknown.isEmpty()) {
+        QTextStream(stderr) << "unknown control or field: " << unknown.join(QStringLiteral(", ")) << Qt::endl;
+        return 2;
+    }
+    brivon::MainWindow window(app);
+    ui.setParentWidget(&window);
+    app.start();
+    window.show();
+    brivon::applySets(app.form(), line);
+    brivon::applyClicks(app.form(), line);
+    QTextStream out(stdout);
+    brivon::printNames(app.form(), line, out);
+    return application.exec();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+    QString error;
+    const auto line = brivon::parseCommandLine(arguments, error);
+    if (!line) {
+        QTextStream(stderr) << error << '\n' << brivon::commandLineUsage();
+        return 2;
+    }
+    QString dir = line->dir;
+    if (dir.isEmpty()) {
+        // The executable's folder, known before any Qt application object exists.
+        const QString self = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
+        dir = QFileInfo(self.isEmpty() ? QString::fromLocal8Bit(argv[0]) : self).absolutePath();
+    }
+    return line->headless ? runHeadless(argc, argv, *line, dir) : runWindow(argc, argv, *line, dir);
+}

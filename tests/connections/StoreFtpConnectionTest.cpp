@@ -1,0 +1,240 @@
+// Connecting the shop database and the FTP account from the window, against
+// the loopback MariaDB server and pure-ftpd.
+#include "connections/FtpConnection.h"
+#include "connections/ftp/FtpClient.h"
+#include "connections/storedb/StoreDb.h"
+#include "config/ini/IniFile.h"
+#include "support/AppHarness.h"
+#include "support/StoreFixture.h"
+#include "support/TestEnv.h"
+
+#include <QDir>
+#include <gtest/gtest.h>
+
+using namespace brivon;
+using brivon::test::AppHarness;
+using brivon::test::StoreFixtureDb;
+
+namespace {
+
+void fillStore(Form& f, const StoreFixtureDb& db) {
+    f.edServidor.setText(QStringLiteral("%1:%2").arg(db.host()).arg(db.port()));
+    f.edBD.setText(db.name());
+    f.edUsuario.setText(db.user());
+    f.edClave.setText(db.password());
+}
+
+void fillFtp(Form& f, const QString& imagesPath = "catalog/images/", const QString& sub = {}) {
+    f.edFtpServidor.setText(test::ftpHost());
+    f.edFtpUsuario.setText(test::ftpUser());
+    f.edFtpClave.setText(test::ftpPassword());
+    f.edFtpImgOr.setText(imagesPath);
+    f.edFtpImg.setText(sub);
+}
+
+void expectNoSecret(const ScriptedUi& ui, const QString& secret) {
+    for (const Message& m : ui.messages) EXPECT_FALSE(m.text.contains(secret)) << m.text.toStdString();
+}
+
+} // namespace
+
+TEST(FtpFolder, ImagesPathAndSubFolderJoinWithOneSlash) {
+    struct Case {
+        const char* images;
+        const char* sub;
+        const char* folder;
+    };
+    const Case cases[] = {
+        {"catalog/images/", "", "catalog/images/"},  {"catalog/images", "fotos", "catalog/images/fotos/"},
+        {"catalog/images/", "/fotos", "catalog/images/fotos/"}, {"catalog/images/", "fotos/", "catalog/images/fotos/"},
+        {"catalog/images", "/fotos", "catalog/images/fotos/"},  {"", "", "/"},
+        {"", "fotos", "/fotos/"},                               {"catalog/images", "", "catalog/images/"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(composeCarpetaImagenesFTP(c.images, c.sub), c.folder) << c.images << " + " << c.sub;
+}
+
+TEST(StoreConnection, ConnectsLoudlyOrSilentlyByItsSender) {
+    StoreFixtureDb db;
+    AppHarness h;
+    h.app->start();
+    Form& f = h.form();
+    fillStore(f, db);
+    f.userClick("btConectarMy");
+    EXPECT_TRUE(f.store().isOpen());
+    EXPECT_EQ(h.ui.texts(), QStringList({"La conexión a MySQL se ha realizado correctamente."}));
+    EXPECT_EQ(h.ui.messages[0].caption, "Correcto");
+    EXPECT_TRUE(f.btAceptar.enabled());
+    EXPECT_TRUE(f.btnScriptsOsC.enabled()) << "enabled whatever the other connections";
+    EXPECT_FALSE(f.tsCarga.enabled());
+
+    h.ui.clear();
+    f.click("btDesconMy", "btDesconectarTodo");
+    EXPECT_FALSE(f.store().isOpen());
+    EXPECT_FALSE(f.btAceptar.enabled());
+    f.click("btConectarMy", "btConectarTodo");
+    EXPECT_TRUE(f.store().isOpen());
+    EXPECT_TRUE(h.ui.messages.isEmpty()) << "silent under Conectar todo and Desconectar todo";
+
+    f.userClick("btDesconMy");
+    EXPECT_EQ(h.ui.texts(), QStringList({"La desconexión de MySQL se ha realizado correctamente."}));
+    h.ui.clear();
+    f.userClick("btDesconMy");
+    EXPECT_TRUE(h.ui.messages.isEmpty()) << "nothing to disconnect, nothing said";
+}
+
+TEST(StoreConnection, LanguageFollowsTheStoredIdOrTheFirstBySortOrder) {
+    StoreFixtureDb db;
+    db.exec("update languages set sort_order = 1 where languages_id = 2");
+    db.exec("update languages set sort_order = 2 where languages_id = 1");
+    ASSERT_GE(db.query("select count(*) from languages").value(0).value(0).toInt(), 2);
+
+    struct Case {
+        const char* stored;
+        const char* expected;
+    };
+    for (const Case& c : {Case{"1", "1"}, Case{"99", "2"}, Case{"", "2"}}) {
+        AppHarness h;
+        h.app->start();
+        Form& f = h.form();
+        fillStore(f, db);
+        f.IdIdioma = c.stored;
+        f.click("btConectarMy", "btConectarTodo");
+        EXPECT_EQ(f.IdIdioma, c.expected) << "stored " << c.stored;
+        EXPECT_EQ(f.dbGIdioma.items().size(), f.idiomaIds.size());
+        EXPECT_EQ(f.idiomaIds.at(f.dbGIdioma.position()), f.IdIdioma);
+    }
+}
+
+TEST(StoreConnection, EmptyRequiredBoxesAreNamedAndFocused) {
+    struct Case {
+        const char* empty;
+        const char* message;
+    };
+    const Case cases[] = {{"edUsuario", "Indique un valor en Usuario"},
+                          {"edServidor", "Indique un valor en Servidor"},
+                          {"edBD", "Indique un valor en Base de Datos"}};
+    for (const Case& c : cases) {
+        AppHarness h;
+        h.app->start();
+        Form& f = h.form();
+        f.edServidor.setText("127.0.0.1:1");
+        f.edBD.setText("x");
+        f.edUsuario.setText("u");
+        f.control(c.empty)->setText("");
+        f.userClick("btConectarMy");
+        EXPECT_EQ(h.ui.texts(), QStringList({c.message}));
+        EXPECT_EQ(f.focusedControl(), c.empty);
+        EXPECT_FALSE(f.btAceptar.enabled());
+    }
+}
+
+// A refused connect reports the client's text; the languages list then tries
+// the shop again and its own error ends the operation in the standard box.
+TEST(StoreConnection, FailuresShowTheServersTextAndEndTheOperation) {
+    StoreFixtureDb db;
+    struct Case {
+        const char* what;
+        std::function<void(Form&)> spoil;
+        const char* errorPart;
+    };
+    const Case cases[] = {
+        {"wrong password", [](Form& f) { f.edClave.setText("not-the-password"); }, "Access denied"},
+        {"unknown database", [](Form& f) { f.edBD.setText("no_such_shop"); }, "no_such_shop"},
+        {"nothing listening", [](Form& f) { f.edServidor.setText("127.0.0.1:1"); }, "127.0.0.1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        AppHarness h;
+        h.app->start();
+        Form& f = h.form();
+        fillStore(f, db);
+        c.spoil(f);
+        f.userClick("btConectarMy");
+        ASSERT_EQ(h.ui.messages.size(), 2);
+        EXPECT_TRUE(h.ui.messages[0].text.startsWith("No se puede conectar a MySQL por "));
+        EXPECT_TRUE(h.ui.messages[0].text.contains(c.errorPart)) << h.ui.messages[0].text.toStdString();
+        EXPECT_EQ(h.ui.messages[0].icon, MsgIcon::Error);
+        EXPECT_EQ(h.ui.messages[1].caption, kAppTitle) << "the standard error box";
+        EXPECT_FALSE(f.store().isOpen());
+        EXPECT_FALSE(f.btAceptar.enabled()) << "the operation ended before step 7";
+        expectNoSecret(h.ui, "not-the-password");
+        expectNoSecret(h.ui, db.password());
+    }
+}
+
+TEST(FtpConnection, ConnectsIntoThePicturesFolder) {
+    AppHarness h;
+    h.app->start();
+    Form& f = h.form();
+    fillFtp(f, "catalog", "images");
+    f.userClick("btConectarFTP");
+    EXPECT_EQ(h.ui.texts(), QStringList({"La conexión se ha realizado correctamente."}));
+    EXPECT_TRUE(f.ftp().connected());
+    EXPECT_EQ(f.CarpetaImagenesFTP, "catalog/images/");
+
+    h.ui.clear();
+    f.userClick("btConectarFTP");
+    ASSERT_EQ(h.ui.messages.size(), 1) << "a second Conectar is refused by the client";
+    EXPECT_TRUE(h.ui.messages[0].text.startsWith("No se puede conectar al ftp por "));
+    EXPECT_FALSE(f.ftp().connected());
+
+    f.click("btConectarFTP", "btConectarTodo");
+    EXPECT_TRUE(f.ftp().connected());
+    h.ui.clear();
+    f.userClick("btDesconFTP");
+    EXPECT_EQ(h.ui.texts(), QStringList({"La desconexión de FTP se ha realizado correctamente."}));
+    EXPECT_FALSE(f.ftp().connected());
+}
+
+TEST(FtpConnection, RefusedLoginOrMissingFolderLeavesItClosed) {
+    struct Case {
+        const char* what;
+        std::function<void(Form&)> spoil;
+    };
+    const Case cases[] = {
+        {"wrong password", [](Form& f) { f.edFtpClave.setText("not-the-password"); }},
+        {"missing folder", [](Form& f) { f.edFtpImgOr.setText("catalog/no-such-folder"); }},
+        {"no server", [](Form& f) { f.edFtpServidor.setText("127.0.0.2"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        AppHarness h;
+        h.app->start();
+        Form& f = h.form();
+        fillFtp(f);
+        c.spoil(f);
+        f.click("btConectarFTP", "btConectarTodo");
+        ASSERT_EQ(h.ui.messages.size(), 1) << "failures are shown even when silenced";
+        EXPECT_TRUE(h.ui.messages[0].text.startsWith("No se puede conectar al ftp por "));
+        EXPECT_GT(h.ui.messages[0].text.size(), QString("No se puede conectar al ftp por ").size());
+        EXPECT_FALSE(f.ftp().connected());
+        expectNoSecret(h.ui, "not-the-password");
+    }
+}
+
+// Until the ERP joins, connecting everything reaches the shop and the FTP
+// account only: a mixed state that enables nothing.
+TEST(ConnectAll, ReloadsTheStoredSettingsAndClosesTheFtpAgain) {
+    StoreFixtureDb db;
+    AppHarness h;
+    h.app->start();
+    Form& f = h.form();
+    fillStore(f, db);
+    fillFtp(f);
+    h.ui.answers.push_back(MsgResult::No);
+    f.userClick("btGuardar");
+    h.ui.clear();
+
+    f.edBD.setText("unsaved_edit");
+    f.userClick("btConectarTodo");
+    EXPECT_EQ(f.edBD.text(), db.name()) << "unsaved edits give way to the stored values";
+    EXPECT_TRUE(f.store().isOpen());
+    EXPECT_FALSE(f.ftp().connected()) << "Conectar todo closes the FTP account at the end";
+    EXPECT_TRUE(h.ui.messages.isEmpty()) << h.ui.texts().join("|").toStdString();
+    EXPECT_FALSE(f.tsCarga.enabled());
+
+    f.userClick("btDesconectarTodo");
+    EXPECT_FALSE(f.store().isOpen());
+    EXPECT_TRUE(h.ui.messages.isEmpty());
+}

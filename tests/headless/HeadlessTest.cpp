@@ -1,0 +1,92 @@
+// The real program run without a window, as scripts and unattended runs use it.
+#include "support/StoreFixture.h"
+#include "support/TestEnv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using brivon::test::StoreFixtureDb;
+
+namespace {
+
+struct Run {
+    int exitCode = -1;
+    QStringList lines;
+};
+
+Run runProgram(const QStringList& arguments) {
+    QProcess process;
+    process.start(QStringLiteral(BRIVON_PROGRAM), arguments);
+    Run run;
+    if (!process.waitForFinished(120000)) {
+        process.kill();
+        return run;
+    }
+    run.exitCode = process.exitCode();
+    run.lines = QString::fromUtf8(process.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    return run;
+}
+
+void writeConfig(const QString& dir, const QByteArray& text) {
+    QFile file(QDir(dir).filePath("tconfig.ini"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text);
+}
+
+} // namespace
+
+TEST(Headless, ConnectsToTheShopAndPrintsTheState) {
+    StoreFixtureDb db;
+    QTemporaryDir dir;
+    writeConfig(dir.path(), QStringLiteral("[MySQL]\r\nServidor=%1:%2\r\nBd=%3\r\nUsario=%4\r\nClave=%5\r\nIdioma=77\r\n")
+                                .arg(db.host()).arg(db.port()).arg(db.name(), db.user(), db.password())
+                                .toLatin1());
+    const Run run = runProgram({"--dir", dir.path(), "--headless", "--click", "btConectarMy", "--print",
+                                "btAceptar", "--print", "IdIdioma", "--print", "cbTempo", "--print", "btOpcPed"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.lines, QStringList({
+                             "[Correcto] La conexión a MySQL se ha realizado correctamente.",
+                             "btAceptar text=\"Aceptar\" enabled=1 visible=1",
+                             "IdIdioma=\"1\"",
+                             "cbTempo text=\"Temporizador 1\" checked=0 enabled=1 visible=1",
+                             "btOpcPed text=\"Pedidos\" down=1 enabled=1 visible=1",
+                         }));
+}
+
+TEST(Headless, AnErrorBoxMeansExitStatusOne) {
+    QTemporaryDir dir;
+    writeConfig(dir.path(), "[MySQL]\r\nServidor=127.0.0.1:1\r\nBd=x\r\nUsario=u\r\nClave=secret-pw\r\n");
+    const Run run = runProgram({"--dir", dir.path(), "--headless", "--click", "btConectarMy"});
+    EXPECT_EQ(run.exitCode, 1);
+    ASSERT_EQ(run.lines.size(), 2);
+    EXPECT_TRUE(run.lines[0].startsWith("[Error] No se puede conectar a MySQL por ")) << run.lines[0].toStdString();
+    EXPECT_FALSE(run.lines.join(' ').contains("secret-pw"));
+}
+
+TEST(Headless, QuestionsAndDialogsAreAnsweredFromTheCommandLine) {
+    QTemporaryDir dir;
+    const QString copy = QDir(dir.path()).filePath("copia.ini");
+    Run run = runProgram({"--dir", dir.path(), "--headless", "--set", "edBD=tienda", "--file", copy, "--click",
+                          "btGuardar"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.lines, QStringList({"[Guardar configuración adicional] La configuración ha sido guarda con "
+                                      "éxito.\\r¿Desea guardar la misma configuración en otro fichero?"}));
+    EXPECT_TRUE(QFile::exists(copy));
+
+    QFile::remove(copy);
+    run = runProgram({"--dir", dir.path(), "--headless", "--answer", "no", "--file", copy, "--click", "btGuardar",
+                      "--print", "edBD"});
+    EXPECT_FALSE(QFile::exists(copy)) << "No declines the second copy";
+    EXPECT_EQ(run.lines.value(1), "edBD text=\"tienda\" enabled=1 visible=1");
+}
+
+TEST(Headless, WrongArgumentsExitWithTwo) {
+    for (const QStringList& args : {QStringList{"--headless", "--bogus"}, QStringList{"--headless", "--click"},
+                                    QStringList{"--headless", "--click", "noSuchButton"},
+                                    QStringList{"--headless", "--answer", "maybe"},
+                                    QStringList{"--headless", "--set", "edBD"}})
+        EXPECT_EQ(runProgram(args).exitCode, 2) << args.join(' ').toStdString();
+}
