@@ -85,15 +85,14 @@ TEST(StoreConnection, ConnectsLoudlyOrSilentlyByItsSender) {
 
 TEST(StoreConnection, LanguageFollowsTheStoredIdOrTheFirstBySortOrder) {
     StoreFixtureDb db;
-    db.exec("update languages set sort_order = 1 where languages_id = 2");
-    db.exec("update languages set sort_order = 2 where languages_id = 1");
+    db.exec("update languages set sort_order = 0 where languages_id = 3");  // Spanish first
     ASSERT_GE(db.query("select count(*) from languages").value(0).value(0).toInt(), 2);
 
     struct Case {
         const char* stored;
         const char* expected;
     };
-    for (const Case& c : {Case{"1", "1"}, Case{"99", "2"}, Case{"", "2"}}) {
+    for (const Case& c : {Case{"1", "1"}, Case{"99", "3"}, Case{"", "3"}}) {
         AppHarness h;
         h.app->start();
         Form& f = h.form();
