@@ -81,9 +81,9 @@ TEST(Configuration, SaveAndLoadRoundTripOfEveryKey) {
     EXPECT_EQ(h.ui.messages[0].caption, "Guardar configuración adicional");
     EXPECT_EQ(h.ui.messages[0].text,
               "La configuración ha sido guarda con éxito.\r¿Desea guardar la misma configuración en otro fichero?");
-    EXPECT_EQ(QFile(h.file("tconfig.ini")).permissions() & 0x0777,
-              QFileDevice::ReadOwner | QFileDevice::WriteOwner)
-        << "the file holds passwords: owner only";
+    const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                        QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    EXPECT_FALSE(QFile(h.file("tconfig.ini")).permissions() & others) << "the file holds passwords: owner only";
 
     h.restart();
     for (const Setting& s : settings) EXPECT_EQ(valueOf(h.form(), s), s.value) << s.name;

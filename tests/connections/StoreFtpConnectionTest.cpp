@@ -13,6 +13,7 @@
 
 using namespace brivon;
 using brivon::test::AppHarness;
+using brivon::test::ScriptedUi;
 using brivon::test::StoreFixtureDb;
 
 namespace {

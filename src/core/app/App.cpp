@@ -7,6 +7,7 @@
 #include "config/Configuration.h"
 #include "connections/ConnectAll.h"
 #include "connections/ModeSwitches.h"
+#include "storeadmin/SchemaScripts.h"
 
 namespace brivon {
 
@@ -18,6 +19,7 @@ App::App(Ui& ui, const Clock& clock, const QString& programDir) : form_(ui, cloc
     registerConnections(form_);
     registerProcessSelection(form_);
     registerModeSwitches(form_);
+    registerSchemaScripts(form_);
     form_.on("btSalir", ControlEvent::Click, [this](const QString&) {
         if (form_.quitApplication) form_.quitApplication();
     });
@@ -37,6 +39,9 @@ void App::applyDesignState() {
         selected->setDown(true);
     f.cbPendientes2.setChecked(true);
     f.cbEstado2.setChecked(true);
+    // The controls that depend on a check box start consistent with it, so that
+    // loading a value equal to the design one leaves them right.
+    for (const char* box : {"cbProtec", "cbClientesAutomaticos"}) f.click(box);
 }
 
 void App::start() {

@@ -25,6 +25,10 @@ inline const QString kWindowTitle = QStringLiteral("Brivon SQL - OsCommerce v2.2
 enum class ControlEvent { Click, Enter, Exit, Change };
 
 class Form {
+    // Declared before the controls, which register themselves as they are built.
+    std::vector<Control*> controls_;
+    QHash<QString, Control*> byName_;
+
 public:
     Form(Ui& ui, const Clock& clock, QString programDir);
     ~Form();
@@ -125,8 +129,6 @@ private:
     Ui& ui_;
     const Clock& clock_;
     QString programDir_;
-    std::vector<Control*> controls_;
-    QHash<QString, Control*> byName_;
     QHash<QString, Handler> handlers_[4];
     QString focused_;
     QString activePage_;

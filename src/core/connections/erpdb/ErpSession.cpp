@@ -1,0 +1,258 @@
+#include "ErpSession.h"
+
+#include "util/Errors.h"
+
+#include <QStringDecoder>
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace brivon::erp {
+
+namespace {
+
+// Read committed, record versions, no waiting on locks, read and write.
+const unsigned char kTpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version,
+                              isc_tpb_nowait};
+
+QString fromServer(const char* text) {
+    const QByteArray bytes(text);
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString out = utf8(bytes);
+    if (!utf8.hasError())
+        return out;
+    return QString::fromLatin1(bytes);
+}
+
+// The attachment is made on its own thread, so that a server that takes the
+// connection and never answers cannot hold the program beyond the connect
+// time limit; a late attachment is detached by that thread.
+struct AttachJob {
+    std::mutex mutex;
+    std::condition_variable done;
+    bool finished = false;
+    bool abandoned = false;
+    Firebird::IAttachment* attachment = nullptr;
+    QString error;
+};
+
+} // namespace
+
+QString Status::text(Firebird::IUtil* util) const {
+    char buffer[4096];
+    util->formatStatus(buffer, sizeof(buffer), &wrapper_);
+    QString out = fromServer(buffer).trimmed();
+    return out.isEmpty() ? QStringLiteral("Unknown error of the Firebird client") : out;
+}
+
+Session::Session()
+    : master_(Firebird::fb_get_master_interface()),
+      util_(master_->getUtilInterface()),
+      provider_(master_->getDispatcher()),
+      watchdog_(master_) {}
+
+Session::~Session() {
+    try {
+        close();
+    } catch (const Error&) {
+        // Nothing left to tell: the owner is gone.
+    }
+    provider_->release();
+}
+
+void Session::fail(const QString& message) const {
+    throw ErpError(message);
+}
+
+void Session::open(const ErpParams& params) {
+    if (disposed_)
+        fail(QStringLiteral("The ERP connection no longer exists"));
+    close();
+    params_ = params;
+    hasParams_ = true;
+
+    Status status(master_);
+    Firebird::IXpbBuilder* dpb = util_->getXpbBuilder(status.get(), Firebird::IXpbBuilder::DPB, nullptr, 0);
+    dpb->insertInt(status.get(), isc_dpb_sql_dialect, 1);
+    dpb->insertString(status.get(), isc_dpb_user_name, params.user.toUtf8().constData());
+    dpb->insertString(status.get(), isc_dpb_password, params.password.toUtf8().constData());
+    dpb->insertString(status.get(), isc_dpb_lc_ctype, params.charset.toUtf8().constData());
+    dpb->insertInt(status.get(), isc_dpb_connect_timeout, params.connectTimeoutSec);
+    dpb->insertTag(status.get(), isc_dpb_utf8_filename);
+    if (status.failed()) {
+        dpb->dispose();
+        fail(status.text(util_));
+    }
+    const std::string dpbBytes(reinterpret_cast<const char*>(dpb->getBuffer(status.get())),
+                               dpb->getBufferLength(status.get()));
+    dpb->dispose();
+    const std::string database = params.database.toUtf8().toStdString();
+
+    auto job = std::make_shared<AttachJob>();
+    Firebird::IMaster* master = master_;
+    Firebird::IUtil* util = util_;
+    Firebird::IProvider* provider = provider_;
+    provider->addRef();
+    std::thread([job, master, util, provider, database, dpbBytes] {
+        Status st(master);
+        Firebird::IAttachment* attachment =
+            provider->attachDatabase(st.get(), database.c_str(), static_cast<unsigned>(dpbBytes.size()),
+                                     reinterpret_cast<const unsigned char*>(dpbBytes.data()));
+        const QString error = st.failed() ? st.text(util) : QString();
+        std::unique_lock lock(job->mutex);
+        if (job->abandoned) {
+            lock.unlock();
+            if (attachment) {
+                Status late(master);
+                attachment->detach(late.get());
+                if (late.failed())
+                    attachment->release();
+            }
+        } else {
+            job->attachment = attachment;
+            job->error = error;
+            job->finished = true;
+            job->done.notify_all();
+        }
+        provider->release();
+    }).detach();
+
+    // The client library applies the connect time limit itself; the margin
+    // covers the steps after the TCP connection (authentication, attach).
+    const auto limit = std::chrono::seconds(params.connectTimeoutSec + 5);
+    std::unique_lock lock(job->mutex);
+    if (!job->done.wait_for(lock, limit, [&] { return job->finished; })) {
+        job->abandoned = true;
+        fail(QStringLiteral("The ERP database did not answer within %1 seconds (%2)")
+                 .arg(params.connectTimeoutSec + 5)
+                 .arg(params.database));
+    }
+    if (!job->attachment)
+        fail(job->error);
+    attachment_ = job->attachment;
+    ++generation_;
+}
+
+void Session::ensureOpen() {
+    if (disposed_)
+        fail(QStringLiteral("The ERP connection no longer exists"));
+    if (attachment_)
+        return;
+    if (!hasParams_)
+        fail(QStringLiteral("The ERP database is not connected"));
+    open(params_);
+}
+
+void Session::dispose() {
+    disposed_ = true;
+}
+
+void Session::close() {
+    if (!attachment_)
+        return;
+    closeCursors();
+    for (SessionClient* client : clients_)
+        client->release();
+    if (transaction_) {
+        try {
+            commit();
+        } catch (const Error&) {
+            try {
+                rollback();
+            } catch (const Error&) {
+                // The detach below ends what is left of it.
+            }
+        }
+    }
+    if (transaction_) {
+        transaction_->release();
+        transaction_ = nullptr;
+    }
+    Status status(master_);
+    watchdog_.arm(attachment_, std::chrono::seconds(params_.statementTimeoutSec));
+    attachment_->detach(status.get());
+    watchdog_.disarm();
+    const bool failed = status.failed();
+    if (failed)
+        attachment_->release();
+    attachment_ = nullptr;
+    ++generation_;
+    if (failed)
+        fail(status.text(util_));
+}
+
+void Session::startIfNeeded() {
+    ensureOpen();
+    if (transaction_)
+        return;
+    transaction_ = call([&](Firebird::CheckStatusWrapper* st) {
+        return attachment_->startTransaction(st, sizeof(kTpb), kTpb);
+    });
+}
+
+void Session::commit() {
+    endTransaction(true);
+}
+
+void Session::rollback() {
+    endTransaction(false);
+}
+
+void Session::endTransaction(bool commit) {
+    if (!transaction_)
+        return;
+    closeCursors();
+    call([&](Firebird::CheckStatusWrapper* st) {
+        if (commit)
+            transaction_->commit(st);
+        else
+            transaction_->rollback(st);
+    });
+    // The interface is released by a successful commit or rollback.
+    transaction_ = nullptr;
+}
+
+void Session::commitRetaining() {
+    if (!transaction_)
+        return;
+    call([&](Firebird::CheckStatusWrapper* st) { transaction_->commitRetaining(st); });
+}
+
+void Session::rollbackRetaining() {
+    if (!transaction_)
+        return;
+    call([&](Firebird::CheckStatusWrapper* st) { transaction_->rollbackRetaining(st); });
+}
+
+void Session::closeCursors() noexcept {
+    for (SessionClient* client : clients_)
+        client->closeCursor();
+}
+
+void Session::finishCall(Status& status, const QString& context) {
+    const bool timedOut = watchdog_.disarm();
+    if (status.failed()) {
+        QString message = status.text(util_);
+        if (timedOut)
+            message += QStringLiteral("\nThe call took longer than the limit of %1 seconds")
+                           .arg(params_.statementTimeoutSec);
+        if (!context.isEmpty())
+            message = context + u'\n' + message;
+        fail(message);
+    }
+    if (timedOut)
+        clearPendingCancel();
+}
+
+// The cancel may reach the server just after the call finished; it would then
+// stop the next call. Disabling and enabling cancellation drops it.
+void Session::clearPendingCancel() {
+    Status status(master_);
+    attachment_->cancelOperation(status.get(), fb_cancel_disable);
+    attachment_->cancelOperation(status.get(), fb_cancel_enable);
+}
+
+} // namespace brivon::erp

@@ -1,0 +1,45 @@
+#pragma once
+// Time limit of the calls on one attachment. Firebird 3 has no statement
+// timeout of its own (IStatement::setTimeout came with Firebird 4), so a
+// watchdog thread asks the server to cancel the running call
+// (IAttachment::cancelOperation with fb_cancel_raise) once its limit has
+// passed; the call then fails with the server's "operation was cancelled".
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+namespace Firebird {
+class IAttachment;
+class IMaster;
+} // namespace Firebird
+
+namespace brivon::erp {
+
+class Watchdog {
+public:
+    explicit Watchdog(Firebird::IMaster* master);
+    ~Watchdog();
+    Watchdog(const Watchdog&) = delete;
+    Watchdog& operator=(const Watchdog&) = delete;
+
+    // One call at a time: arm before it, disarm after it.
+    void arm(Firebird::IAttachment* attachment, std::chrono::milliseconds limit);
+    // True when the limit passed and the cancel was sent.
+    bool disarm();
+
+private:
+    void run();
+
+    Firebird::IMaster* master_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::thread thread_;
+    bool stopping_ = false;
+    Firebird::IAttachment* attachment_ = nullptr;
+    std::optional<std::chrono::steady_clock::time_point> deadline_;
+    bool fired_ = false;
+};
+
+} // namespace brivon::erp
