@@ -2,9 +2,11 @@
 // the loopback MariaDB server and pure-ftpd.
 #include "connections/FtpConnection.h"
 #include "connections/ftp/FtpClient.h"
+#include "connections/erpdb/ErpDb.h"
 #include "connections/storedb/StoreDb.h"
 #include "config/ini/IniFile.h"
 #include "support/AppHarness.h"
+#include "support/ErpFixture.h"
 #include "support/StoreFixture.h"
 #include "support/TestEnv.h"
 
@@ -213,28 +215,63 @@ TEST(FtpConnection, RefusedLoginOrMissingFolderLeavesItClosed) {
     }
 }
 
-// Until the ERP joins, connecting everything reaches the shop and the FTP
-// account only: a mixed state that enables nothing.
-TEST(ConnectAll, ReloadsTheStoredSettingsAndClosesTheFtpAgain) {
+// "Conectar todo" reloads the stored settings, connects the three systems
+// silently, enables the connected-only pages and closes the FTP account again.
+TEST(ConnectAll, ConnectsAllThreeAndEnablesThePages) {
     StoreFixtureDb db;
+    test::ErpTestDb erp;
     AppHarness h;
     h.app->start();
     Form& f = h.form();
     fillStore(f, db);
     fillFtp(f);
+    f.edBrivon.setText(erp.path());
+    f.edPassBrivon.setText(test::firebirdPassword());
+    f.IdEmpresa = "1";
+    f.IdSerie = "1";
     h.ui.answers.push_back(MsgResult::No);
     f.userClick("btGuardar");
     h.ui.clear();
 
     f.edBD.setText("unsaved_edit");
     f.userClick("btConectarTodo");
+    EXPECT_TRUE(h.ui.messages.isEmpty()) << h.ui.texts().join("|").toStdString();
     EXPECT_EQ(f.edBD.text(), db.name()) << "unsaved edits give way to the stored values";
     EXPECT_TRUE(f.store().isOpen());
+    EXPECT_TRUE(f.erp().isOpen());
     EXPECT_FALSE(f.ftp().connected()) << "Conectar todo closes the FTP account at the end";
-    EXPECT_TRUE(h.ui.messages.isEmpty()) << h.ui.texts().join("|").toStdString();
-    EXPECT_FALSE(f.tsCarga.enabled());
+    for (Control* page : {&f.tsCarga, &f.tsDescarga, &f.tsUtil, &f.tsGestion, &f.tsGestion2, &f.tsPedidos})
+        EXPECT_TRUE(page->enabled()) << page->name().toStdString();
+    EXPECT_FALSE(f.btConectarTodo.enabled());
+    EXPECT_TRUE(f.btDesconectarTodo.enabled());
+    EXPECT_EQ(f.lblEmpresa2.text(), "Brivon Demo, S.L.");
+    EXPECT_EQ(f.lblSerie2.text(), "Pedidos Web");
 
+    // One system closed by its own button: a mixed state keeps the enabling.
+    f.click("btDesconBrivon", "btDesconectarTodo");
+    EXPECT_TRUE(f.tsCarga.enabled());
     f.userClick("btDesconectarTodo");
     EXPECT_FALSE(f.store().isOpen());
+    EXPECT_FALSE(f.tsCarga.enabled());
+    EXPECT_TRUE(f.btConectarTodo.enabled());
     EXPECT_TRUE(h.ui.messages.isEmpty());
+}
+
+TEST(ConnectAll, AnUnreachableShopEndsTheSequence) {
+    AppHarness h;
+    h.app->start();
+    Form& f = h.form();
+    f.edServidor.setText("127.0.0.1:1");
+    f.edBD.setText("x");
+    f.edUsuario.setText("u");
+    fillFtp(f);
+    h.ui.answers.push_back(MsgResult::No);
+    f.userClick("btGuardar");
+    h.ui.clear();
+    f.userClick("btConectarTodo");
+    ASSERT_EQ(h.ui.messages.size(), 2) << h.ui.texts().join("|").toStdString();
+    EXPECT_TRUE(h.ui.messages[0].text.startsWith("No se puede conectar a MySQL por "));
+    EXPECT_EQ(h.ui.messages[1].caption, kAppTitle);
+    EXPECT_FALSE(f.ftp().connected()) << "the FTP connect never ran";
+    EXPECT_FALSE(f.erp().isOpen());
 }

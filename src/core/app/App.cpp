@@ -6,7 +6,9 @@
 #include "catalogue/ProcessSelection.h"
 #include "config/Configuration.h"
 #include "connections/ConnectAll.h"
+#include "connections/ErpConnection.h"
 #include "connections/ModeSwitches.h"
+#include "connections/Selectors.h"
 #include "storeadmin/SchemaScripts.h"
 
 namespace brivon {
@@ -19,6 +21,8 @@ App::App(Ui& ui, const Clock& clock, const QString& programDir) : form_(ui, cloc
     registerConnections(form_);
     registerProcessSelection(form_);
     registerModeSwitches(form_);
+    registerErpConnection(form_);
+    registerSelectors(form_);
     registerSchemaScripts(form_);
     form_.on("btSalir", ControlEvent::Click, [this](const QString&) {
         if (form_.quitApplication) form_.quitApplication();

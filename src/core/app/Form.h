@@ -4,6 +4,7 @@
 // sender. Operations live with their subsystem and receive the form.
 #include "app/Control.h"
 #include "app/Ports.h"
+#include "app/TariffRow.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -54,6 +55,11 @@ public:
     int PaginaAnterior = 0;
     // The shop's languages as the grid dbGIdioma lists them: ids beside the names in its items.
     QStringList idiomaIds;
+    // The ERP tariffs list of the grid dbGridTarifas (empty while it is closed).
+    QList<TariffRow> tTarifas;
+    std::function<void()> onTariffsChanged;
+    // Each selector's text (and, for the activities, name label) when it received the focus.
+    QHash<QString, QPair<QString, QString>> selectorPrevious;
     // Quits the program at once (bound by the window or the headless runner).
     std::function<void()> quitApplication;
 

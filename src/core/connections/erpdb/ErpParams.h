@@ -13,9 +13,10 @@ struct ErpParams {
     // Character set of the connection; the server converts the database's
     // own texts (WIN1252) to it and back.
     QString charset = QStringLiteral("UTF8");
-    // Waiting for the server to accept the attachment.
+    // Waiting for the server to accept the attachment (zero or less: 15).
     int connectTimeoutSec = 15;
-    // Any single call on the database (prepare, execute, fetch, commit ...).
+    // Any single call on the database (prepare, execute, fetch, commit ...);
+    // zero or less: 600.
     int statementTimeoutSec = 600;
 };
 

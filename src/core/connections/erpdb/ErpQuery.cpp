@@ -57,6 +57,11 @@ void ErpQuery::clearBindings() {
     statement_->clearInputs();
 }
 
+void ErpQuery::prepare() {
+    checkValid();
+    statement_->prepare();
+}
+
 void ErpQuery::open() {
     checkValid();
     statement_->open();

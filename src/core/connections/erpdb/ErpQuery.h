@@ -35,6 +35,8 @@ public:
     void bind(const QString& name, const QVariant& value);
     void clearBindings();
 
+    // Prepares now instead of at the first run (columns are then known).
+    void prepare();
     // Runs a select; the cursor stands before the first row.
     void open();
     // Moves to the next row; false (and the cursor closed) after the last.
@@ -47,7 +49,7 @@ public:
     // with value() afterwards.
     qint64 execute();
 
-    // Columns are known once the statement ran.
+    // Columns are known once the statement is prepared.
     int columnCount() const;
     QString columnName(int index) const;
     // By alias (or name) without regard to case; -1 when absent.

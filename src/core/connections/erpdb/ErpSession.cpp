@@ -67,11 +67,18 @@ void Session::fail(const QString& message) const {
     throw ErpError(message);
 }
 
+// A limit of zero or less means the default, never "no limit".
+std::chrono::seconds Session::statementLimit() const {
+    return std::chrono::seconds(params_.statementTimeoutSec > 0 ? params_.statementTimeoutSec : 600);
+}
+
 void Session::open(const ErpParams& params) {
     if (disposed_)
         fail(QStringLiteral("The ERP connection no longer exists"));
     close();
     params_ = params;
+    if (params_.connectTimeoutSec <= 0)
+        params_.connectTimeoutSec = 15;
     hasParams_ = true;
 
     Status status(master_);
@@ -80,7 +87,7 @@ void Session::open(const ErpParams& params) {
     dpb->insertString(status.get(), isc_dpb_user_name, params.user.toUtf8().constData());
     dpb->insertString(status.get(), isc_dpb_password, params.password.toUtf8().constData());
     dpb->insertString(status.get(), isc_dpb_lc_ctype, params.charset.toUtf8().constData());
-    dpb->insertInt(status.get(), isc_dpb_connect_timeout, params.connectTimeoutSec);
+    dpb->insertInt(status.get(), isc_dpb_connect_timeout, params_.connectTimeoutSec);
     dpb->insertTag(status.get(), isc_dpb_utf8_filename);
     if (status.failed()) {
         dpb->dispose();
@@ -122,12 +129,12 @@ void Session::open(const ErpParams& params) {
 
     // The client library applies the connect time limit itself; the margin
     // covers the steps after the TCP connection (authentication, attach).
-    const auto limit = std::chrono::seconds(params.connectTimeoutSec + 5);
+    const auto limit = std::chrono::seconds(params_.connectTimeoutSec + 5);
     std::unique_lock lock(job->mutex);
     if (!job->done.wait_for(lock, limit, [&] { return job->finished; })) {
         job->abandoned = true;
         fail(QStringLiteral("The ERP database did not answer within %1 seconds (%2)")
-                 .arg(params.connectTimeoutSec + 5)
+                 .arg(params_.connectTimeoutSec + 5)
                  .arg(params.database));
     }
     if (!job->attachment)
@@ -172,7 +179,7 @@ void Session::close() {
         transaction_ = nullptr;
     }
     Status status(master_);
-    watchdog_.arm(attachment_, std::chrono::seconds(params_.statementTimeoutSec));
+    watchdog_.arm(attachment_, statementLimit());
     attachment_->detach(status.get());
     watchdog_.disarm();
     const bool failed = status.failed();
@@ -238,7 +245,7 @@ void Session::finishCall(Status& status, const QString& context) {
         QString message = status.text(util_);
         if (timedOut)
             message += QStringLiteral("\nThe call took longer than the limit of %1 seconds")
-                           .arg(params_.statementTimeoutSec);
+                           .arg(statementLimit().count());
         if (!context.isEmpty())
             message = context + u'\n' + message;
         fail(message);

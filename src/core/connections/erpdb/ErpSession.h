@@ -82,7 +82,7 @@ public:
     template <class F>
     auto call(F&& f, const QString& context = {}) {
         Status status(master_);
-        watchdog_.arm(attachment_, std::chrono::seconds(params_.statementTimeoutSec));
+        watchdog_.arm(attachment_, statementLimit());
         if constexpr (std::is_void_v<decltype(f(status.get()))>) {
             f(status.get());
             finishCall(status, context);
@@ -94,6 +94,7 @@ public:
     }
 
     [[noreturn]] void fail(const QString& message) const;
+    std::chrono::seconds statementLimit() const;
 
 private:
     void finishCall(Status& status, const QString& context);

@@ -1,0 +1,87 @@
+#include "connections/TariffsGrid.h"
+
+#include "app/Form.h"
+#include "connections/erpdb/ErpDb.h"
+
+#include <QStringList>
+
+namespace brivon {
+
+namespace {
+
+const QString kSelect = QStringList{"Select ", "  IDTARIFAS,", "  CODIGO,", "  NOMBRE,", "  USO_WEB,",
+                                    "  PREDET_WEB ", "from tarifas ", "order by codigo"}
+                            .join(QStringLiteral("\r\n"));
+const QString kRefresh = QStringList{"Select ", "  IDTARIFAS,", "  CODIGO,", "  NOMBRE,", "  USO_WEB,  ",
+                                     "  PREDET_WEB ", "from tarifas ", "where", "  IDTARIFAS = :IDTARIFAS"}
+                             .join(QStringLiteral("\r\n"));
+const QString kUpdate = QStringList{"update tarifas", "set", "  USO_WEB = :USO_WEB,", "  PREDET_WEB  = :PREDET_WEB ",
+                                    "where", "  IDTARIFAS = :OLD_IDTARIFAS"}
+                            .join(QStringLiteral("\r\n"));
+
+TariffRow readRow(ErpQuery& q) {
+    TariffRow row;
+    row.id = q.value(QStringLiteral("IDTARIFAS")).toLongLong();
+    row.codigo = q.text(QStringLiteral("CODIGO"));
+    row.nombre = q.text(QStringLiteral("NOMBRE"));
+    row.usoWeb = q.value(QStringLiteral("USO_WEB"));
+    row.predetWeb = q.value(QStringLiteral("PREDET_WEB"));
+    return row;
+}
+
+void changed(Form& form) {
+    if (form.onTariffsChanged) form.onTariffsChanged();
+}
+
+} // namespace
+
+QString tariffFlagText(const QVariant& value) {
+    if (value.isNull()) return QStringLiteral("No");
+    bool ok = false;
+    const qlonglong n = value.toLongLong(&ok);
+    if (ok && n == 0) return QStringLiteral("No");
+    if (ok && n == 1) return QStringLiteral("Si");
+    return QString();
+}
+
+QVariant tariffFlagFromText(const QVariant& current, const QString& text) {
+    if (text == QLatin1String("Si")) return 1;
+    if (text == QLatin1String("No")) return 0;
+    return current;
+}
+
+void openTariffs(Form& form) {
+    ErpQuery query = form.erp().query(kSelect);
+    query.open();
+    QList<TariffRow> rows;
+    while (query.next()) rows << readRow(query);
+    form.tTarifas = rows;
+    changed(form);
+}
+
+void closeTariffs(Form& form) {
+    form.tTarifas.clear();
+    changed(form);
+}
+
+void editTariffFlag(Form& form, int row, const QString& column, const QString& text) {
+    if (row < 0 || row >= form.tTarifas.size()) return;
+    TariffRow edited = form.tTarifas.at(row);
+    if (column == QLatin1String("USO_WEB")) edited.usoWeb = tariffFlagFromText(edited.usoWeb, text);
+    else if (column == QLatin1String("PREDET_WEB")) edited.predetWeb = tariffFlagFromText(edited.predetWeb, text);
+    else return;
+
+    ErpQuery update = form.erp().query(kUpdate);
+    update.bind(QStringLiteral("USO_WEB"), edited.usoWeb);
+    update.bind(QStringLiteral("PREDET_WEB"), edited.predetWeb);
+    update.bind(QStringLiteral("OLD_IDTARIFAS"), edited.id);
+    update.execute();
+
+    ErpQuery refresh = form.erp().query(kRefresh);
+    refresh.bind(QStringLiteral("IDTARIFAS"), edited.id);
+    refresh.open();
+    if (refresh.next()) form.tTarifas[row] = readRow(refresh);
+    changed(form);
+}
+
+} // namespace brivon
