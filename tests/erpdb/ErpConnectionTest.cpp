@@ -1,0 +1,150 @@
+// Attaching to the ERP database: embedded and through the server, the
+// failures a user meets, and the time limits.
+#include "ErpTestParams.h"
+
+#include "connections/erpdb/ErpDb.h"
+#include "util/Errors.h"
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+
+#include <functional>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+using namespace brivon;
+using namespace brivon::test;
+
+namespace {
+
+QString remoteProtocol(ErpDb& erp) {
+    ErpQuery q = erp.query(QStringLiteral(
+        "select mon$remote_protocol from mon$attachments where mon$attachment_id = current_connection"));
+    q.open();
+    EXPECT_TRUE(q.next());
+    return q.text(0);
+}
+
+QString errorOf(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const ErpError& e) {
+        return e.message();
+    }
+    return {};
+}
+
+} // namespace
+
+TEST(ErpConnection, LocalFileOpensThroughTheEmbeddedEngine) {
+    ErpTestDb db;
+    ErpDb erp;
+    erp.open(embeddedParams(db));
+    ASSERT_TRUE(erp.isOpen());
+    EXPECT_TRUE(remoteProtocol(erp).isEmpty());
+    ErpQuery q = erp.query(QStringLiteral("select count(*) from articulos"));
+    q.open();
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 15);
+    erp.close();
+    EXPECT_FALSE(erp.isOpen());
+}
+
+TEST(ErpConnection, ServerPathOpensOverTcpAndRefusesAWrongPassword) {
+    if (!firebirdServerUp())
+        GTEST_SKIP() << "no Firebird server on localhost:3050 (scripts/services start)";
+    ErpTestDb db;
+    ErpDb erp;
+    erp.open(serverParams(db));
+    EXPECT_TRUE(remoteProtocol(erp).startsWith(QLatin1String("TCP")));
+    erp.close();
+
+    ErpParams wrong = serverParams(db);
+    wrong.password = QStringLiteral("Wr0ng-Secret-77");
+    const QString error = errorOf([&] { erp.open(wrong); });
+    EXPECT_TRUE(error.contains(QLatin1String("password"), Qt::CaseInsensitive)) << error.toStdString();
+    EXPECT_FALSE(error.contains(wrong.password)) << error.toStdString();
+    EXPECT_FALSE(erp.isOpen());
+}
+
+TEST(ErpConnection, MissingFileFailsWithTheEngineText) {
+    ErpDb erp;
+    ErpParams p;
+    p.database = ErpTestDb::dataDir() + QStringLiteral("/no-such-erp-file.fdb");
+    const QString error = errorOf([&] { erp.open(p); });
+    EXPECT_TRUE(error.contains(QLatin1String("no-such-erp-file.fdb"))) << error.toStdString();
+    EXPECT_FALSE(erp.isOpen());
+    // A statement then tries to attach again with the same settings and fails the same way.
+    EXPECT_TRUE(errorOf([&] { erp.execute(QStringLiteral("select 1 from rdb$database")); })
+                    .contains(QLatin1String("no-such-erp-file.fdb")));
+}
+
+TEST(ErpConnection, NeverOpenedConnectionRefusesStatements) {
+    ErpDb erp;
+    EXPECT_THROW(erp.execute(QStringLiteral("select 1 from rdb$database")), ErpError);
+}
+
+TEST(ErpConnection, StatementOnAClosedConnectionAttachesAgain) {
+    ErpTestDb db;
+    ErpDb erp;
+    erp.open(embeddedParams(db));
+    ErpQuery q = erp.query(QStringLiteral("select nombre from almacenes where idalmacenes = 1"));
+    q.open();
+    ASSERT_TRUE(q.next());
+    erp.close();
+    q.open();
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.text(0), QStringLiteral("Almacén Central"));
+    EXPECT_TRUE(erp.isOpen());
+}
+
+TEST(ErpConnection, ServerThatNeverAnswersFailsWithinTheConnectLimit) {
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)), 0);
+    ASSERT_EQ(::listen(listener, 4), 0);
+    socklen_t len = sizeof(addr);
+    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len), 0);
+
+    // The kernel completes the TCP handshake; nobody ever answers on it.
+    ErpParams p;
+    p.database = QStringLiteral("127.0.0.1/%1:/tmp/erp.fdb").arg(ntohs(addr.sin_port));
+    p.password = QStringLiteral("x");
+    p.connectTimeoutSec = 2;
+    ErpDb erp;
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_THROW(erp.open(p), ErpError);
+    EXPECT_LT(timer.elapsed(), 12000);
+    ::close(listener);
+}
+
+TEST(ErpConnection, StatementOverTheTimeLimitIsCancelledAndTheConnectionStaysUsable) {
+    ErpTestDb db;
+    ErpParams p = embeddedParams(db);
+    p.statementTimeoutSec = 1;
+    ErpDb erp;
+    erp.open(p);
+    ErpQuery slow = erp.query(QStringLiteral(
+        "select count(*) from rdb$fields a cross join rdb$fields b cross join rdb$fields c cross join rdb$fields d"));
+    QElapsedTimer timer;
+    timer.start();
+    const QString error = errorOf([&] {
+        slow.open();
+        slow.next();
+    });
+    EXPECT_LT(timer.elapsed(), 10000);
+    EXPECT_TRUE(error.contains(QLatin1String("cancelled"), Qt::CaseInsensitive)) << error.toStdString();
+
+    ErpQuery quick = erp.query(QStringLiteral("select count(*) from tarifas"));
+    quick.open();
+    ASSERT_TRUE(quick.next());
+    EXPECT_EQ(quick.value(0).toInt(), 12);
+}
