@@ -1,4 +1,5 @@
 // The real program run without a window, as scripts and unattended runs use it.
+#include "support/ErpFixture.h"
 #include "support/StoreFixture.h"
 #include "support/TestEnv.h"
 
@@ -12,15 +13,15 @@ using brivon::test::StoreFixtureDb;
 
 namespace {
 
-struct Run {
+struct ProgramRun {
     int exitCode = -1;
     QStringList lines;
 };
 
-Run runProgram(const QStringList& arguments) {
+ProgramRun runProgram(const QStringList& arguments) {
     QProcess process;
     process.start(QStringLiteral(BRIVON_PROGRAM), arguments);
-    Run run;
+    ProgramRun run;
     if (!process.waitForFinished(120000)) {
         process.kill();
         return run;
@@ -44,7 +45,7 @@ TEST(Headless, ConnectsToTheShopAndPrintsTheState) {
     writeConfig(dir.path(), QStringLiteral("[MySQL]\r\nServidor=%1:%2\r\nBd=%3\r\nUsario=%4\r\nClave=%5\r\nIdioma=77\r\n")
                                 .arg(db.host()).arg(db.port()).arg(db.name(), db.user(), db.password())
                                 .toLatin1());
-    const Run run = runProgram({"--dir", dir.path(), "--headless", "--click", "btConectarMy", "--print",
+    const ProgramRun run = runProgram({"--dir", dir.path(), "--headless", "--click", "btConectarMy", "--print",
                                 "btAceptar", "--print", "IdIdioma", "--print", "cbTempo", "--print", "btOpcPed"});
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.lines, QStringList({
@@ -56,10 +57,32 @@ TEST(Headless, ConnectsToTheShopAndPrintsTheState) {
                          }));
 }
 
+TEST(Headless, ConnectsEverythingAndEnablesThePages) {
+    StoreFixtureDb db;
+    brivon::test::ErpTestDb erp;
+    QTemporaryDir dir;
+    writeConfig(dir.path(),
+                QStringLiteral("[MySQL]\r\nServidor=%1:%2\r\nBd=%3\r\nUsario=%4\r\nClave=%5\r\n"
+                               "[FTP]\r\nServidor=%6\r\nImagenesOriginales=catalog/images/\r\nUsuario=%7\r\nClave=%8\r\n"
+                               "[Brivon]\r\nBd=%9\r\nPassBrivon=%10\r\nAlmacen=3\r\n")
+                    .arg(db.host()).arg(db.port()).arg(db.name(), db.user(), db.password())
+                    .arg(brivon::test::ftpHost(), brivon::test::ftpUser(), brivon::test::ftpPassword(), erp.path(),
+                         brivon::test::firebirdPassword())
+                    .toUtf8());
+    const ProgramRun run = runProgram({"--dir", dir.path(), "--headless", "--click", "btConectarTodo", "--print",
+                                       "tsCarga", "--print", "btConectarTodo", "--print", "cbxAlmacenes"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.lines, QStringList({
+                             "tsCarga text=\"Traspaso de Datos a Ocommerce\" enabled=1 visible=0",
+                             "btConectarTodo text=\"Conectar todo\" enabled=0 visible=1",
+                             "cbxAlmacenes text=\"Depósito Norte\" enabled=1 visible=1",
+                         }));
+}
+
 TEST(Headless, AnErrorBoxMeansExitStatusOne) {
     QTemporaryDir dir;
     writeConfig(dir.path(), "[MySQL]\r\nServidor=127.0.0.1:1\r\nBd=x\r\nUsario=u\r\nClave=secret-pw\r\n");
-    const Run run = runProgram({"--dir", dir.path(), "--headless", "--click", "btConectarMy"});
+    const ProgramRun run = runProgram({"--dir", dir.path(), "--headless", "--click", "btConectarMy"});
     EXPECT_EQ(run.exitCode, 1);
     ASSERT_EQ(run.lines.size(), 2);
     EXPECT_TRUE(run.lines[0].startsWith("[Error] No se puede conectar a MySQL por ")) << run.lines[0].toStdString();
@@ -69,7 +92,7 @@ TEST(Headless, AnErrorBoxMeansExitStatusOne) {
 TEST(Headless, QuestionsAndDialogsAreAnsweredFromTheCommandLine) {
     QTemporaryDir dir;
     const QString copy = QDir(dir.path()).filePath("copia.ini");
-    Run run = runProgram({"--dir", dir.path(), "--headless", "--set", "edBD=tienda", "--file", copy, "--click",
+    ProgramRun run = runProgram({"--dir", dir.path(), "--headless", "--set", "edBD=tienda", "--file", copy, "--click",
                           "btGuardar"});
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.lines, QStringList({"[Guardar configuración adicional] La configuración ha sido guarda con "
