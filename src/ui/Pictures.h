@@ -1,0 +1,19 @@
+#pragma once
+// The program's own pictures (resources under :/brivon), rendered at the size
+// each place needs.
+#include <QIcon>
+#include <QPixmap>
+#include <QSize>
+#include <QString>
+
+namespace brivon::pictures {
+
+// A picture by its base name ("clock", "background" ...), at its own size or scaled.
+QPixmap pixmap(const QString& name, QSize size = {});
+QIcon icon(const QString& name);
+// A process glyph: in colour while selected (checked), faded grey otherwise.
+QIcon processIcon(const QString& name);
+// A glyph with a red cross over it (the deletion buttons).
+QIcon crossedIcon(const QString& name);
+
+} // namespace brivon::pictures

@@ -1,0 +1,311 @@
+// The main window over the real program core: pages and sections as the
+// staff see them, and the two-way binding between widgets and the form model.
+#include "MainWindow.h"
+#include "QtUi.h"
+#include "support/AppHarness.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+using namespace brivon;
+
+// Readable failure output for Qt strings.
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QStringList& list, std::ostream* out) {
+    *out << '{' << list.join(QStringLiteral(", ")).toStdString() << '}';
+}
+
+namespace {
+
+class WindowTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        if (!QApplication::instance()) {
+            static int argc = 1;
+            static char name[] = "test_window";
+            static char* argv[] = {name, nullptr};
+            new QApplication(argc, argv);  // lives until the process ends
+        }
+    }
+
+    // As the program starts: the window is built, then the core starts, then the window shows.
+    void SetUp() override {
+        window = std::make_unique<MainWindow>(*h.app);
+        h.app->start();
+        window->show();
+        window->activateWindow();
+        settle();
+    }
+
+    static void settle() {
+        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    }
+
+    Form& form() { return h.form(); }
+
+    template <class W>
+    W* widget(const char* name) {
+        auto* w = qobject_cast<W*>(window->controlWidget(QString::fromLatin1(name)));
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+
+    void click(const char* name) {
+        widget<QAbstractButton>(name)->click();
+        settle();
+    }
+
+    QStringList visibleTabs() const {
+        QStringList captions;
+        const QTabWidget* tabs = window->pageControl();
+        for (int i = 0; i < tabs->count(); ++i)
+            if (tabs->isTabVisible(i)) captions << tabs->tabText(i);
+        return captions;
+    }
+
+    QString currentTab() const { return window->pageControl()->tabText(window->pageControl()->currentIndex()); }
+
+    void screenshot(const char* file) {
+        const QString path = QStringLiteral(BRIVON_BUILD_DIR "/") + QString::fromLatin1(file);
+        EXPECT_TRUE(window->grab().save(path)) << path.toStdString();
+    }
+
+    test::AppHarness h;
+    std::unique_ptr<MainWindow> window;
+};
+
+const QStringList kConfigurationTabs = {"Cfg. conexión",   "Cfg. OsCommerce",  "Módulos OcCommerce",
+                                        "Cfg. Traspaso I", "Cfg. Traspaso II", "Cfg. Pedidos"};
+
+TEST_F(WindowTest, OpensWithTitleSectionsAndEveryPage) {
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Brivon SQL - OsCommerce v2.2RC2a Junio 2012"));
+    EXPECT_EQ(window->size(), QSize(773, 723));
+    EXPECT_EQ(window->minimumSize(), window->maximumSize());
+
+    QStringList tabs;
+    for (int i = 0; i < window->pageControl()->count(); ++i) tabs << window->pageControl()->tabText(i);
+    const QStringList others = {"Opciones", "Traspaso de Datos a Ocommerce", "Descarga de Pedidos a Brivon SQL",
+                                "Utilidades"};
+    EXPECT_EQ(tabs, kConfigurationTabs + others);
+
+    QStringList sections;
+    for (const char* name : {"btCfg", "btOpciones", "btTraspaso", "btPedidos", "btUtils", "btSalir"})
+        sections << widget<QPushButton>(name)->text();
+    EXPECT_EQ(sections, (QStringList{"Configuración", "Opciones", "Traspaso", "Pedidos", "Utilidades", "Salir"}));
+
+    // At start the background picture covers the hidden page control.
+    EXPECT_TRUE(widget<QLabel>("FondoProg")->isVisible());
+    EXPECT_FALSE(window->pageControl()->isVisible());
+
+    QStringList unbound;
+    for (const Control* c : form().controls()) {
+        const QWidget* w = window->controlWidget(c->name());
+        if (!w || w->objectName() != c->name()) unbound << c->name();
+    }
+    EXPECT_TRUE(unbound.isEmpty()) << unbound.join(' ').toStdString();
+    screenshot("window.png");
+}
+
+TEST_F(WindowTest, SectionButtonsShowTheirTabs) {
+    click("btCfg");
+    EXPECT_EQ(visibleTabs(), kConfigurationTabs);
+    EXPECT_EQ(currentTab(), QStringLiteral("Cfg. conexión"));
+    EXPECT_TRUE(window->pageControl()->isVisible());
+    EXPECT_FALSE(widget<QLabel>("FondoProg")->isVisible());
+    // Disconnected: the transfer configuration pages show but cannot be used.
+    EXPECT_FALSE(window->controlWidget("tsGestion")->isEnabled());
+    EXPECT_TRUE(window->controlWidget("tsConf")->isEnabled());
+    screenshot("window-config.png");
+
+    click("btOpciones");
+    EXPECT_EQ(visibleTabs(), QStringList{"Opciones"});
+    EXPECT_EQ(currentTab(), QStringLiteral("Opciones"));
+}
+
+TEST_F(WindowTest, TransferWhileDisconnectedIsCovered) {
+    click("btTraspaso");
+    EXPECT_EQ(visibleTabs(), QStringList{"Traspaso de Datos a Ocommerce"});
+    EXPECT_EQ(currentTab(), QStringLiteral("Traspaso de Datos a Ocommerce"));
+    auto* cover = widget<QLabel>("pnConCarga");
+    EXPECT_TRUE(cover->isVisible());
+    EXPECT_EQ(cover->text(), QStringLiteral("Opción desactivada, conecte para activar"));
+    EXPECT_FALSE(window->controlWidget("tsCarga")->isEnabled());
+    screenshot("window-transfer.png");
+}
+
+TEST_F(WindowTest, ModelChangesReachTheWidgets) {
+    form().edServidor.setText(QStringLiteral("tienda.example"));
+    EXPECT_EQ(widget<QLineEdit>("edServidor")->text(), QStringLiteral("tienda.example"));
+    EXPECT_EQ(widget<QLineEdit>("edClave")->echoMode(), QLineEdit::Password);
+
+    form().cbxAlmacenes.setItems({QStringLiteral("Central"), QStringLiteral("Norte")});
+    form().cbxAlmacenes.setText(QStringLiteral("Norte"));
+    auto* combo = widget<QComboBox>("cbxAlmacenes");
+    EXPECT_EQ(combo->count(), 2);
+    EXPECT_EQ(combo->currentIndex(), 1);
+    form().cbxAlmacenes.setText(QStringLiteral("Sur"));
+    EXPECT_EQ(combo->currentText(), QStringLiteral("Sur"));
+
+    form().mmForObs.setLines({QStringLiteral("OBS1"), QStringLiteral("OBS2")});
+    EXPECT_EQ(widget<QPlainTextEdit>("mmForObs")->toPlainText(), QStringLiteral("OBS1\nOBS2"));
+
+    form().Portes1.setMaximum(4);
+    form().Portes1.setPosition(3);
+    EXPECT_EQ(widget<QProgressBar>("Portes1")->maximum(), 4);
+    EXPECT_EQ(widget<QProgressBar>("Portes1")->value(), 3);
+
+    form().lblErrorScriptOSC.setVisible(true);
+    EXPECT_FALSE(widget<QLabel>("lblErrorScriptOSC")->isHidden());
+    form().btAceptar.setEnabled(false);
+    EXPECT_FALSE(widget<QPushButton>("btAceptar")->isEnabled());
+}
+
+TEST_F(WindowTest, UserInputReachesTheModelOnce) {
+    click("btCfg");
+    auto* database = widget<QLineEdit>("edBD");
+    database->setFocus();
+    for (const char* key : {"o", "s", "c"}) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString::fromLatin1(key));
+        QCoreApplication::sendEvent(database, &press);
+    }
+    EXPECT_EQ(form().edBD.text(), QStringLiteral("osc"));
+
+    // The model toggles a check box once; its click operation follows.
+    ASSERT_TRUE(form().cbProtec.checked());
+    click("cbProtec");
+    EXPECT_FALSE(form().cbProtec.checked());
+    EXPECT_FALSE(widget<QCheckBox>("cbProtec")->isChecked());
+    EXPECT_FALSE(widget<QLineEdit>("edPass")->isEnabled());
+    click("cbProtec");
+    EXPECT_TRUE(form().cbProtec.checked());
+    EXPECT_TRUE(widget<QLineEdit>("edPass")->isEnabled());
+
+    // Radio groups are the model's, not the parent widget's; a checked radio stays checked.
+    form().rb11.setChecked(true);
+    form().rb21.setChecked(true);
+    click("rb12");
+    EXPECT_TRUE(form().rb12.checked());
+    EXPECT_FALSE(widget<QRadioButton>("rb11")->isChecked());
+    EXPECT_TRUE(widget<QRadioButton>("rb21")->isChecked());
+    click("rb12");
+    EXPECT_TRUE(widget<QRadioButton>("rb12")->isChecked());
+
+    // Excluding add-ons disable each other through the model.
+    click("cbModGamasBrand");
+    EXPECT_TRUE(form().cbModGamasBrand.checked());
+    EXPECT_FALSE(widget<QCheckBox>("cbModGamasCat")->isEnabled());
+
+    ASSERT_TRUE(form().btOpcArt.down());
+    click("btOpcArt");
+    EXPECT_FALSE(form().btOpcArt.down());
+    EXPECT_FALSE(widget<QToolButton>("btOpcArt")->isChecked());
+
+    form().vle.setLines({QStringLiteral("zona1=A"), QStringLiteral("zona2=B")});
+    widget<QTableWidget>("vle")->item(1, 1)->setText(QStringLiteral("C"));
+    EXPECT_EQ(form().vle.lines(), (QStringList{"zona1=A", "zona2=C"}));
+
+    widget<QPlainTextEdit>("mmForObs")->setPlainText(QStringLiteral("X\nY\n"));
+    EXPECT_EQ(form().mmForObs.lines(), (QStringList{"X", "Y"}));
+}
+
+TEST_F(WindowTest, TabChosenByUserRecordsThePageLeftAndRunsTheChange) {
+    int changes = 0;
+    form().on(QStringLiteral("PageControl1"), ControlEvent::Change, [&changes](const QString&) { ++changes; });
+    click("btCfg");
+    EXPECT_EQ(changes, 0);
+
+    QTabBar* bar = window->pageControl()->tabBar();
+    const QPoint at = bar->tabRect(1).center();
+    QMouseEvent press(QEvent::MouseButtonPress, at, bar->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, bar->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QCoreApplication::sendEvent(bar, &press);
+    QCoreApplication::sendEvent(bar, &release);
+    settle();
+    EXPECT_EQ(form().activePage(), QStringLiteral("tsParamOsc"));
+    EXPECT_EQ(form().PaginaAnterior, 0);
+    EXPECT_EQ(changes, 1);
+
+    // Pages changed by an operation do not count as the person's change.
+    form().setActivePage(QStringLiteral("tsConf"));
+    click("btOpciones");
+    EXPECT_EQ(currentTab(), QStringLiteral("Opciones"));
+    EXPECT_EQ(changes, 1);
+}
+
+TEST_F(WindowTest, SelectorFiresEnterExitAndPickAsClick) {
+    QStringList events;
+    for (const auto& [event, tag] : {std::pair{ControlEvent::Enter, "enter"}, std::pair{ControlEvent::Exit, "exit"},
+                                     std::pair{ControlEvent::Click, "click"}})
+        form().on(QStringLiteral("cbxAlmacenes"), event,
+                  [&events, tag = QString::fromLatin1(tag)](const QString&) { events << tag; });
+    // As when everything is connected.
+    form().tsGestion.setEnabled(true);
+    form().GroupBox15.setEnabled(true);
+    click("btCfg");
+    form().setActivePage(QStringLiteral("tsGestion"));
+    form().cbxAlmacenes.setItems({QStringLiteral("Central"), QStringLiteral("Norte")});
+    settle();
+
+    auto* combo = widget<QComboBox>("cbxAlmacenes");
+    combo->setFocus(Qt::TabFocusReason);
+    settle();
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    QCoreApplication::sendEvent(combo, &down);
+    settle();
+    widget<QLineEdit>("edImgBrivon")->setFocus(Qt::TabFocusReason);
+    settle();
+
+    EXPECT_EQ(events, (QStringList{"enter", "click", "exit"}));
+    EXPECT_EQ(form().cbxAlmacenes.text(), QStringLiteral("Central"));
+    // The viewer label on the transfer page follows the selector's text.
+    EXPECT_EQ(widget<QLabel>("lblAlmacen2")->text(), QStringLiteral("Central"));
+}
+
+TEST_F(WindowTest, MissingFieldShowsMessageAndFocusesIt) {
+    click("btCfg");
+    click("btConectarMy");
+    EXPECT_EQ(h.ui.lastText(), QStringLiteral("Indique un valor en Usuario"));
+    EXPECT_TRUE(widget<QLineEdit>("edUsuario")->hasFocus());
+}
+
+TEST(QtUiTest, TranslatesFiltersLineBreaksAndPictures) {
+    EXPECT_EQ(QtUi::qtFilter(QStringLiteral("Ficheros INI|*.ini")), QStringLiteral("Ficheros INI (*.ini)"));
+    EXPECT_EQ(QtUi::qtFilter(QStringLiteral("Interbase/FireBird (*.gdb , *.fdb)|*.gdb;*.fdb")),
+              QStringLiteral("Interbase/FireBird (*.gdb , *.fdb) (*.gdb *.fdb)"));
+    EXPECT_EQ(QtUi::qtFilter(QStringLiteral("A|*.a|B|*.b;*.c")), QStringLiteral("A (*.a);;B (*.b *.c)"));
+    EXPECT_EQ(QtUi::plainLines(QStringLiteral("uno\rdos\r\ntres")), QStringLiteral("uno\ndos\ntres"));
+
+    QTemporaryDir dir;
+    const QString png = dir.filePath(QStringLiteral("logo.png"));
+    QImage(4, 4, QImage::Format_RGB32).save(png);
+    const QString text = dir.filePath(QStringLiteral("logo.jpg"));
+    QFile file(text);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("not a picture");
+    file.close();
+    QtUi ui;
+    EXPECT_TRUE(ui.isLoadablePicture(png));
+    EXPECT_FALSE(ui.isLoadablePicture(text));
+    EXPECT_FALSE(ui.isLoadablePicture(dir.filePath(QStringLiteral("missing.png"))));
+}
+
+} // namespace
