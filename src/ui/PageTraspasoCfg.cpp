@@ -2,6 +2,7 @@
 #include "Pages.h"
 #include "WidgetFactory.h"
 #include "app/Form.h"
+#include "connections/TariffsGrid.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -12,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
@@ -93,6 +95,18 @@ QGroupBox* tariffsPanel(WidgetFactory& f) {
     grid->setColumnWidth(0, 50);
     grid->setColumnWidth(1, 130);
     grid->setColumnWidth(2, 45);
+    // "Web" and "Predet" offer the choices "Si" and "No"; the choice is written to the ERP at once.
+    QObject::connect(grid, &QTableWidget::cellDoubleClicked, grid, [&form, grid](int row, int column) {
+        if (column < 2 || !grid->isEnabled()) return;
+        QMenu menu(grid);
+        QAction* si = menu.addAction(QStringLiteral("Si"));
+        QAction* no = menu.addAction(QStringLiteral("No"));
+        const QRect cell = grid->visualRect(grid->model()->index(row, column));
+        QAction* chosen = menu.exec(grid->viewport()->mapToGlobal(cell.bottomLeft()));
+        if (chosen != si && chosen != no) return;
+        const QString field = column == 2 ? QStringLiteral("USO_WEB") : QStringLiteral("PREDET_WEB");
+        form.runGuarded([&] { editTariffFlag(form, row, field, chosen->text()); });
+    });
     layout->addWidget(grid);
     layout->addWidget(wrapped(f, QStringLiteral("A cada cliente se le asigna su tarifa, si la tarifa\r\nno se marca el "
                                                 "cliente tendrá la primera tarifa")));

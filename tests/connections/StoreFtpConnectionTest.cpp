@@ -105,6 +105,11 @@ TEST(StoreConnection, LanguageFollowsTheStoredIdOrTheFirstBySortOrder) {
         EXPECT_EQ(f.IdIdioma, c.expected) << "stored " << c.stored;
         EXPECT_EQ(f.dbGIdioma.items().size(), f.idiomaIds.size());
         EXPECT_EQ(f.idiomaIds.at(f.dbGIdioma.position()), f.IdIdioma);
+        // Picking another row of the grid changes the upload language.
+        const int other = f.dbGIdioma.position() == 0 ? 1 : 0;
+        f.dbGIdioma.setPosition(other);
+        f.userClick("dbGIdioma");
+        EXPECT_EQ(f.IdIdioma, f.idiomaIds.at(other));
     }
 }
 

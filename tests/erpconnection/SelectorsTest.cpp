@@ -213,11 +213,13 @@ TEST(TariffsGrid, SiAndNoRoundTripThroughTheErp) {
     const int internal = rowOf("INT");
     ASSERT_GE(esp, 0);
     EXPECT_EQ(tariffFlagText(f.tTarifas[esp].usoWeb), "");
+    EXPECT_EQ(f.dbGridTarifas.items().value(esp), "ESP\tEspecial\t\tNo") << "what the grid shows";
     editTariffFlag(f, esp, "USO_WEB", "si");
     EXPECT_EQ(f.tTarifas[esp].usoWeb.toInt(), 2) << "lower-case si changes nothing";
     editTariffFlag(f, internal, "USO_WEB", "Si");
     editTariffFlag(f, internal, "PREDET_WEB", "No");
     EXPECT_EQ(tariffFlagText(f.tTarifas[internal].usoWeb), "Si");
+    EXPECT_EQ(f.dbGridTarifas.items().value(internal), "INT\tInterna\tSi\tNo");
 
     // Disconnecting commits the edits: a new connection reads them.
     f.click("btDesconBrivon", "btDesconectarTodo");

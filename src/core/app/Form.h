@@ -57,7 +57,6 @@ public:
     QStringList idiomaIds;
     // The ERP tariffs list of the grid dbGridTarifas (empty while it is closed).
     QList<TariffRow> tTarifas;
-    std::function<void()> onTariffsChanged;
     // Each selector's text (and, for the activities, name label) when it received the focus.
     QHash<QString, QPair<QString, QString>> selectorPrevious;
     // Quits the program at once (bound by the window or the headless runner).

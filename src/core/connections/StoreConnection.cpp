@@ -72,6 +72,11 @@ void btConectarMyClick(Form& form, const QString& sender) {
     form.btnScriptsOsC.setEnabled(true);
 }
 
+void dbGIdiomaExit(Form& form) {
+    const int row = form.dbGIdioma.position();
+    if (row >= 0 && row < form.idiomaIds.size()) form.IdIdioma = form.idiomaIds.at(row);
+}
+
 void btDesconMyClick(Form& form, const QString& sender) {
     StoreDb& store = form.store();
     if (store.isOpen()) {

@@ -11,5 +11,7 @@ struct StoreParams;
 StoreParams storeParamsFromForm(const Form& form);
 void btConectarMyClick(Form& form, const QString& sender);
 void btDesconMyClick(Form& form, const QString& sender);
+// The language picked in the grid becomes the language of the uploaded texts.
+void dbGIdiomaExit(Form& form);
 
 } // namespace brivon

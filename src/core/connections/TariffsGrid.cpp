@@ -29,8 +29,13 @@ TariffRow readRow(ErpQuery& q) {
     return row;
 }
 
+// The grid shows one line per row: code, name, "Web" and "Predet" separated by tabs.
 void changed(Form& form) {
-    if (form.onTariffsChanged) form.onTariffsChanged();
+    QStringList lines;
+    for (const TariffRow& row : form.tTarifas)
+        lines << QStringList{row.codigo, row.nombre, tariffFlagText(row.usoWeb), tariffFlagText(row.predetWeb)}
+                     .join(QLatin1Char('\t'));
+    form.dbGridTarifas.setItems(lines);
 }
 
 } // namespace
