@@ -4,6 +4,7 @@
 #include "app/Logo.h"
 #include "app/Navigation.h"
 #include "catalogue/ProcessSelection.h"
+#include "catalogue/TransferRun.h"
 #include "config/Configuration.h"
 #include "connections/ConnectAll.h"
 #include "connections/ErpConnection.h"
@@ -20,6 +21,7 @@ App::App(Ui& ui, const Clock& clock, const QString& programDir) : form_(ui, cloc
     registerErrorLog(form_);
     registerConnections(form_);
     registerProcessSelection(form_);
+    registerTransfer(form_);
     registerModeSwitches(form_);
     registerErpConnection(form_);
     registerSelectors(form_);

@@ -1,0 +1,271 @@
+#include "catalogue/CategoriesStage.h"
+
+#include "app/Form.h"
+#include "catalogue/ErpFilters.h"
+#include "catalogue/ParamConversions.h"
+#include "catalogue/TransferContext.h"
+#include "connections/erpdb/ErpQuery.h"
+#include "connections/storedb/StoreStatement.h"
+
+namespace brivon {
+
+namespace {
+
+QString rangoActividades(const Form& form) {
+    return actividadInicial(form) + QStringLiteral(" and ") + actividadFinal(form);
+}
+
+QString publicarFamilia(const Form& form) {
+    return soloPublicarWeb(form) ? QStringLiteral("and (familiasarticulos.PUBLICARFAMILIA  = 1) ") : QString();
+}
+
+// The shop language as a number for the staged rows.
+QVariant lenguaje(const Form& form) { return idiomaSql(form).toLongLong(); }
+
+// Both range selects end the same way; the pieces that differ come in.
+void consultaGamas(Form& form, const QString& inicio, const QString& publicar, const QString& ultima) {
+    QString sql = inicio + rangoActividades(form) + QStringLiteral(") and ") +
+                  QStringLiteral("articulos.DESCATALOGADO = 0 and ");
+    if (soloPublicarWeb(form)) sql += publicar;
+    sql += QStringLiteral("(articulos.gama is not null) ") + QStringLiteral("\n\r") + ultima;
+    form.SentenciaSQL = sql;
+}
+
+StagingLoad cargaGamas(Form& form, const QString& insert, const QString& columna) {
+    StagingLoad carga;
+    carga.insert = insert;
+    carga.bind = [&form, columna](const ErpQuery& row, StoreStatement& ins, int recordNumber) {
+        ins.bind(QStringLiteral("codigo"), valorErp(row, QStringLiteral("gama")));
+        ins.bind(QStringLiteral("nombre"), valorErp(row, QStringLiteral("nombre")));
+        ins.bind(columna, valorErp(row, columna));
+        ins.bind(QStringLiteral("orden"), recordNumber);
+        ins.bind(QStringLiteral("lenguaje"), lenguaje(form));
+    };
+    carga.fallo = [](const ErpQuery& row) {
+        return QStringLiteral("La gama ") + row.text(QStringLiteral("gama")) + QStringLiteral(" ha fallado");
+    };
+    return carga;
+}
+
+} // namespace
+
+void ConsultaGruposFamilias(Form& form) {
+    form.SentenciaSQL =
+        QStringLiteral("select distinct (gruposfamilias.idgruposfamilias+10000) as idgruposfamilias, "
+                       "gruposfamilias.nombre  from familiasarticulos right join gruposfamilias on "
+                       "familiasarticulos.grupofamilia=gruposfamilias.idgruposfamilias left join actividadesarticulos "
+                       "on actividadesarticulos.idactividadesarticulos = familiasarticulos.actividad where "
+                       "(actividadesarticulos.codigo between ") +
+        rangoActividades(form) + QStringLiteral(") ") + publicarFamilia(form);
+}
+
+void CrearGrupoFamiliasWeb(Form& form) { crearStaging(form, kGrupoFamiliasWeb); }
+
+StagingLoad CargarGrupoFamiliasWeb(Form& form) {
+    StagingLoad carga;
+    carga.insert = QStringLiteral("insert into grupofamiliasweb (codigo,nombre,imagen,orden,lenguaje) values "
+                                  "(:codigo,:nombre,:imagen,:orden,:lenguaje)");
+    carga.bind = [&form](const ErpQuery& row, StoreStatement& insert, int recordNumber) {
+        insert.bind(QStringLiteral("codigo"), valorErp(row, QStringLiteral("idgruposfamilias")));
+        insert.bind(QStringLiteral("nombre"), valorErp(row, QStringLiteral("nombre")));
+        insert.bind(QStringLiteral("imagen"), QString(QLatin1String("")));
+        insert.bind(QStringLiteral("orden"), recordNumber - 1);  // groups count from 0
+        insert.bind(QStringLiteral("lenguaje"), lenguaje(form));
+    };
+    carga.fallo = [](const ErpQuery& row) {
+        return QStringLiteral("La categoría (Grupo)") + row.text(QStringLiteral("idgruposfamilias")) +
+               QStringLiteral(" ha fallado");
+    };
+    return carga;
+}
+
+void ConsultaFamilias(Form& form) {
+    form.SentenciaSQL =
+        QStringLiteral("select familiasarticulos.idfamiliasarticulos,familiasarticulos.codigo,familiasarticulos.nombre,"
+                       "(familiasarticulos.grupofamilia+10000) as grupofamilia from familiasarticulos left join "
+                       "actividadesarticulos on actividadesarticulos.idactividadesarticulos = "
+                       "familiasarticulos.actividad where (actividadesarticulos.codigo between ") +
+        rangoActividades(form) + QStringLiteral(") ") + publicarFamilia(form);
+}
+
+void CrearFamiliasWeb(Form& form) { crearStaging(form, kFamiliasWeb); }
+
+StagingLoad CargarFamiliasWeb(Form& form) {
+    StagingLoad carga;
+    carga.insert = QStringLiteral("insert into familiasweb (codigo,nombre,imagen,orden,lenguaje,grupofamilia) values "
+                                  "(:codigo,:nombre,:imagen,:orden,:lenguaje,:grupofamilia)");
+    carga.bind = [&form](const ErpQuery& row, StoreStatement& insert, int recordNumber) {
+        insert.bind(QStringLiteral("codigo"), valorErp(row, QStringLiteral("idfamiliasarticulos")));
+        insert.bind(QStringLiteral("nombre"), valorErp(row, QStringLiteral("nombre")));
+        insert.bind(QStringLiteral("imagen"), QString(QLatin1String("")));
+        insert.bind(QStringLiteral("orden"), recordNumber);
+        insert.bind(QStringLiteral("lenguaje"), lenguaje(form));
+        insert.bind(QStringLiteral("grupofamilia"), valorErp(row, QStringLiteral("grupofamilia")));
+    };
+    carga.fallo = [](const ErpQuery& row) {
+        return QStringLiteral("La categoría (Familia)") + row.text(QStringLiteral("codigo")) +
+               QStringLiteral(" ha fallado");
+    };
+    return carga;
+}
+
+void ConsultaGamasMarcas(Form& form) {
+    consultaGamas(form,
+                  QStringLiteral("select distinct articulos.gama, gamas.nombre, articulos.fabricante \n\rfrom articulos "
+                                 "\n\r  left join gamas \n\r    on gamas.idgamas = articulos.gama \n\r  left join "
+                                 "familiasarticulos     on familiasarticulos.idfamiliasarticulos = articulos.familia   "
+                                 "left join actividadesarticulos on      actividadesarticulos.idactividadesarticulos = "
+                                 "familiasarticulos.actividad where (actividadesarticulos.codigo between "),
+                  QStringLiteral("(articulos.publicar_articulo_web  = 1) and "),
+                  QStringLiteral("and (articulos.fabricante is not null) "));
+}
+
+void ConsultaGamasCategorias(Form& form) {
+    consultaGamas(form,
+                  QStringLiteral("select distinct (articulos.gama+30000) as gama, gamas.nombre, articulos.familia "
+                                 "\n\rfrom articulos \n\r  left join gamas \n\r    on gamas.idgamas = articulos.gama "
+                                 "\n\r  left join familiasarticulos     on familiasarticulos.idfamiliasarticulos = "
+                                 "articulos.familia   left join actividadesarticulos on      "
+                                 "actividadesarticulos.idactividadesarticulos = familiasarticulos.actividad where "
+                                 "(actividadesarticulos.codigo between "),
+                  QStringLiteral("(articulos.publicar_articulo_web = 1) and "),
+                  QStringLiteral("and (articulos.familia is not null) "));
+}
+
+void CrearGamasWeb(Form& form) { crearStaging(form, kGamasWeb); }
+
+StagingLoad CargarGamasMarcasWeb(Form& form) {
+    return cargaGamas(form,
+                      QStringLiteral("insert into gamasweb (codigo,nombre,fabricante,orden,lenguaje) values "
+                                     "(:codigo,:nombre,:fabricante,:orden,:lenguaje)"),
+                      QStringLiteral("fabricante"));
+}
+
+StagingLoad CargarGamasCategoriasWeb(Form& form) {
+    return cargaGamas(form,
+                      QStringLiteral("insert into gamasweb (codigo,nombre,familia,orden,lenguaje) values "
+                                     "(:codigo,:nombre,:familia,:orden,:lenguaje)"),
+                      QStringLiteral("familia"));
+}
+
+void ActualizarBrand(TransferContext& ctx) {
+    Form& form = ctx.form;
+    ctx.counters.GamasActualizadas = ejecutarMerge(
+        form, QStringLiteral("update brand,gamasweb set brand_name=nombre, last_modified=") + ahora(form) +
+                  QStringLiteral(" ") +
+                  QStringLiteral("where brand.brand_id=gamasweb.codigo and brand.manufacturers_id=gamasweb.fabricante "));
+    ctx.counters.GamasNuevas = ejecutarMerge(
+        form, QStringLiteral("insert into brand (brand_id,brand_name,manufacturers_id,date_added) select "
+                             "codigo,nombre,fabricante,") +
+                  ahora(form) + QStringLiteral(" ") +
+                  QStringLiteral("from gamasweb where codigo not in (select brand_id from brand) or ") +
+                  QStringLiteral("fabricante not in (select manufacturers_id from brand) "));
+}
+
+// Categories that leave the selection are switched off, never deleted, and
+// come back on when staged again; sort_order is written only on creation.
+void ActualizarCategories(TransferContext& ctx, bool gamasComoCategorias) {
+    Form& form = ctx.form;
+    TransferCounters& c = ctx.counters;
+    const QString idioma = idiomaSql(form);
+
+    c.CategoriasActualizadas = ejecutarMerge(
+        form, QStringLiteral("update categories,grupofamiliasweb set parent_id=0, categories_status=1, last_modified=") +
+                  ahora(form) + QStringLiteral(" ") +
+                  QStringLiteral("where categories.categories_id=grupofamiliasweb.codigo "));
+    c.CategoriasNuevas = ejecutarMerge(
+        form, QStringLiteral("insert into categories (categories_id,parent_id,sort_order,date_added,categories_status) "
+                             "select codigo,0,orden,") +
+                  ahora(form) + QStringLiteral(",1 ") +
+                  QStringLiteral("from grupofamiliasweb where codigo not in (select categories_id from categories) "));
+    ejecutarMerge(form, QStringLiteral("update categories set categories_status=0 where (categories.parent_id = 0) and "
+                                       "categories.categories_id not in (select grupofamiliasweb.codigo from "
+                                       "grupofamiliasweb)"));
+
+    c.CategoriasActualizadas += ejecutarMerge(
+        form, QStringLiteral("update categories,familiasweb set parent_id=grupofamilia, categories_status=1, "
+                             "last_modified=") +
+                  ahora(form) + QStringLiteral(" ") + QStringLiteral("where categories.categories_id=familiasweb.codigo"));
+    c.CategoriasNuevas += ejecutarMerge(
+        form, QStringLiteral("insert into categories (categories_id,parent_id,sort_order,date_added,categories_status) "
+                             "select codigo,grupofamilia,orden,") +
+                  ahora(form) + QStringLiteral(",1 ") +
+                  QStringLiteral("from familiasweb where codigo not in (select categories_id from categories)"));
+    ejecutarMerge(form, QStringLiteral("update categories set categories_status=0 where (categories.categories_id < "
+                                       "30000) and (categories.parent_id <> 0) and categories.categories_id not in "
+                                       "(select familiasweb.codigo from familiasweb)"));
+
+    if (gamasComoCategorias) {
+        c.CategoriasActualizadas += ejecutarMerge(
+            form, QStringLiteral("update categories,gamasweb set parent_id=familia, categories_status=1, last_modified=") +
+                      ahora(form) + QStringLiteral(" ") +
+                      QStringLiteral("where categories.categories_id=gamasweb.codigo and parent_id=familia"));
+        c.CategoriasNuevas += ejecutarMerge(
+            form, QStringLiteral("insert into categories (categories_id,parent_id,sort_order,date_added,"
+                                 "categories_status) select codigo,familia,orden,") +
+                      ahora(form) + QStringLiteral(",1 ") +
+                      QStringLiteral("from gamasweb where codigo not in (select categories_id from categories)"));
+        ejecutarMerge(form, QStringLiteral("update categories set categories_status=0 where (categories.categories_id >= "
+                                           "30000) and (categories.parent_id <> 0) and categories.categories_id not in "
+                                           "(select gamasweb.codigo from gamasweb)"));
+    }
+
+    ejecutarMerge(form, QStringLiteral("update categories_description,grupofamiliasweb set language_id=lenguaje, "
+                                       "categories_name=nombre where categories_description.categories_id="
+                                       "grupofamiliasweb.codigo and categories_description.language_id=") +
+                            idioma);
+    ejecutarMerge(form, QStringLiteral("insert into categories_description (categories_id,language_id,categories_name) "
+                                       "select codigo,lenguaje,nombre from grupofamiliasweb where grupofamiliasweb.codigo "
+                                       "not in (select categories_id from categories_description where "
+                                       "categories_description.language_id=") +
+                            idioma + QStringLiteral(")"));
+    ejecutarMerge(form, QStringLiteral("update categories_description,familiasweb set language_id=lenguaje, "
+                                       "categories_name=nombre where categories_description.categories_id="
+                                       "familiasweb.codigo and categories_description.language_id=") +
+                            idioma);
+    ejecutarMerge(form, QStringLiteral("insert into categories_description (categories_id,language_id,categories_name) "
+                                       "select codigo,lenguaje,nombre from familiasweb where familiasweb.codigo not in "
+                                       "(select categories_id from categories_description where "
+                                       "categories_description.language_id=") +
+                            idioma + QStringLiteral(")"));
+    if (gamasComoCategorias) {
+        ejecutarMerge(form, QStringLiteral("update categories_description,gamasweb set language_id=lenguaje, "
+                                           "categories_name=nombre where categories_description.categories_id="
+                                           "gamasweb.codigo and categories_description.language_id=") +
+                                idioma);
+        ejecutarMerge(form, QStringLiteral("insert into categories_description (categories_id,language_id,"
+                                           "categories_name) select distinct codigo,lenguaje,nombre from gamasweb where "
+                                           "gamasweb.codigo not in (select categories_id from categories_description "
+                                           "where categories_description.language_id=") +
+                                idioma + QStringLiteral(")"));
+    }
+}
+
+void etapaFamilias(TransferContext& ctx) {
+    Form& form = ctx.form;
+    const bool modoMarcas = form.cbModGamasBrand.checked();
+    const bool modoCategorias = form.cbModGamasCat.checked();
+    ctx.iniciarEtapa(QStringLiteral("Grupos Familias / Familias / Gamas"), (modoMarcas || modoCategorias) ? 3 : 2, 2);
+
+    ejecutarStaging(form, {ConsultaGruposFamilias, CrearGrupoFamiliasWeb, CargarGrupoFamiliasWeb(form)});
+    ctx.avanzar();
+    ejecutarStaging(form, {ConsultaFamilias, CrearFamiliasWeb, CargarFamiliasWeb(form)});
+
+    bool gamasComoCategorias = false;
+    if (form.cbGamas.down() && form.cbGamas.enabled()) {
+        if (modoMarcas) {
+            ejecutarStaging(form, {ConsultaGamasMarcas, CrearGamasWeb, CargarGamasMarcasWeb(form)});
+            ActualizarBrand(ctx);
+        } else if (modoCategorias) {
+            ejecutarStaging(form, {ConsultaGamasCategorias, CrearGamasWeb, CargarGamasCategoriasWeb(form)});
+            gamasComoCategorias = true;
+        }
+    }
+    if (modoMarcas || modoCategorias) ctx.avanzar();
+
+    ActualizarCategories(ctx, gamasComoCategorias);
+    borrarStaging(form, {&kGrupoFamiliasWeb, &kFamiliasWeb, &kGamasWeb});
+    ctx.avanzar();
+}
+
+} // namespace brivon

@@ -1,0 +1,79 @@
+#include "catalogue/ManufacturersStage.h"
+
+#include "app/Form.h"
+#include "catalogue/ErpFilters.h"
+#include "catalogue/ImageNames.h"
+#include "catalogue/ParamConversions.h"
+#include "catalogue/TransferContext.h"
+#include "connections/erpdb/ErpQuery.h"
+#include "connections/storedb/StoreStatement.h"
+
+namespace brivon {
+
+void ConsultaFabricantes(Form& form) {
+    QString sql = QStringLiteral(
+        "select DISTINCT fabricantes.idfabricantes, fabricantes.codigo, fabricantes.nombre, fabricantes.logotipourl "
+        "as IMAGEN_REDUCIDA_WEB, fabricantes.paginaweb from fabricantes left join articulos on "
+        "fabricantes.idfabricantes=articulos.fabricante   left join familiasarticulos     on "
+        "familiasarticulos.idfamiliasarticulos = articulos.familia   left join actividadesarticulos on      "
+        "actividadesarticulos.idactividadesarticulos = familiasarticulos.actividad where "
+        "(actividadesarticulos.codigo between ");
+    sql += actividadInicial(form) + QStringLiteral(" and ") + actividadFinal(form) + QStringLiteral(") and ");
+    sql += QStringLiteral("articulos.DESCATALOGADO = 0 ");
+    if (soloPublicarWeb(form)) sql += QStringLiteral("and articulos.PUBLICAR_ARTICULO_WEB = 1 ");
+    form.SentenciaSQL = sql;
+}
+
+void CrearFabricantesWeb(Form& form) { crearStaging(form, kFabricantesWeb); }
+
+StagingLoad CargarFabricantesWeb(Form& form) {
+    StagingLoad carga;
+    carga.insert = QStringLiteral(
+        "insert into fabricantesweb (codigo,nombre,imagen,paginaweb) values (:codigo,:nombre,:imagen,:paginaweb)");
+    carga.bind = [&form](const ErpQuery& row, StoreStatement& insert, int) {
+        insert.bind(QStringLiteral("codigo"), valorErp(row, QStringLiteral("idfabricantes")));
+        insert.bind(QStringLiteral("nombre"), valorErp(row, QStringLiteral("nombre")));
+        insert.bind(QStringLiteral("imagen"), NombreImagenWeb(form, row.text(QStringLiteral("IMAGEN_REDUCIDA_WEB"))));
+        insert.bind(QStringLiteral("paginaweb"), textoErp(row, QStringLiteral("paginaweb")));
+    };
+    carga.fallo = [](const ErpQuery& row) {
+        return QStringLiteral("El fabricante") + row.text(QStringLiteral("codigo")) + QStringLiteral(" ha fallado");
+    };
+    return carga;
+}
+
+void ActualizarManufacturers(TransferContext& ctx) {
+    Form& form = ctx.form;
+    ctx.counters.FabricantesActualizados = ejecutarMerge(
+        form, QStringLiteral("update manufacturers,fabricantesweb set manufacturers_name=nombre, manufacturers_image=imagen, "
+                             "last_modified=") +
+                  ahora(form) + QStringLiteral(" ") +
+                  QStringLiteral("where fabricantesweb.codigo=manufacturers.manufacturers_id "));
+    ctx.counters.FabricantesNuevos = ejecutarMerge(
+        form, QStringLiteral("insert into manufacturers (manufacturers_id,manufacturers_name,manufacturers_image,date_added) "
+                             "select codigo,nombre,imagen,") +
+                  ahora(form) + QStringLiteral(" ") +
+                  QStringLiteral("from fabricantesweb where codigo not in (select manufacturers_id from manufacturers) "));
+    const QString idioma = idiomaSql(form);
+    ejecutarMerge(form, QStringLiteral("update manufacturers_info,fabricantesweb set manufacturers_url=paginaweb where "
+                                       "fabricantesweb.codigo=manufacturers_info.manufacturers_id and "
+                                       "manufacturers_info.languages_id=") +
+                            idioma);
+    ejecutarMerge(form, QStringLiteral("insert into manufacturers_info (manufacturers_id,languages_id,manufacturers_url, "
+                                       "url_clicked) select codigo,") +
+                            idioma + QStringLiteral(",paginaweb,0 from fabricantesweb ") +
+                            QStringLiteral("where codigo not in (select manufacturers_info.manufacturers_id from "
+                                           "manufacturers_info ") +
+                            QStringLiteral("where manufacturers_info.languages_id=") + idioma + QStringLiteral(")"));
+}
+
+void etapaFabricantes(TransferContext& ctx) {
+    Form& form = ctx.form;
+    ctx.iniciarEtapa(QStringLiteral("Fabricantes"), 1, 1);
+    ejecutarStaging(form, {ConsultaFabricantes, CrearFabricantesWeb, CargarFabricantesWeb(form)});
+    ActualizarManufacturers(ctx);
+    borrarStaging(form, {&kFabricantesWeb});
+    ctx.avanzar();
+}
+
+} // namespace brivon

@@ -1,0 +1,72 @@
+#include "catalogue/TaxClassesStage.h"
+
+#include "app/Form.h"
+#include "catalogue/ErpFilters.h"
+#include "catalogue/ParamConversions.h"
+#include "catalogue/TransferContext.h"
+#include "connections/erpdb/ErpQuery.h"
+#include "connections/storedb/StoreStatement.h"
+
+namespace brivon {
+
+void ConsultaTiposIVA(Form& form) {
+    QString sql = QStringLiteral(
+        "select distinct tablaiva.idtablaiva,tablaiva.codigo,tablaiva.nombre,tablaiva.porcentajeiva from tablaiva  "
+        "left join articulos    on tablaiva.idtablaiva = articulos.iva   left join familiasarticulos     on "
+        "familiasarticulos.idfamiliasarticulos = articulos.familia   left join actividadesarticulos on      "
+        "actividadesarticulos.idactividadesarticulos = familiasarticulos.actividad where "
+        "(actividadesarticulos.codigo between ");
+    sql += actividadInicial(form) + QStringLiteral(" and ") + actividadFinal(form) + QStringLiteral(") and ") +
+           QStringLiteral("articulos.DESCATALOGADO = 0 ");
+    if (soloPublicarWeb(form)) sql += QStringLiteral("and articulos.publicar_articulo_web = 1 ");
+    form.SentenciaSQL = sql;
+}
+
+void CrearIvaWeb(Form& form) { crearStaging(form, kIvaWeb); }
+
+StagingLoad CargarIvaWeb() {
+    StagingLoad carga;
+    carga.insert = QStringLiteral("insert into ivaweb (codigo,nombre,porcentaje) values (:codigo,:nombre,:porcentaje)");
+    carga.bind = [](const ErpQuery& row, StoreStatement& insert, int) {
+        insert.bind(QStringLiteral("codigo"), valorErp(row, QStringLiteral("idtablaiva")));
+        insert.bind(QStringLiteral("nombre"), valorErp(row, QStringLiteral("nombre")));
+        insert.bind(QStringLiteral("porcentaje"), valorErp(row, QStringLiteral("porcentajeiva")));
+    };
+    carga.fallo = [](const ErpQuery& row) {
+        return QStringLiteral("El iva ") + row.text(QStringLiteral("codigo")) + QStringLiteral(" ha fallado");
+    };
+    return carga;
+}
+
+// Classes are created once and then only retitled; a rate is created for a
+// class that has none, unless a rate of that percentage exists already.
+void ActualizarTaxClass(TransferContext& ctx) {
+    Form& form = ctx.form;
+    ejecutarMerge(form, QStringLiteral("update tax_class,ivaweb set tax_class_id=codigo, tax_class_title=nombre, "
+                                       "tax_class_description=nombre,last_modified=") +
+                            ahora(form) + QStringLiteral(" where ivaweb.codigo=tax_class.tax_class_id "));
+    ejecutarMerge(form, QStringLiteral("insert into tax_class (tax_class_id,tax_class_title,tax_class_description,"
+                                       "date_added) select codigo,nombre,nombre,") +
+                            ahora(form) +
+                            QStringLiteral(" from ivaweb where codigo not in (select tax_class_id from tax_class) "));
+    ejecutarMerge(form, QStringLiteral("update tax_rates,ivaweb set tax_rate=porcentaje, tax_description=nombre, "
+                                       "last_modified=") +
+                            ahora(form) +
+                            QStringLiteral(" where ivaweb.codigo=tax_rates.tax_rates_id and "
+                                           "ivaweb.porcentaje=tax_rates.tax_rate "));
+    ejecutarMerge(form, QStringLiteral("insert into tax_rates (tax_zone_id,tax_class_id,tax_priority,tax_rate,"
+                                       "tax_description,date_added) select \"1\",codigo,\"1\",porcentaje,nombre,") +
+                            ahora(form) +
+                            QStringLiteral(" from ivaweb where codigo not in (select tax_class_id from tax_rates) and ") +
+                            QStringLiteral("porcentaje not in (select tax_rate from tax_rates)"));
+}
+
+void etapaTiposIva(TransferContext& ctx) {
+    Form& form = ctx.form;
+    ctx.iniciarEtapa(QStringLiteral("Tipos de IVA"), 2, 3);
+    ejecutarStaging(form, {ConsultaTiposIVA, CrearIvaWeb, CargarIvaWeb()});
+    ActualizarTaxClass(ctx);
+    ctx.avanzar();
+}
+
+} // namespace brivon

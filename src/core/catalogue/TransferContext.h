@@ -1,0 +1,27 @@
+#pragma once
+// What the stages of one transfer run share besides the form: the run
+// counters, the stage under way and the progress of the two gauges.
+#include "catalogue/TransferCounters.h"
+
+#include <QString>
+#include <optional>
+
+namespace brivon {
+
+class Form;
+
+struct TransferContext {
+    explicit TransferContext(Form& f) : form(f) {}
+
+    // A stage starts: its caption, Unidades back to 0 (with a new maximum when
+    // given), a repaint, and the stage number that picks the error message.
+    void iniciarEtapa(const QString& proceso, std::optional<int> unidadesMax, int etapa);
+    // Procesos and Unidades advance by one and the window repaints.
+    void avanzar();
+
+    Form& form;
+    TransferCounters counters;
+    int EtapaTraspaso = 0;
+};
+
+} // namespace brivon

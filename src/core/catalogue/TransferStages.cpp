@@ -1,0 +1,61 @@
+#include "catalogue/TransferStages.h"
+
+#include "app/Form.h"
+#include "catalogue/CategoriesStage.h"
+#include "catalogue/ManufacturersStage.h"
+#include "catalogue/TaxClassesStage.h"
+
+namespace brivon {
+
+namespace {
+
+bool activo(const Control& c) { return c.down() && c.enabled(); }
+
+bool fabricantes(const Form& f) { return f.cbFabricantes.down() && !f.SoloPreciosStock; }
+bool familias(const Form& f) { return activo(f.cbFamilias) && !f.SoloPreciosStock; }
+bool tiposIva(const Form& f) { return activo(f.cbArticulos) && !f.SoloPreciosStock; }
+bool articulos(const Form& f) { return activo(f.cbArticulos); }
+bool formatos(const Form& f) { return activo(f.cbFormatos) && !f.SoloPreciosStock; }
+bool propiedades(const Form& f) { return activo(f.cbPropiedades) && !f.SoloPreciosStock; }
+bool articulosPropiedades(const Form& f) { return activo(f.cbArtProp) && !f.SoloPreciosStock; }
+bool relacionados(const Form& f) { return activo(f.cbArtRelac) && !f.SoloPreciosStock; }
+bool imagenesAdicionales(const Form& f) { return activo(f.cbArtImg) && !f.SoloPreciosStock; }
+bool clientes(const Form& f) { return activo(f.cbclientes); }
+
+bool imagenesArticulos(const Form& f) { return activo(f.cbImagenes); }
+bool imagenesPropiedades(const Form& f) { return activo(f.cbPropiedadesImgs); }
+bool imagenesArtAdicionales(const Form& f) { return activo(f.cbArtImg); }
+bool imagenesFabricantes(const Form& f) { return activo(f.cbFabricantes) && activo(f.cbImagenes); }
+
+} // namespace
+
+const std::vector<FilaEtapa>& tablaEtapas() {
+    static const std::vector<FilaEtapa> filas = {
+        {"1", false, fabricantes, etapaFabricantes},
+        {"2", false, familias, etapaFamilias},
+        {"3a", false, tiposIva, etapaTiposIva},
+        // Articles, tariffs and assigned tariffs; it also drops ivaweb.
+        {"3b", false, articulos, nullptr},
+        {"4", false, formatos, nullptr},
+        {"5", false, propiedades, nullptr},
+        {"6", false, articulosPropiedades, nullptr},
+        {"7", false, relacionados, nullptr},
+        {"8", false, imagenesAdicionales, nullptr},
+        {"9", true, clientes, nullptr},
+    };
+    return filas;
+}
+
+const std::vector<FilaImagenes>& tablaImagenes() {
+    static const std::vector<FilaImagenes> filas = {
+        {0, "Imágenes", imagenesArticulos, nullptr},
+        {1, "Propiedades Imágenes", imagenesPropiedades, nullptr},
+        {2, "Artículos Imágenes Adicionales", imagenesArtAdicionales, nullptr},
+        {3, "Imágenes", imagenesFabricantes, nullptr},
+    };
+    return filas;
+}
+
+void (*const exportarXml)(Form& form) = nullptr;
+
+} // namespace brivon

@@ -1,0 +1,34 @@
+#pragma once
+// The stages of a transfer run in their fixed order, the picture uploads
+// that follow the commit, and the XML export. A row whose operation is not
+// there yet is skipped: its process does nothing until its stage is built
+// and set here.
+#include <QString>
+#include <vector>
+
+namespace brivon {
+
+class Form;
+struct TransferContext;
+
+struct FilaEtapa {
+    const char* orden;                       // "1", "2", "3a" ... as the stages are numbered
+    bool clientes;                           // customers' part; otherwise the catalogue's
+    bool (*seleccionada)(const Form& form);  // its process is chosen for this run
+    void (*ejecutar)(TransferContext& ctx);  // nullptr: not built yet
+};
+const std::vector<FilaEtapa>& tablaEtapas();
+
+// One kind of picture upload (0 articles, 1 properties, 2 additional, 3 manufacturer logos).
+struct FilaImagenes {
+    int tipo;
+    const char* proceso;                     // lblproceso while it runs
+    bool (*seleccionada)(const Form& form);
+    void (*subir)(TransferContext& ctx);     // nullptr: not built yet
+};
+const std::vector<FilaImagenes>& tablaImagenes();
+
+// Writes and uploads the XML export when cbXML is checked; nullptr until built.
+extern void (*const exportarXml)(Form& form);
+
+} // namespace brivon

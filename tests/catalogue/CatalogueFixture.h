@@ -1,0 +1,95 @@
+#pragma once
+// A shop with the schema additions, a copy of the ERP test database and the
+// program in a temporary folder whose tconfig.ini points at both (and at the
+// loopback FTP account), so that "Conectar todo" and the transfer run work
+// as they do for the shop's staff.
+#include "config/ini/IniFile.h"
+#include "connections/erpdb/ErpDb.h"
+#include "connections/storedb/StoreDb.h"
+#include "storeadmin/SchemaScripts.h"
+#include "support/AppHarness.h"
+#include "support/ErpFixture.h"
+#include "support/StoreFixture.h"
+#include "support/TestEnv.h"
+
+#include <QDateTime>
+#include <QSet>
+#include <gtest/gtest.h>
+
+namespace brivon::test {
+
+struct CatalogueFixture {
+    CatalogueFixture() {
+        for (const QString& sql : schemaStatements(false)) store.exec(sql);
+        const QString path = h.file(QStringLiteral("tconfig.ini"));
+        IniFile ini(path);
+        ini.writeString("MySQL", "Servidor", QStringLiteral("%1:%2").arg(store.host()).arg(store.port()));
+        ini.writeString("MySQL", "Bd", store.name());
+        ini.writeString("MySQL", "Usario", store.user());
+        ini.writeString("MySQL", "Clave", store.password());
+        ini.writeString("MySQL", "Idioma", "3");
+        ini.writeString("FTP", "Servidor", ftpHost());
+        ini.writeString("FTP", "ImagenesOriginales", "catalog/images/");
+        ini.writeString("FTP", "Usuario", ftpUser());
+        ini.writeString("FTP", "Clave", ftpPassword());
+        ini.writeString("FTP", "Imagenes", "");
+        ini.writeString("Brivon", "Bd", erp.serverPath());
+        ini.writeString("Brivon", "Imagenes", ErpTestDb::picturesRoot());
+        ini.writeString("Brivon", "UsuarioBrivon", firebirdUser());
+        ini.writeString("Brivon", "PassBrivon", firebirdPassword());
+        setActivities(1, 5);
+        ini.writeDateTime("General", "FechaActualizacion", kFechaGuardada);
+        // Everything the later stages upload stays off; the run's own parts are on.
+        for (const char* key : {"Articulos", "Precios", "Stocks", "Formatos", "Imagenes", "Clientes", "Propiedades",
+                                "Propiedades Imagenes", "Articulos relacionados", "Articulos Propiedades",
+                                "Articulos Imagenes"})
+            ini.writeBool("Carga", key, false);
+        ini.writeBool("Carga", "Omitir Preguntas", true);
+        h.app->start();
+    }
+
+    Form& form() { return h.form(); }
+    IniFile config() { return IniFile(h.file(QStringLiteral("tconfig.ini"))); }
+
+    // Activity ids: code n is id n, except code 9 (id 4).
+    void setActivities(int first, int last) {
+        config().writeString("Brivon", "Actividad Inicial", QString::number(first));
+        config().writeString("Brivon", "Actividad Final", QString::number(last));
+    }
+    void set(const char* section, const char* key, bool value) { config().writeBool(section, key, value); }
+
+    // Connects everything as the run does, for calling stages directly.
+    void connect() {
+        form().click(QStringLiteral("btConectarTodo"));
+        ASSERT_TRUE(form().store().isOpen());
+        ASSERT_TRUE(form().erp().isOpen());
+    }
+
+    // Changes the ERP data between runs through a connection of its own.
+    void erpExec(const QString& sql) {
+        ErpDb db;
+        ErpParams params;
+        params.database = erp.serverPath();
+        params.user = firebirdUser();
+        params.password = firebirdPassword();
+        db.open(params);
+        db.execute(sql);
+        db.commit();
+        db.close();
+    }
+
+    QList<QStringList> rows(const QString& sql) { return store.query(sql); }
+    QSet<QString> stagingTables() {
+        QSet<QString> names;
+        for (const QStringList& r : store.query(QStringLiteral("show tables like '%web'"))) names.insert(r.value(0));
+        return names;
+    }
+
+    inline static const QDateTime kFechaGuardada{QDate(2024, 1, 1), QTime(8, 0, 0)};
+
+    StoreFixtureDb store;
+    ErpTestDb erp{QStringLiteral("catalogue")};
+    AppHarness h;
+};
+
+} // namespace brivon::test

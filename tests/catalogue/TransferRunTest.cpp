@@ -1,0 +1,212 @@
+// The transfer run as the buttons start it: reconnection, checks, the stages
+// in one shop transaction, statistics, the saved date, the error log, and
+// what a failure leaves behind.
+#include "app/ErrorLog.h"
+#include "catalogue/TransferRun.h"
+#include "catalogue/CatalogueFixture.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace brivon;
+using brivon::test::CatalogueFixture;
+
+namespace {
+
+using Rows = QList<QStringList>;
+
+QString estadisticas(int fabNuevos, int fabAct, int catNuevas, int catAct) {
+    return QStringLiteral("La tienda ha sido actualizada correctamente:\r\rFabricantes: Nuevos: %1, Actualizados: %2\r\r"
+                          "Categorias: Nuevas: %3, Actualizadas: %4\r\rGamas: Nuevas: 0, Actualizadas: 0\r\r"
+                          "Propiedades: Nuevas: 0, Actualizadas: 0\r\rArtículos: Nuevos: 0, Actualizados: 0, "
+                          "Desactivados: 0\r  Opciones / Valores: Nuevos: 0/0, Actualizados: 0/0\r  Propiedades: "
+                          "Nuevas: 0, Actualizadas: 0\r  Relacionados: Nuevas: 0, Actualizadas: 0\r\rClientes: "
+                          "Nuevos: 0, Actualizados: 0, Sin acceso: 0")
+        .arg(fabNuevos).arg(fabAct).arg(catNuevas).arg(catAct);
+}
+
+QDateTime savedDate(CatalogueFixture& fx) {
+    return fx.config().readDateTime("General", "FechaActualizacion", QDateTime());
+}
+
+} // namespace
+
+TEST(TransferRun, LoadsTheCatalogueReportsAndRemembersItsStart) {
+    CatalogueFixture fx;
+    Form& f = fx.form();
+    f.mmErrLog.setLines({"línea anterior"});
+    f.userClick("btArtWeb");
+
+    ASSERT_EQ(fx.h.ui.messages.size(), 1) << fx.h.ui.texts().join("\n").toStdString();
+    const Message& m = fx.h.ui.messages[0];
+    EXPECT_EQ(m.caption, "Correcto");
+    EXPECT_EQ(m.icon, MsgIcon::Information);
+    EXPECT_EQ(m.text, estadisticas(4, 0, 8, 0) + "\r\r");
+    EXPECT_EQ(fx.rows("select count(*) from manufacturers"), Rows({{"4"}})) << "committed";
+    EXPECT_TRUE(fx.stagingTables().isEmpty());
+
+    // Manufacturers 1, families 2, ranges 1; the rest is off.
+    EXPECT_EQ(f.Procesos.maximum(), 4);
+    EXPECT_EQ(f.Procesos.position(), 4);
+    EXPECT_EQ(f.lblproceso.text(), "Traspaso de procesos finalizado correctamente.");
+    EXPECT_EQ(f.lblunidades.text(), "Traspaso de subprocesos finalizado correctamente.");
+    const QDateTime start = fx.h.clock.now();
+    EXPECT_EQ(savedDate(fx), start);
+    EXPECT_EQ(f.dtpFechaTraspaso.dateTime(), start);
+    EXPECT_TRUE(QFile::exists(fx.h.file(kErrorLogFile)));
+    EXPECT_FALSE(f.store().isOpen()) << "Desconectar todo at the end";
+    EXPECT_FALSE(f.erp().isOpen());
+
+    fx.h.ui.clear();
+    fx.h.clock.set(start.addDays(1));
+    f.userClick("btArtWeb");
+    EXPECT_EQ(fx.h.ui.texts(), QStringList({estadisticas(0, 4, 0, 8) + "\r\r"}));
+}
+
+TEST(TransferRun, TheSenderChoosesCatalogueCustomersOrBoth) {
+    CatalogueFixture fx;
+    fx.set("Carga", "Omitir Preguntas", false);
+    Form& f = fx.form();
+    // Customers only: no catalogue stage; the statistics come with the picture question.
+    fx.h.ui.answers.push_back(MsgResult::Cancel);
+    f.userClick("btCliWeb");
+    ASSERT_EQ(fx.h.ui.messages.size(), 1);
+    EXPECT_EQ(fx.h.ui.messages[0].buttons, MsgButtons::OkCancel);
+    EXPECT_EQ(fx.h.ui.messages[0].text,
+              estadisticas(0, 0, 0, 0) + "\r\r\r" +
+                  "Si está pinchada la casilla de \"Imágenes\", cuando haga click en \"Aceptar\" comenzará\rla subida "
+                  "de imágenes a la tienda. Si no quiere realizar ahora ese proceso\rhaga click en \"Cancelar\".");
+    EXPECT_EQ(fx.rows("select count(*) from manufacturers"), Rows({{"0"}}));
+    EXPECT_EQ(f.Procesos.maximum(), 0) << "customers are off";
+
+    // "Traspasar todo" through its label runs the catalogue too.
+    fx.h.ui.clear();
+    f.userClick("Label41");
+    ASSERT_EQ(fx.h.ui.messages.size(), 1);
+    EXPECT_TRUE(fx.h.ui.messages[0].text.startsWith(estadisticas(4, 0, 8, 0)));
+
+    // A prices-and-stock-only run (the second timer's) leaves these stages out.
+    fx.h.ui.clear();
+    fx.h.clock.set(fx.h.clock.now().addDays(1));
+    f.SoloPreciosStock = true;
+    f.userClick("btArtWeb");
+    EXPECT_EQ(f.Procesos.maximum(), 1);
+    EXPECT_EQ(fx.rows("select count(*) from manufacturers where last_modified is not null"), Rows({{"0"}}));
+    EXPECT_EQ(fx.h.ui.messages.size(), 1);
+}
+
+TEST(TransferRun, ChecksTheSelectionsInOrder) {
+    struct Case {
+        QString Form::* cleared;
+        const char* message;
+    };
+    const Case cases[] = {
+        {&Form::IdIdioma, "Falta idioma"},
+        {&Form::IdAlmacen, "Falta almacén"},
+        {&Form::CodActividadInicial, "Falta actividad inicial"},
+        {&Form::CodActividadFinal, "Falta actividad final"},
+        {&Form::IdTarifa, "Falta tarifa"},
+    };
+    test::AppHarness h;
+    Form& f = h.form();
+    f.cbxActividadInicial.setText("1");
+    f.cbxActividadFinal.setText("5");
+    for (size_t first = 0; first < std::size(cases); ++first) {
+        for (const Case& c : cases) f.*(c.cleared) = "1";
+        for (size_t i = first; i < std::size(cases); ++i) f.*(cases[i].cleared) = QString();
+        EXPECT_EQ(comprobarSelecciones(f), QString::fromUtf8(cases[first].message));
+    }
+    // The activity codes go into the ERP selects as they stand: only whole numbers pass.
+    for (const Case& c : cases) f.*(c.cleared) = "1";
+    EXPECT_EQ(comprobarSelecciones(f), std::nullopt);
+    f.cbxActividadFinal.setText("5 or 1=1");
+    EXPECT_EQ(comprobarSelecciones(f), QString("El código de la actividad final debe ser un número entero: \"5 or 1=1\""));
+    f.cbxActividadInicial.setText("uno");
+    EXPECT_EQ(comprobarSelecciones(f), QString("El código de la actividad inicial debe ser un número entero: \"uno\""));
+}
+
+TEST(TransferRun, AFailedCheckEndsTheRunBeforeAnythingIsWritten) {
+    struct Case {
+        const char* key;
+        const char* value;
+        const char* message;
+    };
+    // An activity id the ERP does not have leaves its box empty after the reconnection.
+    const Case cases[] = {{"Almacen", "", "Falta almacén"},
+                          {"Actividad Inicial", "77", "El código de la actividad inicial debe ser un número entero: \"\""}};
+    for (const Case& c : cases) {
+        CatalogueFixture fx;
+        fx.config().writeString("Brivon", c.key, c.value);
+        fx.form().userClick("btArtWeb");
+        EXPECT_EQ(fx.h.ui.texts(), QStringList({QString::fromUtf8(c.message)}));
+        EXPECT_TRUE(fx.form().store().isOpen()) << "the connections stay open";
+        EXPECT_EQ(fx.rows("select count(*) from manufacturers"), Rows({{"0"}}));
+        EXPECT_TRUE(fx.stagingTables().isEmpty());
+        EXPECT_EQ(savedDate(fx), CatalogueFixture::kFechaGuardada);
+    }
+}
+
+TEST(TransferRun, AStageErrorIsReportedAndTheNextRunWorks) {
+    CatalogueFixture fx;
+    Form& f = fx.form();
+    fx.store.exec("rename table manufacturers to manufacturers_aparte");
+    f.userClick("btArtWeb");
+    ASSERT_EQ(fx.h.ui.messages.size(), 1);
+    EXPECT_EQ(fx.h.ui.messages[0].caption, "Error");
+    EXPECT_EQ(fx.h.ui.messages[0].icon, MsgIcon::Error);
+    EXPECT_EQ(fx.h.ui.messages[0].text,
+              "Se ha producido un error en el envío de los fabricantes.\rTable '" + fx.store.name() +
+                  ".manufacturers' doesn't exist");
+    EXPECT_EQ(f.lblproceso.text(), "Error producido en el traspaso de procesos.");
+    EXPECT_EQ(f.lblunidades.text(), "Error producido en el traspaso de subprocesos.");
+    EXPECT_EQ(savedDate(fx), CatalogueFixture::kFechaGuardada);
+    EXPECT_TRUE(QFile::exists(fx.h.file(kErrorLogFile)));
+    EXPECT_FALSE(f.store().isOpen());
+    fx.store.exec("rename table manufacturers_aparte to manufacturers");
+
+    // The shop's server drops the connection as the families stage starts.
+    fx.h.ui.clear();
+    f.onControlChanged = [&](Control& c) {
+        if (&c == &f.lblproceso && c.text() == "Grupos Familias / Familias / Gamas")
+            for (const QStringList& r : fx.rows("select id from information_schema.processlist where db = '" +
+                                                fx.store.name() + "' and id <> connection_id()"))
+                fx.store.exec("kill " + r.value(0));
+    };
+    f.userClick("btArtWeb");
+    f.onControlChanged = nullptr;
+    ASSERT_EQ(fx.h.ui.messages.size(), 1);
+    EXPECT_TRUE(fx.h.ui.messages[0].text.startsWith("Se ha producido un error en el envío de los familias.\r"))
+        << fx.h.ui.messages[0].text.toStdString();
+    EXPECT_GT(fx.h.ui.messages[0].text.size(), 60) << "the server's text follows";
+    EXPECT_EQ(savedDate(fx), CatalogueFixture::kFechaGuardada);
+
+    // The ERP drops the program's attachment before the manufacturers' select.
+    fx.h.ui.clear();
+    f.onControlChanged = [&](Control& c) {
+        if (&c == &f.lblproceso && c.text() == "Fabricantes")
+            fx.erpExec("delete from mon$attachments where mon$attachment_id <> current_connection");
+    };
+    f.userClick("btArtWeb");
+    f.onControlChanged = nullptr;
+    EXPECT_EQ(fx.h.ui.texts(), QStringList({"Se ha producido un error en el envío de los fabricantes.\rconnection shutdown"}));
+
+    fx.h.ui.clear();
+    f.userClick("btArtWeb");
+    EXPECT_EQ(fx.h.ui.texts(), QStringList({estadisticas(0, 4, 8, 0) + "\r\r"}));
+    EXPECT_TRUE(fx.stagingTables().isEmpty()) << "leftovers of the failed runs were dropped";
+    EXPECT_EQ(savedDate(fx), fx.h.clock.now());
+}
+
+TEST(TransferRun, AFailingMergeIsRolledBack) {
+    // The category merge fails at its descriptions, after the categories
+    // themselves were written.
+    CatalogueFixture fx;
+    fx.store.exec("rename table categories_description to categories_description_aparte");
+    fx.form().userClick("btArtWeb");
+    ASSERT_EQ(fx.h.ui.messages.size(), 1);
+    EXPECT_EQ(fx.h.ui.messages[0].text, "Se ha producido un error en el envío de los familias.\rTable '" +
+                                            fx.store.name() + ".categories_description' doesn't exist");
+    EXPECT_EQ(fx.rows("select count(*) from categories"), Rows({{"0"}})) << "groups and families rolled back";
+    EXPECT_EQ(fx.rows("select count(*) from manufacturers"), Rows({{"4"}})) << "the finished stage stays";
+    EXPECT_EQ(savedDate(fx), CatalogueFixture::kFechaGuardada);
+}
