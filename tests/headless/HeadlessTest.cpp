@@ -79,6 +79,33 @@ TEST(Headless, ConnectsEverythingAndEnablesThePages) {
                          }));
 }
 
+TEST(Headless, UploadsTheCatalogueUnattended) {
+    StoreFixtureDb db;
+    brivon::test::ErpTestDb erp;
+    QTemporaryDir dir;
+    writeConfig(dir.path(),
+                QStringLiteral("[MySQL]\r\nServidor=%1:%2\r\nBd=%3\r\nUsario=%4\r\nClave=%5\r\nIdioma=3\r\n"
+                               "[FTP]\r\nServidor=%6\r\nImagenesOriginales=catalog/images/\r\nUsuario=%7\r\nClave=%8\r\n"
+                               "[Brivon]\r\nBd=%9\r\nPassBrivon=%10\r\nActividad Final=5\r\n"
+                               "[Carga]\r\nImagenes=0\r\nOmitir Preguntas=1\r\n")
+                    .arg(db.host()).arg(db.port()).arg(db.name(), db.user(), db.password())
+                    .arg(brivon::test::ftpHost(), brivon::test::ftpUser(), brivon::test::ftpPassword(), erp.path(),
+                         brivon::test::firebirdPassword())
+                    .toUtf8());
+    const ProgramRun run = runProgram({"--dir", dir.path(), "--headless", "--click", "btConectarMy", "--click",
+                                       "btnScriptsOsC", "--click", "btArtWeb", "--print", "lblproceso"});
+    EXPECT_EQ(run.exitCode, 0) << run.lines.join('\n').toStdString();
+    ASSERT_EQ(run.lines.size(), 4) << run.lines.join('\n').toStdString();
+    EXPECT_EQ(run.lines[1], "[Correcto] Proceso realizado con éxito.");
+    EXPECT_TRUE(run.lines[2].startsWith("[Correcto] La tienda ha sido actualizada correctamente:\\r\\rFabricantes: "
+                                        "Nuevos: 4, Actualizados: 0"))
+        << run.lines[2].toStdString();
+    EXPECT_EQ(run.lines[3], "lblproceso text=\"Traspaso de procesos finalizado correctamente.\" enabled=1 visible=1");
+    EXPECT_EQ(db.query("select count(*) from manufacturers").value(0).value(0), "4");
+    EXPECT_GT(db.query("select count(*) from categories where categories_status = 1").value(0).value(0).toInt(), 0);
+    EXPECT_TRUE(QFile::exists(QDir(dir.path()).filePath("Errores_Varmeta.log")));
+}
+
 TEST(Headless, AnErrorBoxMeansExitStatusOne) {
     QTemporaryDir dir;
     writeConfig(dir.path(), "[MySQL]\r\nServidor=127.0.0.1:1\r\nBd=x\r\nUsario=u\r\nClave=secret-pw\r\n");
