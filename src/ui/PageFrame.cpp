@@ -3,8 +3,11 @@
 #include "WidgetFactory.h"
 
 #include <QFormLayout>
+#include <QComboBox>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QRadioButton>
 #include <QVBoxLayout>
 
 namespace brivon {
@@ -50,6 +53,26 @@ void addCover(WidgetFactory& f, Control& cover) {
     panel->setProperty("role", QStringLiteral("cover"));
     panel->setGeometry(177, 226, 266, 56);
     panel->raise();
+}
+
+QLabel* wrapped(WidgetFactory& f, const QString& text) {
+    QLabel* label = f.text(text, "note");
+    label->setWordWrap(true);
+    return label;
+}
+
+QGroupBox* allOrOnePanel(WidgetFactory& f, const QString& title, const QString& hint, Control& all, Control& one,
+                         Control& selector) {
+    QGroupBox* box = f.box(title);
+    auto* layout = new QVBoxLayout(box);
+    layout->setSpacing(4);
+    layout->addWidget(wrapped(f, hint));
+    layout->addWidget(f.radio(all));
+    auto* chosen = new QHBoxLayout;
+    chosen->addWidget(f.radio(one));
+    chosen->addWidget(f.combo(selector), 1);
+    layout->addLayout(chosen);
+    return box;
 }
 
 } // namespace brivon

@@ -5,6 +5,8 @@
 #include <initializer_list>
 
 class QFormLayout;
+class QGroupBox;
+class QLabel;
 class QHBoxLayout;
 class QLayout;
 class QVBoxLayout;
@@ -27,6 +29,12 @@ void addBottomRow(QVBoxLayout* page, std::initializer_list<QWidget*> left, std::
 QHBoxLayout* row(std::initializer_list<QWidget*> widgets, bool alignRight = false);
 // A form layout for label and field pairs inside a group.
 QFormLayout* formLayout(QWidget* parent = nullptr);
+// An explanatory text that wraps inside its group.
+QLabel* wrapped(WidgetFactory& f, const QString& text);
+// A group that chooses between all records and one record: its explanation,
+// the "all" radio button, and the "one" radio button beside its selector.
+QGroupBox* allOrOnePanel(WidgetFactory& f, const QString& title, const QString& hint, Control& all, Control& one,
+                         Control& selector);
 // The panel "Opción desactivada, conecte para activar" that lies over a page
 // while the connections are missing.
 void addCover(WidgetFactory& f, Control& cover);

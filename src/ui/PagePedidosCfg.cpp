@@ -19,12 +19,6 @@ namespace brivon {
 
 namespace {
 
-QLabel* wrapped(WidgetFactory& f, const QString& text) {
-    QLabel* label = f.text(text, "note");
-    label->setWordWrap(true);
-    return label;
-}
-
 QGroupBox* ordersPanel(WidgetFactory& f) {
     Form& form = f.form();
     QGroupBox* box = f.box(QString());
@@ -38,17 +32,10 @@ QGroupBox* ordersPanel(WidgetFactory& f) {
 
 QGroupBox* agentPanel(WidgetFactory& f) {
     Form& form = f.form();
-    QGroupBox* box = f.box(QStringLiteral("Opciones de pedidos"));
-    auto* layout = new QVBoxLayout(box);
-    layout->setSpacing(4);
-    layout->addWidget(wrapped(f, QStringLiteral("Seleccione si quiere usar el agente de venta del cliente o cambiarlo "
-                                                "para los nuevo pedidos")));
-    layout->addWidget(f.radio(form.rbAgenteVentaPedidoDef));
-    auto* chosen = new QHBoxLayout;
-    chosen->addWidget(f.radio(form.rbAgenteVentaPedido));
-    chosen->addWidget(f.combo(form.cbxAgenteVentaPedidos), 1);
-    layout->addLayout(chosen);
-    return box;
+    return allOrOnePanel(f, QStringLiteral("Opciones de pedidos"),
+                         QStringLiteral("Seleccione si quiere usar el agente de venta del cliente o cambiarlo para los "
+                                        "nuevo pedidos"),
+                         form.rbAgenteVentaPedidoDef, form.rbAgenteVentaPedido, form.cbxAgenteVentaPedidos);
 }
 
 QGroupBox* customersPanel(WidgetFactory& f) {

@@ -25,12 +25,6 @@ namespace brivon {
 
 namespace {
 
-QLabel* wrapped(WidgetFactory& f, const QString& text) {
-    QLabel* label = f.text(text, "note");
-    label->setWordWrap(true);
-    return label;
-}
-
 QGroupBox* imagesPanel(WidgetFactory& f) {
     Form& form = f.form();
     QGroupBox* box = f.box(QStringLiteral("Opciones de imágenes"));
@@ -48,17 +42,10 @@ QGroupBox* imagesPanel(WidgetFactory& f) {
 
 QGroupBox* warehousePanel(WidgetFactory& f) {
     Form& form = f.form();
-    QGroupBox* box = f.box(QStringLiteral("Opciones de almacén"));
-    auto* layout = new QVBoxLayout(box);
-    layout->setSpacing(4);
-    layout->addWidget(wrapped(f, QStringLiteral("Seleccione si quiere mostrar la suma del stock de todos los almacenes o "
-                                                "de uno en concreto")));
-    layout->addWidget(f.radio(form.rbAlmacenes));
-    auto* single = new QHBoxLayout;
-    single->addWidget(f.radio(form.rbAlmacen));
-    single->addWidget(f.combo(form.cbxAlmacenes), 1);
-    layout->addLayout(single);
-    return box;
+    return allOrOnePanel(f, QStringLiteral("Opciones de almacén"),
+                         QStringLiteral("Seleccione si quiere mostrar la suma del stock de todos los almacenes o de uno "
+                                        "en concreto"),
+                         form.rbAlmacenes, form.rbAlmacen, form.cbxAlmacenes);
 }
 
 QGroupBox* activityPanel(WidgetFactory& f) {
