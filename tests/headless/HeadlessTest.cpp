@@ -37,6 +37,18 @@ void writeConfig(const QString& dir, const QByteArray& text) {
     file.write(text);
 }
 
+// A configuration that reaches the test shop (in Spanish), the FTP account and
+// the ERP copy, followed by further lines of the [Brivon] section and after.
+QByteArray connectedConfig(const StoreFixtureDb& db, const brivon::test::ErpTestDb& erp, const QString& more = {}) {
+    return (QStringLiteral("[MySQL]\r\nServidor=%1:%2\r\nBd=%3\r\nUsario=%4\r\nClave=%5\r\nIdioma=3\r\n")
+                .arg(db.host()).arg(db.port()).arg(db.name(), db.user(), db.password()) +
+            QStringLiteral("[FTP]\r\nServidor=%1\r\nImagenesOriginales=catalog/images/\r\nUsuario=%2\r\nClave=%3\r\n")
+                .arg(brivon::test::ftpHost(), brivon::test::ftpUser(), brivon::test::ftpPassword()) +
+            QStringLiteral("[Brivon]\r\nBd=%1\r\nPassBrivon=%2\r\n").arg(erp.path(), brivon::test::firebirdPassword()) +
+            more)
+        .toUtf8();
+}
+
 } // namespace
 
 TEST(Headless, ConnectsToTheShopAndPrintsTheState) {
@@ -61,14 +73,7 @@ TEST(Headless, ConnectsEverythingAndEnablesThePages) {
     StoreFixtureDb db;
     brivon::test::ErpTestDb erp;
     QTemporaryDir dir;
-    writeConfig(dir.path(),
-                QStringLiteral("[MySQL]\r\nServidor=%1:%2\r\nBd=%3\r\nUsario=%4\r\nClave=%5\r\n"
-                               "[FTP]\r\nServidor=%6\r\nImagenesOriginales=catalog/images/\r\nUsuario=%7\r\nClave=%8\r\n"
-                               "[Brivon]\r\nBd=%9\r\nPassBrivon=%10\r\nAlmacen=3\r\n")
-                    .arg(db.host()).arg(db.port()).arg(db.name(), db.user(), db.password())
-                    .arg(brivon::test::ftpHost(), brivon::test::ftpUser(), brivon::test::ftpPassword(), erp.path(),
-                         brivon::test::firebirdPassword())
-                    .toUtf8());
+    writeConfig(dir.path(), connectedConfig(db, erp, QStringLiteral("Almacen=3\r\n")));
     const ProgramRun run = runProgram({"--dir", dir.path(), "--headless", "--click", "btConectarTodo", "--print",
                                        "tsCarga", "--print", "btConectarTodo", "--print", "cbxAlmacenes"});
     EXPECT_EQ(run.exitCode, 0);
@@ -83,15 +88,9 @@ TEST(Headless, UploadsTheCatalogueUnattended) {
     StoreFixtureDb db;
     brivon::test::ErpTestDb erp;
     QTemporaryDir dir;
-    writeConfig(dir.path(),
-                QStringLiteral("[MySQL]\r\nServidor=%1:%2\r\nBd=%3\r\nUsario=%4\r\nClave=%5\r\nIdioma=3\r\n"
-                               "[FTP]\r\nServidor=%6\r\nImagenesOriginales=catalog/images/\r\nUsuario=%7\r\nClave=%8\r\n"
-                               "[Brivon]\r\nBd=%9\r\nPassBrivon=%10\r\nActividad Final=5\r\n"
-                               "[Carga]\r\nImagenes=0\r\nOmitir Preguntas=1\r\n")
-                    .arg(db.host()).arg(db.port()).arg(db.name(), db.user(), db.password())
-                    .arg(brivon::test::ftpHost(), brivon::test::ftpUser(), brivon::test::ftpPassword(), erp.path(),
-                         brivon::test::firebirdPassword())
-                    .toUtf8());
+    writeConfig(dir.path(), connectedConfig(db, erp,
+                                            QStringLiteral("Actividad Final=5\r\n"
+                                                           "[Carga]\r\nImagenes=0\r\nOmitir Preguntas=1\r\n")));
     const ProgramRun run = runProgram({"--dir", dir.path(), "--headless", "--click", "btConectarMy", "--click",
                                        "btnScriptsOsC", "--click", "btArtWeb", "--print", "lblproceso"});
     EXPECT_EQ(run.exitCode, 0) << run.lines.join('\n').toStdString();
