@@ -9,13 +9,11 @@ namespace brivon {
 
 namespace {
 
-bool storeLogoPath(Form& form, const QString& path) {
+void storeLogoPath(Form& form, const QString& path) {
     try {
         IniFile(form.programFile(kConfigFileName)).writeString("General", "Logo", path);
-        return true;
     } catch (const FileError&) {
         form.showError(QStringLiteral("Error"), kMsgNoGuardado);
-        return false;
     }
 }
 

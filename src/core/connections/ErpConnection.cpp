@@ -21,20 +21,17 @@ void fillList(Form& form, const QString& sql, const char* column, std::initializ
     for (Control* combo : combos) combo->setItems(items);
 }
 
-// Runs a stored selection's query for the id held in a field; false when no row came back.
-bool showStored(Form& form, const QString& sql, const QString& id,
+// Runs a stored selection's query for the id held in a field and shows the row it returns.
+void showStored(Form& form, const QString& sql, const QString& id,
                 const std::function<void(ErpQuery&)>& show) {
-    if (id.isEmpty()) return false;
     bool isNumber = false;
     id.toLongLong(&isNumber);
-    if (!isNumber) return false;  // an id that is not a number names no record
+    if (!isNumber) return;  // empty, or not a number: it names no record
     ErpQuery query = form.erp().query(sql + QStringLiteral(":id"));
     query.bind(QStringLiteral("id"), id.toLongLong());
     query.open();
-    if (!query.next()) return false;
-    show(query);
+    if (query.next()) show(query);
     query.close();
-    return true;
 }
 
 void endTransactionAndClose(Form& form) {
