@@ -12,7 +12,7 @@
 // embedded engine. Picture files are copies of the fixture's small samples,
 // written below DIR (default FILE.pictures/); about one in twenty is left
 // missing on purpose, as in a real ERP.
-#include "connections/erpdb/ErpDb.h"
+#include "clients/erp/ErpDb.h"
 #include "util/Errors.h"
 
 #include <QCoreApplication>

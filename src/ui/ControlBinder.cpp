@@ -2,7 +2,7 @@
 
 #include "ClickableLabel.h"
 #include "ControlView.h"
-#include "app/Form.h"
+#include "form/Form.h"
 
 #include <QAbstractButton>
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #include "ControlView.h"
 
-#include "app/Control.h"
+#include "form/Control.h"
 
 #include <QAbstractButton>
 #include <QComboBox>

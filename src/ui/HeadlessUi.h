@@ -1,7 +1,7 @@
 #pragma once
 // The Ui of an unattended run: every message box becomes one line on
 // standard output, questions and dialogs are answered from the command line.
-#include "app/Ports.h"
+#include "form/Ports.h"
 
 #include <QTextStream>
 

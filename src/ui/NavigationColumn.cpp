@@ -1,7 +1,7 @@
 #include "Pages.h"
 #include "Pictures.h"
 #include "WidgetFactory.h"
-#include "app/Form.h"
+#include "form/Form.h"
 
 #include <QLabel>
 #include <QMenu>

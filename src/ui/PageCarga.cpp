@@ -2,7 +2,7 @@
 #include "Pages.h"
 #include "WidgetFactory.h"
 #include "ClickableLabel.h"
-#include "app/Form.h"
+#include "form/Form.h"
 
 #include <QCheckBox>
 #include <QFormLayout>

@@ -2,7 +2,7 @@
 #include "Pages.h"
 #include "Pictures.h"
 #include "WidgetFactory.h"
-#include "app/Form.h"
+#include "form/Form.h"
 
 #include <QFrame>
 #include <QGridLayout>

@@ -2,7 +2,7 @@
 #include "PageFrame.h"
 #include "Pages.h"
 #include "WidgetFactory.h"
-#include "app/Form.h"
+#include "form/Form.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

@@ -1,6 +1,6 @@
 #pragma once
 // The window's own message boxes and dialogs: the Qt side of the Ui port.
-#include "app/Ports.h"
+#include "form/Ports.h"
 
 #include <QPointer>
 #include <QWidget>

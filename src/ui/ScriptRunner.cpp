@@ -1,7 +1,7 @@
 #include "ScriptRunner.h"
 
 #include "HeadlessUi.h"
-#include "app/Form.h"
+#include "form/Form.h"
 
 namespace brivon {
 

@@ -1,6 +1,6 @@
 #include "Pages.h"
 #include "WidgetFactory.h"
-#include "app/Form.h"
+#include "form/Form.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -5,7 +5,7 @@
 #include "ControlView.h"
 #include "Pictures.h"
 #include "QtUi.h"
-#include "app/Control.h"
+#include "form/Control.h"
 
 #include <QCheckBox>
 #include <QComboBox>

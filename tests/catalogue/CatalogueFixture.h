@@ -3,9 +3,9 @@
 // program in a temporary folder whose tconfig.ini points at both (and at the
 // loopback FTP account), so that "Conectar todo" and the transfer run work
 // as they do for the shop's staff.
-#include "config/ini/IniFile.h"
-#include "connections/erpdb/ErpDb.h"
-#include "connections/storedb/StoreDb.h"
+#include "ini/IniFile.h"
+#include "clients/erp/ErpDb.h"
+#include "clients/store/StoreDb.h"
 #include "storeadmin/SchemaScripts.h"
 #include "support/AppHarness.h"
 #include "support/ErpFixture.h"

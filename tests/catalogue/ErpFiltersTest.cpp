@@ -7,7 +7,7 @@
 #include "catalogue/ManufacturersStage.h"
 #include "catalogue/TaxClassesStage.h"
 #include "catalogue/TransferMessages.h"
-#include "connections/erpdb/ErpDb.h"
+#include "clients/erp/ErpDb.h"
 #include "support/AppHarness.h"
 #include "support/ErpFixture.h"
 #include "support/TestEnv.h"

@@ -5,8 +5,8 @@
 #include "catalogue/ManufacturersStage.h"
 #include "catalogue/TaxClassesStage.h"
 #include "catalogue/TransferContext.h"
-#include "connections/erpdb/ErpQuery.h"
-#include "connections/storedb/StoreStatement.h"
+#include "clients/erp/ErpQuery.h"
+#include "clients/store/StoreStatement.h"
 #include "catalogue/CatalogueFixture.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The transfer run as the buttons start it: reconnection, checks, the stages
 // in one shop transaction, statistics, the saved date, the error log, and
 // what a failure leaves behind.
-#include "app/ErrorLog.h"
+#include "form/ErrorLog.h"
 #include "catalogue/TransferRun.h"
 #include "catalogue/CatalogueFixture.h"
 

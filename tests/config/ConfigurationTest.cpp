@@ -1,7 +1,7 @@
 // tconfig.ini and the side files as the program loads and saves them.
 #include "config/Configuration.h"
-#include "config/ini/IniFile.h"
-#include "config/ini/TextListFile.h"
+#include "ini/IniFile.h"
+#include "ini/TextListFile.h"
 #include "support/AppHarness.h"
 
 #include <QDir>

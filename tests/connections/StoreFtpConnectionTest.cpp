@@ -1,10 +1,10 @@
 // Connecting the shop database and the FTP account from the window, against
 // the loopback MariaDB server and pure-ftpd.
 #include "connections/FtpConnection.h"
-#include "connections/ftp/FtpClient.h"
-#include "connections/erpdb/ErpDb.h"
-#include "connections/storedb/StoreDb.h"
-#include "config/ini/IniFile.h"
+#include "clients/ftp/FtpClient.h"
+#include "clients/erp/ErpDb.h"
+#include "clients/store/StoreDb.h"
+#include "ini/IniFile.h"
 #include "support/AppHarness.h"
 #include "support/ErpFixture.h"
 #include "support/StoreFixture.h"

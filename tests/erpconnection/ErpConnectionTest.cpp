@@ -1,7 +1,7 @@
 // The ERP connection, the selector lists and the stored selections, against
 // copies of the ERP test database (embedded and through the loopback server).
 #include "connections/ErpConnection.h"
-#include "connections/erpdb/ErpDb.h"
+#include "clients/erp/ErpDb.h"
 #include "support/AppHarness.h"
 #include "support/ErpFixture.h"
 #include "support/TestEnv.h"

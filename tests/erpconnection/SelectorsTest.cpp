@@ -1,6 +1,6 @@
 // The ERP selectors, the mode switches and the tariffs grid.
 #include "connections/TariffsGrid.h"
-#include "connections/erpdb/ErpDb.h"
+#include "clients/erp/ErpDb.h"
 #include "support/AppHarness.h"
 #include "support/ErpFixture.h"
 #include "support/TestEnv.h"

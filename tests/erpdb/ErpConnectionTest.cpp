@@ -2,7 +2,7 @@
 // failures a user meets, and the time limits.
 #include "ErpTestParams.h"
 
-#include "connections/erpdb/ErpDb.h"
+#include "clients/erp/ErpDb.h"
 #include "util/Errors.h"
 
 #include <gtest/gtest.h>

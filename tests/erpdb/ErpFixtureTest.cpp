@@ -2,7 +2,7 @@
 // picture paths exist or are missing as its README says.
 #include "ErpTestParams.h"
 
-#include "connections/erpdb/ErpDb.h"
+#include "clients/erp/ErpDb.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // with what they leave in the database.
 #include "ErpTestParams.h"
 
-#include "connections/erpdb/ErpDb.h"
+#include "clients/erp/ErpDb.h"
 #include "util/Errors.h"
 
 #include <gtest/gtest.h>

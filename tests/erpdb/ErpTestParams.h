@@ -1,6 +1,6 @@
 #pragma once
 // Connection parameters for a copy of the ERP test database.
-#include "connections/erpdb/ErpParams.h"
+#include "clients/erp/ErpParams.h"
 #include "support/ErpFixture.h"
 #include "support/TestEnv.h"
 

@@ -2,7 +2,7 @@
 // versions, no waiting on locks, commit retaining.
 #include "ErpTestParams.h"
 
-#include "connections/erpdb/ErpDb.h"
+#include "clients/erp/ErpDb.h"
 #include "util/Errors.h"
 
 #include <gtest/gtest.h>

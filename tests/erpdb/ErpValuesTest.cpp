@@ -1,7 +1,7 @@
 // Statements, :name parameters and values both ways in SQL dialect 1.
 #include "ErpTestParams.h"
 
-#include "connections/erpdb/ErpDb.h"
+#include "clients/erp/ErpDb.h"
 #include "util/Errors.h"
 
 #include <gtest/gtest.h>

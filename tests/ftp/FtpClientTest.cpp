@@ -10,7 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "connections/ftp/FtpClient.h"
+#include "clients/ftp/FtpClient.h"
 #include "support/TestEnv.h"
 #include "util/Errors.h"
 

@@ -1,4 +1,4 @@
-#include "config/ini/IniFile.h"
+#include "ini/IniFile.h"
 
 #include "FileHelpers.h"
 #include "util/Errors.h"

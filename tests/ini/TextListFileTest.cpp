@@ -1,4 +1,4 @@
-#include "config/ini/TextListFile.h"
+#include "ini/TextListFile.h"
 
 #include "FileHelpers.h"
 #include "util/Errors.h"

@@ -1,7 +1,7 @@
 // "Scripts OsC" on a fresh shop, a second time, with a multi-tariff module,
 // and on a shop that already has one of the columns.
-#include "config/ini/TextListFile.h"
-#include "connections/storedb/StoreDb.h"
+#include "ini/TextListFile.h"
+#include "clients/store/StoreDb.h"
 #include "storeadmin/SchemaScripts.h"
 #include "support/AppHarness.h"
 #include "support/StoreFixture.h"

@@ -5,7 +5,7 @@
 #include <QString>
 #include <gtest/gtest.h>
 
-#include "connections/storedb/StoreDb.h"
+#include "clients/store/StoreDb.h"
 #include "support/TestEnv.h"
 
 namespace brivon::test {

@@ -1,7 +1,7 @@
 #include <QDateTime>
 
 #include "ScratchDatabase.h"
-#include "connections/storedb/NamedParams.h"
+#include "clients/store/NamedParams.h"
 #include "util/Errors.h"
 
 namespace brivon::test {

@@ -1,7 +1,7 @@
 #pragma once
 // A Ui for tests: records every message box with its exact texts and answers
 // questions and dialogs from queues set up by the test.
-#include "app/Ports.h"
+#include "form/Ports.h"
 
 #include <QList>
 #include <deque>

@@ -1,8 +1,8 @@
 #include "app/App.h"
 
-#include "app/ErrorLog.h"
-#include "app/Logo.h"
-#include "app/Navigation.h"
+#include "form/ErrorLog.h"
+#include "config/Logo.h"
+#include "form/Navigation.h"
 #include "catalogue/ProcessSelection.h"
 #include "catalogue/TransferRun.h"
 #include "config/Configuration.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The program: the form with every operation bound to its controls, the
 // start-up and the window's close.
-#include "app/Form.h"
+#include "form/Form.h"
 
 namespace brivon {
 

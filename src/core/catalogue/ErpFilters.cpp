@@ -1,6 +1,6 @@
 #include "catalogue/ErpFilters.h"
 
-#include "app/Form.h"
+#include "form/Form.h"
 #include "util/Errors.h"
 
 #include <QRegularExpression>

@@ -1,6 +1,6 @@
 #include "catalogue/ImageNames.h"
 
-#include "app/Form.h"
+#include "form/Form.h"
 
 #include <QFileInfo>
 

@@ -1,6 +1,6 @@
 #include "catalogue/ParamConversions.h"
 
-#include "connections/erpdb/ErpQuery.h"
+#include "clients/erp/ErpQuery.h"
 
 #include <QDateTime>
 #include <cmath>

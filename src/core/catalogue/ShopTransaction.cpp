@@ -1,6 +1,6 @@
 #include "catalogue/ShopTransaction.h"
 
-#include "connections/storedb/StoreDb.h"
+#include "clients/store/StoreDb.h"
 #include "util/Errors.h"
 
 namespace brivon {

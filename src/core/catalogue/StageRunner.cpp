@@ -1,8 +1,8 @@
 #include "catalogue/StageRunner.h"
 
-#include "app/Form.h"
-#include "connections/erpdb/ErpDb.h"
-#include "connections/storedb/StoreDb.h"
+#include "form/Form.h"
+#include "clients/erp/ErpDb.h"
+#include "clients/store/StoreDb.h"
 #include "util/Errors.h"
 
 namespace brivon {

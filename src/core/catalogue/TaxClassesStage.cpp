@@ -1,11 +1,11 @@
 #include "catalogue/TaxClassesStage.h"
 
-#include "app/Form.h"
+#include "form/Form.h"
 #include "catalogue/ErpFilters.h"
 #include "catalogue/ParamConversions.h"
 #include "catalogue/TransferContext.h"
-#include "connections/erpdb/ErpQuery.h"
-#include "connections/storedb/StoreStatement.h"
+#include "clients/erp/ErpQuery.h"
+#include "clients/store/StoreStatement.h"
 
 namespace brivon {
 

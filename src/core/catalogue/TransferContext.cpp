@@ -1,6 +1,6 @@
 #include "catalogue/TransferContext.h"
 
-#include "app/Form.h"
+#include "form/Form.h"
 
 namespace brivon {
 

@@ -1,14 +1,14 @@
 #include "catalogue/TransferRun.h"
 
-#include "app/ErrorLog.h"
-#include "app/Form.h"
+#include "form/ErrorLog.h"
+#include "form/Form.h"
 #include "catalogue/ErpFilters.h"
 #include "catalogue/ShopTransaction.h"
 #include "catalogue/TransferContext.h"
 #include "catalogue/TransferMessages.h"
 #include "catalogue/TransferStages.h"
 #include "config/Configuration.h"
-#include "connections/storedb/StoreDb.h"
+#include "clients/store/StoreDb.h"
 #include "util/Errors.h"
 
 namespace brivon {

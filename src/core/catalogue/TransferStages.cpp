@@ -1,6 +1,6 @@
 #include "catalogue/TransferStages.h"
 
-#include "app/Form.h"
+#include "form/Form.h"
 #include "catalogue/CategoriesStage.h"
 #include "catalogue/ManufacturersStage.h"
 #include "catalogue/TaxClassesStage.h"

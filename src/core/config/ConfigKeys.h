@@ -1,7 +1,7 @@
 #pragma once
 // The keys of tconfig.ini and the control or field each one fills, in the
 // order in which the configuration is read.
-#include "app/Form.h"
+#include "form/Form.h"
 
 #include <vector>
 

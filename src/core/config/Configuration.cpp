@@ -1,11 +1,11 @@
 #include "config/Configuration.h"
 
-#include "app/Form.h"
-#include "app/Logo.h"
-#include "app/Navigation.h"
+#include "form/Form.h"
+#include "config/Logo.h"
+#include "form/Navigation.h"
 #include "config/ConfigKeys.h"
-#include "config/ini/IniFile.h"
-#include "config/ini/TextListFile.h"
+#include "ini/IniFile.h"
+#include "ini/TextListFile.h"
 #include "util/Errors.h"
 
 #include <QFileInfo>

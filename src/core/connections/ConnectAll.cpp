@@ -1,7 +1,7 @@
 #include "connections/ConnectAll.h"
 
-#include "app/Form.h"
-#include "app/Navigation.h"
+#include "form/Form.h"
+#include "form/Navigation.h"
 #include "config/Configuration.h"
 #include "connections/FtpConnection.h"
 #include "connections/StoreConnection.h"

@@ -1,9 +1,9 @@
 #include "connections/ErpConnection.h"
 
-#include "app/Form.h"
-#include "app/Navigation.h"
+#include "form/Form.h"
+#include "form/Navigation.h"
 #include "connections/TariffsGrid.h"
-#include "connections/erpdb/ErpDb.h"
+#include "clients/erp/ErpDb.h"
 #include "util/Errors.h"
 
 namespace brivon {

@@ -1,8 +1,8 @@
 #include "connections/FtpConnection.h"
 
-#include "app/Form.h"
-#include "app/Navigation.h"
-#include "connections/ftp/FtpClient.h"
+#include "form/Form.h"
+#include "form/Navigation.h"
+#include "clients/ftp/FtpClient.h"
 #include "util/Errors.h"
 
 namespace brivon {

@@ -1,6 +1,6 @@
 #include "connections/ModeSwitches.h"
 
-#include "app/Form.h"
+#include "form/Form.h"
 
 namespace brivon {
 

@@ -1,7 +1,7 @@
 #include "connections/Selectors.h"
 
-#include "app/Form.h"
-#include "connections/erpdb/ErpDb.h"
+#include "form/Form.h"
+#include "clients/erp/ErpDb.h"
 
 
 namespace brivon {

@@ -1,8 +1,8 @@
 #include "connections/StoreConnection.h"
 
-#include "app/Form.h"
-#include "app/Navigation.h"
-#include "connections/storedb/StoreDb.h"
+#include "form/Form.h"
+#include "form/Navigation.h"
+#include "clients/store/StoreDb.h"
 #include "util/Errors.h"
 
 namespace brivon {

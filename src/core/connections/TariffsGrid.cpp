@@ -1,7 +1,7 @@
 #include "connections/TariffsGrid.h"
 
-#include "app/Form.h"
-#include "connections/erpdb/ErpDb.h"
+#include "form/Form.h"
+#include "clients/erp/ErpDb.h"
 
 #include <QStringList>
 

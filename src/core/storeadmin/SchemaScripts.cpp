@@ -1,8 +1,8 @@
 #include "storeadmin/SchemaScripts.h"
 
-#include "app/ErrorLog.h"
-#include "app/Form.h"
-#include "connections/storedb/StoreDb.h"
+#include "form/ErrorLog.h"
+#include "form/Form.h"
+#include "clients/store/StoreDb.h"
 #include "util/Errors.h"
 
 namespace brivon {

@@ -1,0 +1,229 @@
+#include "clients/store/StoreDb.h"
+
+#include <mutex>
+#include <mysql.h>
+
+#include "clients/store/CursorState.h"
+#include "clients/store/NamedParams.h"
+#include "clients/store/StoreValue.h"
+#include "util/Errors.h"
+
+namespace brivon {
+
+namespace {
+
+constexpr unsigned kDefaultPort = 3306;
+// Long text values are never cut by the client.
+constexpr unsigned long kMaxPacket = 1UL << 30;
+
+// Modes that make double quotes delimit identifiers.
+const QStringList& quoteIdentifierModes() {
+    static const QStringList modes = {
+        QStringLiteral("ANSI_QUOTES"), QStringLiteral("ANSI"), QStringLiteral("DB2"),
+        QStringLiteral("MAXDB"), QStringLiteral("MSSQL"), QStringLiteral("ORACLE"),
+        QStringLiteral("POSTGRESQL")};
+    return modes;
+}
+
+unsigned seconds(int value) { return value > 0 ? unsigned(value) : 1u; }
+
+} // namespace
+
+StoreDb::StoreDb() = default;
+StoreDb::~StoreDb() { close(); }
+
+MYSQL* StoreDb::handle() const {
+    if (!mysql_)
+        throw StoreError(QStringLiteral("Not connected to the store database."));
+    return mysql_;
+}
+
+void StoreDb::fail() const {
+    throw StoreError(QString::fromUtf8(mysql_error(mysql_)), mysql_errno(mysql_));
+}
+
+void StoreDb::open(const StoreParams& params) {
+    close();
+    static std::once_flag libraryReady;
+    std::call_once(libraryReady, [] { mysql_library_init(0, nullptr, nullptr); });
+
+    MYSQL* m = mysql_init(nullptr);
+    if (!m)
+        throw StoreError(QStringLiteral("The MySQL client library could not allocate a connection."));
+    const unsigned connectTimeout = seconds(params.connectTimeoutSec);
+    const unsigned readTimeout = seconds(params.readTimeoutSec);
+    const unsigned writeTimeout = seconds(params.writeTimeoutSec);
+    const my_bool reconnect = 0;
+    mysql_options(m, MYSQL_SET_CHARSET_NAME, "utf8mb4");
+    mysql_options(m, MYSQL_OPT_CONNECT_TIMEOUT, &connectTimeout);
+    mysql_options(m, MYSQL_OPT_READ_TIMEOUT, &readTimeout);
+    mysql_options(m, MYSQL_OPT_WRITE_TIMEOUT, &writeTimeout);
+    mysql_options(m, MYSQL_OPT_RECONNECT, &reconnect);
+    mysql_options(m, MYSQL_OPT_MAX_ALLOWED_PACKET, &kMaxPacket);
+    if (params.port != kDefaultPort) {
+        // "localhost" means the local socket to the library; a port of its
+        // own only makes sense over TCP.
+        const unsigned tcp = MYSQL_PROTOCOL_TCP;
+        mysql_options(m, MYSQL_OPT_PROTOCOL, &tcp);
+    }
+
+    const QByteArray host = params.host.toUtf8();
+    const QByteArray user = params.user.toUtf8();
+    const QByteArray password = params.password.toUtf8();
+    const QByteArray database = params.database.toUtf8();
+    // No CLIENT_FOUND_ROWS: affected rows are the rows actually changed.
+    if (!mysql_real_connect(m, host.constData(), user.constData(), password.constData(),
+                            database.isEmpty() ? nullptr : database.constData(), params.port,
+                            nullptr, 0)) {
+        const StoreError error(QString::fromUtf8(mysql_error(m)), mysql_errno(m));
+        mysql_close(m);
+        throw error;
+    }
+    mysql_ = m;
+    try {
+        fitSqlMode();
+        // The server may wait for a slow reader of a cursor as long as this
+        // client waits for the server.
+        run(QStringLiteral("SET SESSION net_write_timeout = %1").arg(qMax(60u, readTimeout)));
+    } catch (...) {
+        close();
+        throw;
+    }
+}
+
+void StoreDb::fitSqlMode() {
+    const QString current = query(QStringLiteral("SELECT @@SESSION.sql_mode")).value(0, 0).toString();
+    QStringList modes = current.split(u',', Qt::SkipEmptyParts);
+    const qsizetype before = modes.size();
+    modes.removeIf([](const QString& m) { return quoteIdentifierModes().contains(m.trimmed().toUpper()); });
+    if (modes.size() != before)
+        run(QStringLiteral("SET SESSION sql_mode = '%1'").arg(modes.join(u',')));
+}
+
+void StoreDb::close() noexcept {
+    if (auto cursor = cursor_.lock())
+        cursor->abandon();
+    cursor_.reset();
+    if (mysql_)
+        mysql_close(mysql_);
+    mysql_ = nullptr;
+    inTransaction_ = false;
+}
+
+void StoreDb::run(const QString& sql) {
+    const QByteArray text = sql.toUtf8();
+    if (mysql_real_query(handle(), text.constData(), static_cast<unsigned long>(text.size())))
+        fail();
+}
+
+// Results beyond the first (stored procedures) are read and dropped so the
+// connection is ready for the next statement.
+void StoreDb::discardResults() {
+    while (mysql_more_results(mysql_)) {
+        if (mysql_next_result(mysql_) > 0)
+            fail();
+        if (MYSQL_RES* extra = mysql_store_result(mysql_))
+            mysql_free_result(extra);
+    }
+}
+
+quint64 StoreDb::exec(const QString& sql) {
+    run(sql);
+    quint64 affected = 0;
+    if (mysql_field_count(mysql_) > 0) {
+        MYSQL_RES* result = mysql_store_result(mysql_);
+        if (!result)
+            fail();
+        affected = mysql_num_rows(result);
+        mysql_free_result(result);
+    } else {
+        affected = mysql_affected_rows(mysql_);
+    }
+    discardResults();
+    return affected;
+}
+
+StoreResult StoreDb::query(const QString& sql) {
+    run(sql);
+    MYSQL_RES* result = mysql_store_result(mysql_);
+    if (!result) {
+        if (mysql_field_count(mysql_) > 0)
+            fail();
+        discardResults();
+        return {};
+    }
+    const unsigned count = mysql_num_fields(result);
+    MYSQL_FIELD* fields = mysql_fetch_fields(result);
+    QList<Row> rows;
+    rows.reserve(qsizetype(mysql_num_rows(result)));
+    while (MYSQL_ROW raw = mysql_fetch_row(result)) {
+        const unsigned long* lengths = mysql_fetch_lengths(result);
+        Row row;
+        row.reserve(count);
+        for (unsigned i = 0; i < count; ++i)
+            row << detail::fieldValue(fields[i], raw[i], lengths[i]);
+        rows << row;
+    }
+    StoreResult out(detail::fieldNames(fields, count), rows);
+    mysql_free_result(result);
+    discardResults();
+    return out;
+}
+
+StoreCursor StoreDb::cursor(const QString& sql) {
+    run(sql);
+    MYSQL_RES* result = mysql_use_result(mysql_);
+    if (!result) {
+        if (mysql_field_count(mysql_) > 0)
+            fail();
+        discardResults();
+        return {};
+    }
+    auto state = std::make_shared<detail::CursorState>(mysql_, result);
+    cursor_ = state;
+    return StoreCursor(std::move(state));
+}
+
+StoreStatement StoreDb::prepare(const QString& sqlWithNamedParams) {
+    const detail::PositionalSql positional = detail::toPositional(sqlWithNamedParams);
+    MYSQL_STMT* stmt = mysql_stmt_init(handle());
+    if (!stmt)
+        fail();
+    const QByteArray text = positional.sql.toUtf8();
+    if (mysql_stmt_prepare(stmt, text.constData(), static_cast<unsigned long>(text.size()))) {
+        const StoreError error(QString::fromUtf8(mysql_stmt_error(stmt)), mysql_stmt_errno(stmt));
+        mysql_stmt_close(stmt);
+        throw error;
+    }
+    if (mysql_stmt_param_count(stmt) != static_cast<unsigned long>(positional.names.size())) {
+        const unsigned long markers = mysql_stmt_param_count(stmt);
+        mysql_stmt_close(stmt);
+        throw StoreError(QStringLiteral("The statement has %1 parameter markers but %2 named parameters.")
+                             .arg(markers).arg(positional.names.size()));
+    }
+    return StoreStatement(stmt, positional.names);
+}
+
+void StoreDb::begin() {
+    if (inTransaction_)
+        throw StoreError(QStringLiteral("A transaction is already open."));
+    run(QStringLiteral("SET SESSION TRANSACTION ISOLATION LEVEL READ COMMITTED"));
+    run(QStringLiteral("START TRANSACTION"));
+    inTransaction_ = true;
+}
+
+void StoreDb::commit() {
+    inTransaction_ = false;
+    run(QStringLiteral("COMMIT"));
+}
+
+void StoreDb::rollback() {
+    inTransaction_ = false;
+    run(QStringLiteral("ROLLBACK"));
+}
+
+QString StoreDb::serverVersion() const {
+    return mysql_ ? QString::fromUtf8(mysql_get_server_info(mysql_)) : QString();
+}
+
+} // namespace brivon

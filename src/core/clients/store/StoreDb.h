@@ -1,0 +1,67 @@
+#pragma once
+// The connection to the shop's MySQL/MariaDB database over MariaDB
+// Connector/C. Every failure throws StoreError with the client library's own
+// message and error number.
+#include <QString>
+#include <memory>
+
+#include "clients/store/StoreCursor.h"
+#include "clients/store/StoreParams.h"
+#include "clients/store/StoreResult.h"
+#include "clients/store/StoreStatement.h"
+
+struct st_mysql;
+
+namespace brivon {
+
+namespace detail { struct CursorState; }
+
+class StoreDb {
+public:
+    StoreDb();
+    ~StoreDb();
+    StoreDb(const StoreDb&) = delete;
+    StoreDb& operator=(const StoreDb&) = delete;
+
+    // Closes any earlier connection first. Text travels as utf8mb4; affected
+    // rows count the rows changed (not the rows matched); no automatic
+    // reconnect; the server's SQL mode, except that double quotes always
+    // delimit strings.
+    void open(const StoreParams& params);
+    // Never throws. A transaction still open is rolled back by the server.
+    void close() noexcept;
+    // From a successful open() until close(), even when the server has gone
+    // away since (the next statement then reports it).
+    bool isOpen() const { return mysql_ != nullptr; }
+
+    // Runs one statement; returns the rows it changed (for a select, the
+    // number of rows it returned, which are dropped).
+    quint64 exec(const QString& sql);
+    // Runs a select and reads its whole result.
+    StoreResult query(const QString& sql);
+    // Runs a select whose rows are read as they arrive.
+    StoreCursor cursor(const QString& sql);
+    StoreStatement prepare(const QString& sqlWithNamedParams);
+
+    // One transaction at a time, at READ COMMITTED. begin() throws when one
+    // is already open; commit() and rollback() end it even when they fail.
+    void begin();
+    void commit();
+    void rollback();
+    bool inTransaction() const { return inTransaction_; }
+
+    QString serverVersion() const;
+
+private:
+    st_mysql* handle() const;
+    void run(const QString& sql);
+    void discardResults();
+    void fitSqlMode();
+    [[noreturn]] void fail() const;
+
+    st_mysql* mysql_ = nullptr;
+    bool inTransaction_ = false;
+    std::weak_ptr<detail::CursorState> cursor_;
+};
+
+} // namespace brivon

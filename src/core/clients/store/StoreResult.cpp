@@ -1,0 +1,31 @@
+#include "clients/store/StoreResult.h"
+
+#include "clients/store/StoreValue.h"
+#include "util/Errors.h"
+
+namespace brivon {
+
+StoreResult::StoreResult(QStringList columns, QList<Row> rows)
+    : columns_(std::move(columns)), rows_(std::move(rows)) {}
+
+int StoreResult::columnIndex(const QString& name) const {
+    return detail::findColumn(columns_, name);
+}
+
+QVariant StoreResult::value(int row, int column) const {
+    if (row < 0 || row >= rows_.size())
+        throw StoreError(QStringLiteral("Row %1 is out of range (%2 rows).").arg(row).arg(rows_.size()));
+    const Row& r = rows_[row];
+    if (column < 0 || column >= r.size())
+        throw StoreError(QStringLiteral("Column %1 is out of range (%2 columns).").arg(column).arg(r.size()));
+    return r[column];
+}
+
+QVariant StoreResult::value(int row, const QString& column) const {
+    const int index = columnIndex(column);
+    if (index < 0)
+        throw StoreError(QStringLiteral("Unknown column '%1' in the result.").arg(column));
+    return value(row, index);
+}
+
+} // namespace brivon

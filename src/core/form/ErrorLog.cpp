@@ -1,0 +1,22 @@
+#include "form/ErrorLog.h"
+
+#include "form/Form.h"
+#include "ini/TextListFile.h"
+
+namespace brivon {
+
+void saveErrorLog(Form& form, const QString& fileName) {
+    writeTextList(form.programFile(fileName), form.mmErrLog.lines());
+}
+
+void openErrorLog(Form& form, const QString& fileName) {
+    form.ui().openTextViewer(form.programFile(fileName), form.programDir());
+}
+
+void registerErrorLog(Form& form) {
+    form.on("Label92", ControlEvent::Click, [&form](const QString&) { openErrorLog(form, kErrorLogFile); });
+    form.on("lblErrorScriptOSC", ControlEvent::Click,
+            [&form](const QString&) { openErrorLog(form, kScriptsErrorLogFile); });
+}
+
+} // namespace brivon

@@ -1,0 +1,172 @@
+#include "form/Form.h"
+
+#include "clients/erp/ErpDb.h"
+#include "clients/ftp/FtpClient.h"
+#include "clients/store/StoreDb.h"
+#include "util/Errors.h"
+
+#include <QDir>
+
+namespace brivon {
+
+namespace {
+constexpr int eventIndex(ControlEvent event) { return static_cast<int>(event); }
+} // namespace
+
+Form::Form(Ui& ui, const Clock& clock, QString programDir)
+    : ui_(ui), clock_(clock), programDir_(QDir::cleanPath(std::move(programDir))),
+      store_(std::make_unique<StoreDb>()), ftp_(std::make_unique<FtpClient>()),
+      erp_(std::make_unique<ErpDb>()) {}
+
+Form::~Form() = default;
+
+QString Form::programFile(const QString& fileName) const { return QDir(programDir_).filePath(fileName); }
+
+void Form::replaceFtpClient() { ftp_ = std::make_unique<FtpClient>(); }
+
+void Form::registerControl(Control* control) {
+    controls_.push_back(control);
+    byName_.insert(control->name(), control);
+}
+
+Control* Form::control(const QString& name) const { return byName_.value(name, nullptr); }
+
+bool Form::fieldText(const QString& name, QString& text) const {
+#define FIELD(f)                                                                                   \
+    if (name == QLatin1String(#f)) {                                                               \
+        text = f;                                                                                  \
+        return true;                                                                               \
+    }
+#include "form/FieldList.def"
+#undef FIELD
+    const auto dateTime = [](const QDateTime& d) { return d.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")); };
+    if (name == QLatin1String("FechaUltimoTraspaso")) { text = dateTime(FechaUltimoTraspaso); return true; }
+    if (name == QLatin1String("InicioTraspaso")) { text = dateTime(InicioTraspaso); return true; }
+    if (name == QLatin1String("SoloPreciosStock")) { text = SoloPreciosStock ? "1" : "0"; return true; }
+    if (name == QLatin1String("Temporizador1EnCurso")) { text = Temporizador1EnCurso ? "1" : "0"; return true; }
+    if (name == QLatin1String("Temporizador2EnCurso")) { text = Temporizador2EnCurso ? "1" : "0"; return true; }
+    if (name == QLatin1String("UltimoTemporizador")) { text = QString::number(UltimoTemporizador); return true; }
+    if (name == QLatin1String("RestanteTemporizador1")) { text = QString::number(RestanteTemporizador1); return true; }
+    if (name == QLatin1String("RestanteTemporizador2")) { text = QString::number(RestanteTemporizador2); return true; }
+    if (name == QLatin1String("PaginaAnterior")) { text = QString::number(PaginaAnterior); return true; }
+    return false;
+}
+
+bool Form::setFieldText(const QString& name, const QString& text) {
+#define FIELD(f)                                                                                   \
+    if (name == QLatin1String(#f)) {                                                               \
+        f = text;                                                                                  \
+        return true;                                                                               \
+    }
+#include "form/FieldList.def"
+#undef FIELD
+    return false;
+}
+
+void Form::on(const QString& controlName, ControlEvent event, Handler handler) {
+    handlers_[eventIndex(event)].insert(controlName, std::move(handler));
+}
+
+bool Form::hasHandler(const QString& controlName, ControlEvent event) const {
+    return handlers_[eventIndex(event)].contains(controlName);
+}
+
+void Form::click(const QString& controlName, const QString& sender) {
+    fire(controlName, ControlEvent::Click, sender);
+}
+
+void Form::fire(const QString& controlName, ControlEvent event, const QString& sender) {
+    const auto it = handlers_[eventIndex(event)].constFind(controlName);
+    if (it == handlers_[eventIndex(event)].constEnd()) return;
+    const Handler handler = it.value();  // a copy: the handler may rebind events
+    handler(sender.isEmpty() ? controlName : sender);
+}
+
+void Form::controlClickedByValue(Control& control) { click(control.name()); }
+
+void Form::userClick(const QString& controlName) {
+    Control* c = control(controlName);
+    runGuarded([&] {
+        if (!c) {
+            click(controlName);
+            return;
+        }
+        switch (c->kind()) {
+        case ControlKind::CheckBox:
+            c->setChecked(!c->checked());  // runs the click
+            break;
+        case ControlKind::RadioButton:
+            if (c->checked()) click(controlName);
+            else c->setChecked(true);  // runs the click
+            break;
+        case ControlKind::ToolButton:
+            c->setDown(!c->down());
+            click(controlName);
+            break;
+        default:
+            click(controlName);
+        }
+    });
+}
+
+void Form::runGuarded(const std::function<void()>& operation) {
+    try {
+        operation();
+    } catch (const Error& e) {
+        showStandardError(e.message());
+    } catch (const std::exception& e) {
+        showStandardError(QString::fromLocal8Bit(e.what()));
+    }
+}
+
+MsgResult Form::showMessage(const QString& text) { return ui_.show({kAppTitle, text, MsgIcon::None, MsgButtons::Ok}); }
+
+MsgResult Form::showInfo(const QString& caption, const QString& text) {
+    return ui_.show({caption, text, MsgIcon::Information, MsgButtons::Ok});
+}
+
+MsgResult Form::showError(const QString& caption, const QString& text) {
+    return ui_.show({caption, text, MsgIcon::Error, MsgButtons::Ok});
+}
+
+MsgResult Form::ask(const QString& caption, const QString& text, MsgIcon icon, MsgButtons buttons) {
+    return ui_.show({caption, text, icon, buttons});
+}
+
+void Form::showStandardError(const QString& text) { ui_.show({kAppTitle, text, MsgIcon::Error, MsgButtons::Ok}); }
+
+void Form::setFocus(const QString& controlName) {
+    focused_ = controlName;
+    if (onFocusRequested) onFocusRequested(controlName);
+}
+
+void Form::setActivePage(const QString& pageName) {
+    if (activePage_ == pageName) return;
+    activePage_ = pageName;
+    if (onActivePageChanged) onActivePageChanged(pageName);
+}
+
+std::vector<Control*> Form::pages() {
+    return {&tsConf, &tsParamOsc, &tsModulosOcS, &tsGestion, &tsGestion2,
+            &tsPedidos, &tsOpciones, &tsCarga, &tsDescarga, &tsUtil};
+}
+
+int Form::pageIndex(const QString& pageName) {
+    const auto all = pages();
+    for (size_t i = 0; i < all.size(); ++i)
+        if (all[i]->name() == pageName) return static_cast<int>(i);
+    return -1;
+}
+
+void Form::controlChanged(Control& control) {
+    if (onControlChanged) onControlChanged(control);
+}
+
+void Form::uncheckGroup(const Control& checked) {
+    if (checked.group().isEmpty()) return;
+    for (Control* c : controls_)
+        if (c != &checked && c->kind() == ControlKind::RadioButton && c->group() == checked.group())
+            c->setChecked(false);
+}
+
+} // namespace brivon

@@ -1,0 +1,145 @@
+#pragma once
+// The main window as the logic sees it: the named controls, the shared
+// fields, the connections, and the click dispatch by button name with a
+// sender. Operations live with their subsystem and receive the form.
+#include "form/Control.h"
+#include "form/Ports.h"
+#include "form/TariffRow.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace brivon {
+
+class StoreDb;
+class FtpClient;
+class ErpDb;
+
+// The application title: the caption of plain messages and of the standard error box.
+inline const QString kAppTitle = QStringLiteral("Brivon SQL - OsCommerce");
+inline const QString kWindowTitle = QStringLiteral("Brivon SQL - OsCommerce v2.2RC2a Junio 2012");
+
+enum class ControlEvent { Click, Enter, Exit, Change };
+
+class Form {
+    // Declared before the controls, which register themselves as they are built.
+    std::vector<Control*> controls_;
+    QHash<QString, Control*> byName_;
+
+public:
+    Form(Ui& ui, const Clock& clock, QString programDir);
+    ~Form();
+    Form(const Form&) = delete;
+    Form& operator=(const Form&) = delete;
+
+#define CTL(kind, name, caption, group) Control name{*this, ControlKind::kind, QStringLiteral(#name), caption, group};
+#include "form/ControlList.def"
+#undef CTL
+
+#define FIELD(name) QString name;
+#include "form/FieldList.def"
+#undef FIELD
+
+    QDateTime FechaUltimoTraspaso;
+    QDateTime InicioTraspaso;
+    bool SoloPreciosStock = false;
+    bool Temporizador1EnCurso = false;
+    bool Temporizador2EnCurso = false;
+    int UltimoTemporizador = 0;
+    qint32 RestanteTemporizador1 = 0;
+    qint32 RestanteTemporizador2 = 0;
+    int PaginaAnterior = 0;
+    // The shop's languages as the grid dbGIdioma lists them: ids beside the names in its items.
+    QStringList idiomaIds;
+    // The ERP tariffs list of the grid dbGridTarifas (empty while it is closed).
+    QList<TariffRow> tTarifas;
+    // Each selector's text (and, for the activities, name label) when it received the focus.
+    QHash<QString, QPair<QString, QString>> selectorPrevious;
+    // Quits the program at once (bound by the window or the headless runner).
+    std::function<void()> quitApplication;
+
+    // The program's folder: configuration, side files, logs, placeholder picture.
+    const QString& programDir() const { return programDir_; }
+    QString programFile(const QString& fileName) const;
+
+    Ui& ui() { return ui_; }
+    const Clock& clock() const { return clock_; }
+
+    StoreDb& store() { return *store_; }
+    FtpClient& ftp() { return *ftp_; }
+    // A broken FTP client is thrown away and replaced by a new, unconnected one.
+    void replaceFtpClient();
+    ErpDb& erp() { return *erp_; }
+
+    // Controls by name, in declaration order.
+    Control* control(const QString& name) const;
+    const std::vector<Control*>& controls() const { return controls_; }
+    // The printable value of a shared field; false when there is no such field.
+    bool fieldText(const QString& name, QString& text) const;
+    // Sets a text field by name; false when there is no such field.
+    bool setFieldText(const QString& name, const QString& text);
+
+    // Operations bound to a control's events. A handler receives the sender's name.
+    using Handler = std::function<void(const QString& sender)>;
+    void on(const QString& controlName, ControlEvent event, Handler handler);
+    bool hasHandler(const QString& controlName, ControlEvent event) const;
+    // Runs the operation bound to the control's click with the given sender
+    // (the control itself when empty). Failures propagate to the caller, so
+    // that they end the whole sequence that clicked.
+    void click(const QString& controlName, const QString& sender = {});
+    void fire(const QString& controlName, ControlEvent event, const QString& sender = {});
+    // A click by the person (or the headless mode): toggles check boxes and
+    // tool buttons like the widget would, runs the operation, and shows an
+    // uncaught failure in the standard error box instead of ending the program.
+    void userClick(const QString& controlName);
+    // Runs an operation started from the window; an uncaught failure ends it
+    // with the standard error box.
+    void runGuarded(const std::function<void()>& operation);
+
+    // Message boxes.
+    MsgResult showMessage(const QString& text);                         // plain box, application title
+    MsgResult showInfo(const QString& caption, const QString& text);
+    MsgResult showError(const QString& caption, const QString& text);
+    MsgResult ask(const QString& caption, const QString& text, MsgIcon icon, MsgButtons buttons);
+    void showStandardError(const QString& text);
+
+    // Focus: the control the logic last asked to focus.
+    const QString& focusedControl() const { return focused_; }
+    void setFocus(const QString& controlName);
+
+    // The page control's active page (a page control's tab), empty when none.
+    const QString& activePage() const { return activePage_; }
+    void setActivePage(const QString& pageName);
+    // The ten pages in tab order.
+    std::vector<Control*> pages();
+    int pageIndex(const QString& pageName);
+
+    // Called by Control when its state changes.
+    void controlChanged(Control& control);
+    void registerControl(Control* control);
+    // Radio buttons: unchecks the rest of the group.
+    void uncheckGroup(const Control& checked);
+    void controlClickedByValue(Control& control);
+
+    // Called after any control changes; the window uses it to repaint.
+    std::function<void(Control&)> onControlChanged;
+    std::function<void(const QString&)> onFocusRequested;
+    std::function<void(const QString&)> onActivePageChanged;
+
+private:
+    Ui& ui_;
+    const Clock& clock_;
+    QString programDir_;
+    QHash<QString, Handler> handlers_[4];
+    QString focused_;
+    QString activePage_;
+    std::unique_ptr<StoreDb> store_;
+    std::unique_ptr<FtpClient> ftp_;
+    std::unique_ptr<ErpDb> erp_;
+};
+
+} // namespace brivon
