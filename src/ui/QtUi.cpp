@@ -1,5 +1,7 @@
 #include "QtUi.h"
 
+#include "ProvinceDialog.h"
+
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
@@ -103,6 +105,8 @@ bool QtUi::isLoadablePicture(const QString& path) {
 }
 
 void QtUi::processEvents() { QCoreApplication::processEvents(); }
+
+int QtUi::pickProvince(const QStringList& zoneNames) { return runProvinceDialog(parent_, zoneNames); }
 
 bool QtUi::openTextViewer(const QString& path, const QString& workingFolder) {
     const QString file = QDir(workingFolder).absoluteFilePath(path);

@@ -20,6 +20,7 @@ public:
     bool isLoadablePicture(const QString& path) override;
     void processEvents() override;
     bool openTextViewer(const QString& path, const QString& workingFolder) override;
+    int pickProvince(const QStringList& zoneNames) override;
 
     // "Description|*.a;*.b" (pairs may repeat) as a Qt filter "Description (*.a *.b)".
     static QString qtFilter(const QString& filter);

@@ -47,6 +47,14 @@ bool ScriptedUi::openTextViewer(const QString& path, const QString&) {
     return true;
 }
 
+int ScriptedUi::pickProvince(const QStringList& zoneNames) {
+    provinceLists.append(zoneNames);
+    if (provinces.empty()) return -1;
+    const int row = provinces.front();
+    provinces.pop_front();
+    return row;
+}
+
 QStringList ScriptedUi::texts() const {
     QStringList all;
     for (const Message& m : messages) all.append(m.text);

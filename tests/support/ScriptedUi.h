@@ -17,11 +17,16 @@ public:
     bool isLoadablePicture(const QString& path) override;
     void processEvents() override {}
     bool openTextViewer(const QString& path, const QString& workingFolder) override;
+    int pickProvince(const QStringList& zoneNames) override;
 
     // Answers for questions, in order; an unanswered question gets the affirmative button.
     std::deque<MsgResult> answers;
     // Paths returned by the open, save and picture dialogs, in order; none means cancel.
     std::deque<QString> files;
+
+    // Rows chosen in the province dialog, in order; none means closed without a choice.
+    std::deque<int> provinces;
+    QList<QStringList> provinceLists;
 
     QList<Message> messages;
     QList<FileDialog> dialogs;

@@ -39,6 +39,12 @@ public:
     virtual void processEvents() = 0;
     // Opens a text file in the desktop's plain-text viewer; false when that failed.
     virtual bool openTextViewer(const QString& path, const QString& workingFolder) = 0;
+    // The province dialog: the shop's zone names in a list; the index of the
+    // row the person chose, or -1 when the dialog was closed without a choice.
+    virtual int pickProvince(const QStringList& zoneNames) {
+        (void)zoneNames;
+        return -1;
+    }
 };
 
 class Clock {
