@@ -11,6 +11,7 @@
 #include "connections/ModeSwitches.h"
 #include "connections/Selectors.h"
 #include "storeadmin/SchemaScripts.h"
+#include "storeadmin/ShippingZones.h"
 #include "storeadmin/StorePreconfiguration.h"
 
 namespace brivon {
@@ -28,6 +29,7 @@ App::App(Ui& ui, const Clock& clock, const QString& programDir) : form_(ui, cloc
     registerSelectors(form_);
     registerSchemaScripts(form_);
     registerStorePreconfiguration(form_);
+    registerShippingZones(form_);
     form_.on("btSalir", ControlEvent::Click, [this](const QString&) {
         if (form_.quitApplication) form_.quitApplication();
     });
