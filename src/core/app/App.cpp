@@ -12,6 +12,7 @@
 #include "connections/Selectors.h"
 #include "storeadmin/SchemaScripts.h"
 #include "storeadmin/ShippingZones.h"
+#include "storeadmin/StoreDeletion.h"
 #include "storeadmin/StorePreconfiguration.h"
 
 namespace brivon {
@@ -30,6 +31,7 @@ App::App(Ui& ui, const Clock& clock, const QString& programDir) : form_(ui, cloc
     registerSchemaScripts(form_);
     registerStorePreconfiguration(form_);
     registerShippingZones(form_);
+    registerStoreDeletion(form_);
     form_.on("btSalir", ControlEvent::Click, [this](const QString&) {
         if (form_.quitApplication) form_.quitApplication();
     });
