@@ -19,8 +19,8 @@
 namespace brivon::test {
 
 struct CatalogueFixture {
-    CatalogueFixture() {
-        for (const QString& sql : schemaStatements(false)) store.exec(sql);
+    explicit CatalogueFixture(StoreAddon addon = StoreAddon::None) : store(addon) {
+        for (const QString& sql : schemaStatements(addon != StoreAddon::None)) store.exec(sql);
         const QString path = h.file(QStringLiteral("tconfig.ini"));
         IniFile ini(path);
         ini.writeString("MySQL", "Servidor", QStringLiteral("%1:%2").arg(store.host()).arg(store.port()));

@@ -40,16 +40,24 @@ void cargarStaging(Form& form, ErpQuery& cursor, const StagingLoad& carga) {
     StoreStatement insert = form.store().prepare(carga.insert);
     const bool progreso = !carga.prefijoProgreso.isEmpty();
     const QString total = progreso ? QString::number(contarFilas(form, cursor.sql())) : QString();
+    bool pendiente = false;  // a record is bound and not inserted yet
+    auto insertar = [&] {
+        if (insert.execute() == 0) form.showMessage(carga.fallo(cursor));
+        pendiente = false;
+    };
     int recordNumber = 0;
     while (cursor.next()) {
         ++recordNumber;
+        if (pendiente && !carga.mismoRegistro(cursor)) insertar();
         carga.bind(cursor, insert, recordNumber);
-        if (insert.execute() == 0) form.showMessage(carga.fallo(cursor));
+        pendiente = true;
+        if (!carga.mismoRegistro) insertar();
         if (progreso && recordNumber % 100 == 0) {
             form.lblProgArt.setText(carga.prefijoProgreso + QString::number(recordNumber) + QStringLiteral(" de ") + total);
             form.ui().processEvents();
         }
     }
+    if (pendiente) insertar();
     if (progreso) form.lblProgArt.setText(QString());
 }
 

@@ -26,6 +26,12 @@ struct StagingLoad {
     std::function<QString(const ErpQuery& row)> fallo;
     // Long fillers show "<prefix>n de total" every 100 rows in lblProgArt.
     QString prefijoProgreso;
+    // Set when one staged record gathers several consecutive ERP rows (an
+    // article and its tariff rows): true when the row belongs to the record
+    // bound so far. bind is then called for every row, and the record is
+    // inserted once its last row is bound; fallo is called after the cursor
+    // has left the record, so it names it from what bind kept.
+    std::function<bool(const ErpQuery& row)> mismoRegistro;
 };
 
 // One select/create/fill sequence of a stage.

@@ -3,6 +3,7 @@
 #include "form/Form.h"
 #include "catalogue/CategoriesStage.h"
 #include "catalogue/ManufacturersStage.h"
+#include "catalogue/ProductsStage.h"
 #include "catalogue/TaxClassesStage.h"
 
 namespace brivon {
@@ -35,7 +36,7 @@ const std::vector<FilaEtapa>& tablaEtapas() {
         {"2", false, familias, etapaFamilias},
         {"3a", false, tiposIva, etapaTiposIva},
         // Articles, tariffs and assigned tariffs; it also drops ivaweb.
-        {"3b", false, articulos, nullptr},
+        {"3b", false, articulos, etapaArticulos},
         {"4", false, formatos, nullptr},
         {"5", false, propiedades, nullptr},
         {"6", false, articulosPropiedades, nullptr},

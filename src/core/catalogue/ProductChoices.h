@@ -1,0 +1,21 @@
+#pragma once
+// The choices of the pages that decide what the articles stage reads and
+// writes. A prices-and-stock-only run (second timer) takes its prices and
+// stock from the timer's own buttons, so that what is staged and what is
+// written always agree.
+#include <QString>
+
+namespace brivon {
+
+class Form;
+
+// Prices of the articles are read and written.
+bool preciosActivos(const Form& form);
+// Stock of the articles is read and written.
+bool stockActivo(const Form& form);
+// "Selección de cliente" with XPricesPerProduct: the nine extra price columns.
+bool preciosExtra(const Form& form);
+// An ERP id (IdTarifa, IdAlmacen) as pasted into a select; throws Error unless a whole number.
+QString idSql(const QString& id, const QString& what);
+
+} // namespace brivon

@@ -1,0 +1,279 @@
+#include "catalogue/ProductsStage.h"
+
+#include "form/Form.h"
+#include "catalogue/ErpFilters.h"
+#include "catalogue/ParamConversions.h"
+#include "catalogue/ProductChoices.h"
+#include "catalogue/TariffsStage.h"
+#include "catalogue/TransferContext.h"
+#include "clients/erp/ErpQuery.h"
+#include "clients/store/StoreStatement.h"
+
+namespace brivon {
+
+namespace {
+
+QString desdeActividades(const Form& form) {
+    return QStringLiteral("left join tarifas on tarifasarticulos.tarifa = tarifas.idtarifas "
+                          "  left join familiasarticulos "
+                          "    on familiasarticulos.idfamiliasarticulos = articulos.familia "
+                          "  left join actividadesarticulos on "
+                          "     actividadesarticulos.idactividadesarticulos = familiasarticulos.actividad "
+                          "where (actividadesarticulos.codigo between ") +
+           actividadInicial(form) + QStringLiteral(" and ") + actividadFinal(form) + QStringLiteral(") and ");
+}
+
+QString tarifaUnica(const Form& form) {
+    if (!form.rbTarifa.checked()) return {};
+    return QStringLiteral("and tarifasarticulos.tarifa=") + idSql(form.IdTarifa, QStringLiteral("La tarifa")) +
+           QStringLiteral(" ");
+}
+
+// Statement texts are built of lines; the shop reads a line break as a blank.
+QString lineas(std::initializer_list<QString> partes) {
+    QString texto;
+    for (const QString& parte : partes) {
+        if (parte.isEmpty()) continue;
+        if (!texto.isEmpty()) texto += QLatin1Char('\n');
+        texto += parte;
+    }
+    return texto;
+}
+
+QString preciosExtraSet() {
+    QString texto;
+    for (int k = 2; k <= 10; ++k) {
+        if (k > 2) texto += QLatin1Char('\n');
+        texto += QStringLiteral("products_price_%1=precio%1, ").arg(k);
+    }
+    return texto;
+}
+
+QString actualizacionProductos(const Form& form) {
+    const bool precios = preciosActivos(form);
+    const bool extra = precios && preciosExtra(form);
+    if (form.SoloPreciosStock) {
+        return lineas({QStringLiteral("update products,articulosweb set "),
+                       precios ? QStringLiteral("products_price=precio, ") : QString(),
+                       extra ? preciosExtraSet() : QString(),
+                       stockActivo(form) ? QStringLiteral("products_quantity=cantidad, ") : QString(),
+                       QStringLiteral("products_codigo_brivon=codigo_brivon, "),
+                       QStringLiteral("products_last_modified=") + ahora(form) + QStringLiteral(" ") +
+                           QStringLiteral("where articulosweb.codigo=products.products_id ")});
+    }
+    return lineas({QStringLiteral("update products,articulosweb set products_model=modelo, "
+                                  "products_codigo_brivon=codigo_brivon, products_image=imagen_red, "
+                                  "products_last_modified=") +
+                       ahora(form) +
+                       QStringLiteral(", products_status=estado, products_tax_class_id=iva, products_weight=peso, "),
+                   QStringLiteral("novedad=novedad_web, "), QStringLiteral("destacado=destacados_web, "),
+                   QStringLiteral("brand_id=if(gama<>0,gama,null), "),
+                   precios ? QStringLiteral("products_price=precio, ") : QString(),
+                   extra ? preciosExtraSet() : QString(),
+                   stockActivo(form) ? QStringLiteral("products_quantity=cantidad, ") : QString(),
+                   QStringLiteral("manufacturers_id=fabricante where (articulosweb.codigo=products.products_id) ")});
+}
+
+QString insercionProductos(const Form& form) {
+    const bool extra = preciosExtra(form);
+    const bool precios = preciosActivos(form);
+    return lineas(
+        {QStringLiteral("insert into products (products_id,products_codigo_brivon,products_quantity,products_model,"
+                        "products_image,products_date_added,products_status,products_tax_class_id,manufacturers_id,"
+                        "products_weight,products_price"),
+         extra ? QStringLiteral(",products_price_2,products_price_3,products_price_4,products_price_5,products_price_6,"
+                                "products_price_7,products_price_8,products_price_9,products_price_10")
+               : QString(),
+         QStringLiteral(",novedad"), QStringLiteral(",destacado"), QStringLiteral(",brand_id"),
+         QStringLiteral(") select codigo,codigo_brivon,cantidad,modelo,imagen_red,") + ahora(form) +
+             QStringLiteral(",estado,iva,fabricante,peso, "),
+         precios ? QStringLiteral("precio ") : QStringLiteral("0 "),
+         !extra      ? QString()
+         : precios   ? QStringLiteral(",precio2,precio3,precio4,precio5,precio6,precio7,precio8,precio9,precio10 ")
+                     : QStringLiteral(",0,0,0,0,0,0,0,0,0 "),
+         QStringLiteral(",novedad_web "), QStringLiteral(",destacados_web "), QStringLiteral(",if(gama<>0,gama,null) "),
+         QStringLiteral(" "), QStringLiteral("from articulosweb where codigo not in (select products_id from products) ")});
+}
+
+void categoriasDeProductos(Form& form) {
+    if (form.cbModGamasCat.checked()) {
+        ejecutarMerge(form, QStringLiteral("update products_to_categories,articulosweb set products_id=codigo, "
+                                           "categories_id= if ((gama is NULL) or (gama = 0),familia,(gama+30000)) "
+                                           "where articulosweb.codigo=products_to_categories.products_id "));
+        ejecutarMerge(form, QStringLiteral("insert into products_to_categories (products_id,categories_id) select "
+                                           "codigo, if ((gama is NULL) or (gama = 0),familia,(gama+30000)) from "
+                                           "articulosweb where codigo not in (select products_id from "
+                                           "products_to_categories) "));
+        return;
+    }
+    ejecutarMerge(form, QStringLiteral("update products_to_categories,articulosweb set products_id=codigo, "
+                                       "categories_id=familia where articulosweb.codigo=products_to_categories.products_id "));
+    ejecutarMerge(form, QStringLiteral("insert into products_to_categories (products_id,categories_id) select "
+                                       "codigo,familia from articulosweb where codigo not in (select products_id from "
+                                       "products_to_categories) "));
+}
+
+// featured (destacados) and featured2 (super offers) follow the staged flags.
+void tablaDestacados(Form& form, const QString& tabla, const QString& columna) {
+    ejecutarMerge(form, QStringLiteral("update ") + tabla + QStringLiteral(",articulosweb set featured_last_modified=") +
+                            ahora(form) + QStringLiteral(",status=") + columna +
+                            QStringLiteral(" where articulosweb.codigo=") + tabla + QStringLiteral(".products_id"));
+    ejecutarMerge(form, QStringLiteral("insert into ") + tabla +
+                            QStringLiteral(" (products_id,featured_date_added,status) select codigo,") + ahora(form) +
+                            QStringLiteral(",1 from articulosweb where codigo not in (select products_id from ") +
+                            tabla + QStringLiteral(") and articulosweb.") + columna + QStringLiteral("=1"));
+    ejecutarMerge(form, QStringLiteral("delete from ") + tabla +
+                            QStringLiteral(" where (products_id not in (select products_id from products)) or "
+                                           "(products_id in (select products_id from products where "
+                                           "products.products_status = 0))"));
+}
+
+} // namespace
+
+void ConsultaArticulos(Form& form) {
+    const bool reducida = form.rbImgRedu.checked();
+    const bool ofertaArticulo = form.rbOferta.checked();
+    const bool stock = stockActivo(form);
+    const bool todosAlmacenes = form.rbAlmacenes.checked();
+
+    QString sql = QStringLiteral("select articulos.idarticulos, articulos.codigo, articulos.nombre, articulos.subtitulo_web, ");
+    sql += reducida ? QStringLiteral("articulos.IMAGEN_REDUCIDA_WEB, ")
+                    : QStringLiteral("articulos.IMAGEN_AMPLIADA_WEB AS IMAGEN_REDUCIDA_WEB, ");
+    sql += QStringLiteral("articulos.pesounidad, articulos.texto_web, articulos.gama, articulos.partnumber, "
+                          "articulos.novedad_web, articulos.familia, articulos.fabricante, articulos.iva, ");
+    sql += ofertaArticulo ? QStringLiteral("articulos.FECHA_INICIO_OFERTA_WEB, articulos.FECHA_FIN_OFERTA_WEB, "
+                                           "articulos.PVP_OFERTA_WEB, ")
+                          : QStringLiteral("intervalostarifasarticulos.fechainiciooferta as FECHA_INICIO_OFERTA_WEB, "
+                                           "intervalostarifasarticulos.fechafinoferta as FECHA_FIN_OFERTA_WEB, "
+                                           "intervalostarifasarticulos.importeoferta as PVP_OFERTA_WEB, ");
+    sql += QStringLiteral("articulos.OFERTA_WEB, articulos.DESTACADOS_WEB, articulos.SUPEROFERTAS_WEB, "
+                          "intervalostarifasarticulos.importeventa, tarifasarticulos.tarifa ");
+    if (stock)
+        sql += todosAlmacenes
+                   ? QStringLiteral(", sum(articulosalmacen.stockactual1-articulosalmacen.stockasignado1) as stock ")
+                   : QStringLiteral(", (articulosalmacen.stockactual1-articulosalmacen.stockasignado1) as stock ");
+    sql += QStringLiteral(" from ((articulos left join tarifasarticulos on articulos.idarticulos="
+                          "tarifasarticulos.articulo ");
+    sql += tarifaUnica(form);
+    sql += QStringLiteral(") left join intervalostarifasarticulos on tarifasarticulos.idtarifasarticulos="
+                          "intervalostarifasarticulos.tarifaarticulo) left join articulosalmacen on "
+                          "(articulosalmacen.articulocaracteristica=articulos.idarticulos");
+    sql += todosAlmacenes ? QStringLiteral(") ")
+                          : QStringLiteral(" and articulosalmacen.almacen=") +
+                                idSql(form.IdAlmacen, QStringLiteral("El almacén")) + QStringLiteral(") ");
+    sql += desdeActividades(form);
+    sql += QStringLiteral(" articulos.DESCATALOGADO = 0 and ");
+    if (soloPublicarWeb(form)) sql += QStringLiteral("articulos.PUBLICAR_ARTICULO_WEB=1 and ");
+    sql += QStringLiteral("intervalostarifasarticulos.desde=1 ");
+    if (form.rbTarifas.checked())
+        sql += QStringLiteral("and tarifasarticulos.tarifa in (select idtarifas from tarifas where (uso_web = 1)) ");
+    form.SentenciaSQL = sql;
+    FiltroFechasArticulos(form, QStringLiteral("articulos"));
+    if (stock && todosAlmacenes) {
+        form.SentenciaSQL +=
+            QStringLiteral("group by articulos.idarticulos,articulos.codigo, articulos.nombre,articulos.subtitulo_web,") +
+            (reducida ? QStringLiteral("articulos.IMAGEN_REDUCIDA_WEB") : QStringLiteral("articulos.IMAGEN_AMPLIADA_WEB")) +
+            QStringLiteral(", articulos.pesounidad, articulos.texto_web, articulos.gama, articulos.partnumber, "
+                           "articulos.novedad_web, articulos.oferta_web, articulos.familia, articulos.fabricante, "
+                           "articulos.iva, ") +
+            (ofertaArticulo ? QStringLiteral("articulos.FECHA_INICIO_OFERTA_WEB, articulos.FECHA_FIN_OFERTA_WEB, "
+                                             "articulos.PVP_OFERTA_WEB, ")
+                            : QStringLiteral("intervalostarifasarticulos.fechainiciooferta, "
+                                             "intervalostarifasarticulos.fechafinoferta, "
+                                             "intervalostarifasarticulos.importeoferta, ")) +
+            QStringLiteral("articulos.DESTACADOS_WEB, articulos.SUPEROFERTAS_WEB, intervalostarifasarticulos.importeventa, "
+                           "tarifas.predet_web, tarifasarticulos.tarifa ");
+    }
+    form.SentenciaSQL += QStringLiteral(" order by articulos.idarticulos, tarifas.predet_web desc, tarifasarticulos.tarifa ");
+}
+
+void CrearArticulosWeb(Form& form) { crearStaging(form, kArticulosWeb); }
+
+void ConsultaArticulosExistentes(Form& form) {
+    QString sql = QStringLiteral("select distinct articulos.idarticulos, articulos.nombre  from articulos left join "
+                                 "tarifasarticulos on articulos.idarticulos=tarifasarticulos.articulo ");
+    sql += tarifaUnica(form);
+    sql += desdeActividades(form);
+    sql += QStringLiteral(" articulos.DESCATALOGADO = 0 ");
+    if (soloPublicarWeb(form)) sql += QStringLiteral("and articulos.PUBLICAR_ARTICULO_WEB=1 ");
+    form.SentenciaSQL = sql;
+}
+
+void CrearArticulosExistentesWeb(Form& form) { crearStaging(form, kArticulosExistentesWeb); }
+
+StagingLoad CargarArticulosExistentesWeb() {
+    StagingLoad carga;
+    carga.insert = QStringLiteral("insert into articulosexistentesweb (codigo) values (:codigo)");
+    carga.bind = [](const ErpQuery& row, StoreStatement& insert, int) {
+        insert.bind(QStringLiteral("codigo"), valorErp(row, QStringLiteral("idarticulos")));
+    };
+    carga.fallo = [](const ErpQuery& row) {
+        return QStringLiteral("El artículo ") + row.text(QStringLiteral("nombre")) + QStringLiteral(" ha fallado");
+    };
+    carga.prefijoProgreso = QStringLiteral("T. Artículo ");
+    return carga;
+}
+
+void ActualizarProducts(TransferContext& ctx) {
+    Form& form = ctx.form;
+    TransferCounters& c = ctx.counters;
+    const bool completo = !form.SoloPreciosStock;
+    c.ArticulosDesactivados = c.ArticulosNuevos = c.ArticulosActualizados = 0;
+
+    c.ArticulosActualizados = ejecutarMerge(form, actualizacionProductos(form));
+    actualizarPreciosGrupos(ctx);
+    if (completo) c.ArticulosNuevos = ejecutarMerge(form, insercionProductos(form));
+    insertarPreciosGrupos(ctx);
+    actualizarGruposClientes(ctx);
+
+    if (completo) {
+        c.ArticulosDesactivados = ejecutarMerge(
+            form, QStringLiteral("update products set products_status=0 where products.products_id not in (select "
+                                 "articulosexistentesweb.codigo from articulosexistentesweb)"));
+        const QString idioma = idiomaSql(form);
+        ejecutarMerge(form, QStringLiteral("update products_description,articulosweb set language_id=lenguaje,"
+                                           "products_name=nombre, products_description=descripcion where "
+                                           "articulosweb.codigo=products_description.products_id and "
+                                           "products_description.language_id=") +
+                                idioma);
+        ejecutarMerge(form, QStringLiteral("insert into products_description (products_id,language_id,products_name,"
+                                           "products_description, products_url) select codigo,lenguaje,nombre,"
+                                           "descripcion,url from articulosweb where codigo not in (select products_id "
+                                           "from products_description where products_description.language_id=") +
+                                idioma + QStringLiteral(")"));
+        categoriasDeProductos(form);
+    }
+
+    ejecutarMerge(form, QStringLiteral("update specials,articulosweb set specials_new_products_price=precio_oferta, "
+                                       "specials_last_modified=") +
+                            ahora(form) +
+                            QStringLiteral(",expires_date=fecha_fin,specials.novedad_web = articulosweb.novedad_web, "
+                                           "specials.destacados_web = articulosweb.destacados_web, "
+                                           "specials.superofertas_web = articulosweb.superofertas_web, "
+                                           "specials.oferta_web = articulosweb.oferta_web, status=estadoweb "
+                                           "where articulosweb.codigo=specials.products_id "));
+    if (!completo) return;
+    ejecutarMerge(form, QStringLiteral("insert into specials (products_id,specials_new_products_price,"
+                                       "specials_date_added,expires_date,status,novedad_web,destacados_web,"
+                                       "superofertas_web,oferta_web) select codigo,precio_oferta,fecha_inicio,fecha_fin,"
+                                       "estadoweb,novedad_web,destacados_web,superofertas_web,oferta_web from "
+                                       "articulosweb where codigo not in (select products_id from specials) "));
+    if (form.cbModSuperOfertas.checked())
+        tablaDestacados(form, QStringLiteral("featured2"), QStringLiteral("superofertas_web"));
+    if (form.cbModDestacados.checked())
+        tablaDestacados(form, QStringLiteral("featured"), QStringLiteral("destacados_web"));
+}
+
+void etapaArticulos(TransferContext& ctx) {
+    Form& form = ctx.form;
+    ctx.iniciarEtapa(QStringLiteral("Artículos / Precios / Stock"), std::nullopt, 3);
+    ejecutarStaging(form, {ConsultaArticulos, CrearArticulosWeb, CargarArticulosWeb(form)});
+    ejecutarStaging(form, {ConsultaArticulosExistentes, CrearArticulosExistentesWeb, CargarArticulosExistentesWeb()});
+    ejecutarStaging(form, {ConsultaTarifas, CrearTarifasWeb, CargarTarifasWeb()});
+    ejecutarStaging(form, {ConsultaTarifasAsignadas, CrearTarifasAsignadasWeb, CargarTarifasAsignadasWeb()});
+    ActualizarProducts(ctx);
+    borrarStaging(form, {&kArticulosWeb, &kTarifasAsignadasWeb, &kTarifasWeb, &kArticulosExistentesWeb, &kIvaWeb});
+    ctx.avanzar();
+}
+
+} // namespace brivon

@@ -1,0 +1,29 @@
+#pragma once
+// Stage 3b, "Artículos / Precios / Stock": the ERP's articles as shop
+// products with their names, models, pictures, prices of up to ten tariffs,
+// stock, weight, tax class, maker, category, range, offers and flags, and the
+// products that left the selection switched off. The tariffs and customer
+// groups of the same stage are in TariffsStage.
+#include "catalogue/StageRunner.h"
+
+namespace brivon {
+
+class Form;
+struct TransferContext;
+
+void ConsultaArticulos(Form& form);
+void CrearArticulosWeb(Form& form);
+// One staged row per article: its first tariff row gives precio and tarifa,
+// the following ones precio2/tarifa2 to precio10/tarifa10.
+StagingLoad CargarArticulosWeb(Form& form);
+
+void ConsultaArticulosExistentes(Form& form);
+void CrearArticulosExistentesWeb(Form& form);
+StagingLoad CargarArticulosExistentesWeb();
+
+void ActualizarProducts(TransferContext& ctx);
+
+// The whole stage, from the four selects to the dropped staging tables.
+void etapaArticulos(TransferContext& ctx);
+
+} // namespace brivon

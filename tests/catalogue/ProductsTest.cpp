@@ -1,0 +1,154 @@
+// The articles stage against the real ERP and shop databases: products,
+// prices per tariff, offers, the page choices that change what is written,
+// and what leaves or re-enters the selection.
+#include "catalogue/ProductsStage.h"
+#include "catalogue/TransferContext.h"
+#include "catalogue/CatalogueFixture.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+
+using namespace brivon;
+using brivon::test::CatalogueFixture;
+
+namespace {
+
+using Rows = QList<QStringList>;
+
+const QString kFirst = QStringLiteral("2026-12-01 10:30:15");
+
+void activar(Control& c, bool on = true) {
+    c.setEnabled(true);
+    c.setDown(on);
+}
+
+// Prices and stock on, as a catalogue run with both chosen.
+void preciosYStock(Form& f) {
+    activar(f.cbPreciosArt);
+    activar(f.cbStock);
+}
+
+TransferContext subir(CatalogueFixture& fx) {
+    TransferContext ctx(fx.form());
+    etapaArticulos(ctx);
+    return ctx;
+}
+
+} // namespace
+
+TEST(ProductsStage, FirstRunInsertsSecondRunUpdatesAndLeaversAreSwitchedOff) {
+    CatalogueFixture fx;
+    fx.store.exec("insert into products (products_id, products_quantity, products_status, products_price, products_date_added, products_weight, products_tax_class_id) values (99, 1, 1, 5, now(), 0, 1)");
+    fx.connect();
+    Form& f = fx.form();
+    preciosYStock(f);
+    const TransferContext first = subir(fx);
+    EXPECT_EQ(first.counters.ArticulosNuevos, 10);
+    EXPECT_EQ(first.counters.ArticulosActualizados, 0);
+    EXPECT_EQ(first.counters.ArticulosDesactivados, 1) << "the shop's own product 99";
+    EXPECT_TRUE(fx.h.ui.texts().isEmpty()) << fx.h.ui.texts().join("\n").toStdString();
+    EXPECT_TRUE(fx.stagingTables().isEmpty());
+
+    // Stock sums every warehouse; the default web tariff gives the price; a
+    // missing picture gives the placeholder; a missing range no brand.
+    EXPECT_EQ(fx.rows("select products_id, products_codigo_brivon, products_model, products_image, products_price, "
+                      "products_quantity, products_weight, products_status, products_tax_class_id, manufacturers_id, "
+                      "novedad, destacado, brand_id, products_date_added from products where products_id in (1, 2, 7, 8) order by 1"),
+              Rows({{"1", "ACE001", "Virgen extra, botella de 1 litro", "articulos/ace001_red.jpg", "8.5000", "110", "0.92", "1", "2", "1", "1", "1", "2", kFirst},
+                    {"2", "ACE002", "Girasol, botella de 1 litro", "articulos/ace002_red.png", "1.9500", "0", "0.92", "1", "2", "1", "0", "0", QString(), kFirst},
+                    {"7", "AGU001", "Botella de 1,5 litros", "sinfoto.jpg", "0.4500", "0", "1.50", "1", "3", QString(), "0", "0", QString(), kFirst},
+                    {"8", "LIM001", "Garrafa de 2 litros", "sinfoto.jpg", "1.7500", "-3", "2.10", "1", "1", "3", "0", "0", "3", kFirst}}));
+    EXPECT_EQ(fx.rows("select products_id, language_id, products_name, products_description, products_url from "
+                      "products_description where products_id in (1, 2) order by 1"),
+              Rows({{"1", "3", "Aceite de oliva virgen extra 1L",
+                     "Aceite de oliva virgen extra de primera presión en frío. Ideal para ensaladas & tostadas.", ""},
+                    {"2", "3", "Aceite de girasol 'La Abuela' 1L", "", ""}}));
+    EXPECT_EQ(fx.rows("select products_id, categories_id from products_to_categories where products_id in (1, 5, 10) order by 1"),
+              Rows({{"1", "1"}, {"5", "3"}, {"10", "6"}}));
+    // Offers: current; ended; ended but forced; current at price 0 (the tariff
+    // price); future; forced without dates.
+    EXPECT_EQ(fx.rows("select products_id, specials_new_products_price, specials_date_added, expires_date, status, "
+                      "novedad_web, destacados_web, superofertas_web, oferta_web from specials "
+                      "where products_id in (1, 2, 3, 4, 7, 14) order by 1"),
+              Rows({{"1", "7.5000", "2000-01-01 00:00:00", "2099-12-31 23:59:59", "1", "1", "1", "0", "0"},
+                    {"2", "-1.0000", "2000-01-01 00:00:00", "2001-01-01 00:00:00", "0", "0", "0", "0", "0"},
+                    {"3", "3.2500", "2000-01-01 00:00:00", "2001-01-01 00:00:00", "1", "0", "0", "0", "1"},
+                    {"4", "4.9500", "2000-01-01 00:00:00", "2099-12-31 23:59:59", "1", "1", "0", "0", "0"},
+                    {"7", "0.3500", QString(), QString(), "0", "0", "0", "0", "1"},
+                    {"14", "-1.0000", "2098-01-01 00:00:00", "2099-12-31 23:59:59", "0", "0", "0", "1", "0"}}));
+
+    // Activities 1 to 2 leave out cleaning and kitchen articles: switched off, not deleted.
+    fx.h.clock.set(QDateTime(QDate(2026, 12, 2), QTime(9, 0, 0)));
+    fx.store.exec("update products set products_price = 1 where products_id = 1");
+    f.cbxActividadFinal.setText("2");
+    const TransferContext second = subir(fx);
+    EXPECT_EQ(second.counters.ArticulosNuevos, 0);
+    EXPECT_EQ(second.counters.ArticulosActualizados, 7);
+    EXPECT_EQ(second.counters.ArticulosDesactivados, 3);
+    EXPECT_EQ(fx.rows("select products_id from products where products_status = 0 order by 1"),
+              Rows({{"8"}, {"10"}, {"14"}, {"99"}}));
+    EXPECT_EQ(fx.rows("select products_price, products_date_added from products where products_id = 1"),
+              Rows({{"8.5000", kFirst}}));
+    EXPECT_EQ(fx.rows("select count(*) from products_description"), Rows({{"10"}}));
+
+    // Back in range: switched on again.
+    f.cbxActividadFinal.setText("5");
+    subir(fx);
+    EXPECT_EQ(fx.rows("select products_id from products where products_status = 0 order by 1"), Rows({{"99"}}));
+}
+
+// Each choice of the pages that changes what is written: one shop, the stage
+// run again after each change from the same starting choices.
+TEST(ProductsStage, PageChoicesChangeWhatIsWritten) {
+    CatalogueFixture fx;
+    fx.connect();
+    Form& f = fx.form();
+    struct Caso {
+        const char* nombre;
+        std::function<void(Form&)> elegir;
+        QString consulta;
+        Rows esperado;
+    };
+    const QString producto1 = "select products_model, products_image, products_price, products_quantity, brand_id "
+                              "from products where products_id = 1";
+    const QString nombre1 = "select products_name from products_description where products_id = 1";
+    const QString oferta1 = "select specials_new_products_price, status from specials where products_id = 1";
+    const std::vector<Caso> casos = {
+        {"base", [](Form&) {}, producto1, {{"Virgen extra, botella de 1 litro", "articulos/ace001_red.jpg", "8.5000", "110", "2"}}},
+        {"part number as model", [](Form& f) { f.rbPartNumberSi.setChecked(true); }, producto1,
+         {{"OL-VE-1000", "articulos/ace001_red.jpg", "8.5000", "110", "2"}}},
+        {"subtitle as name", [](Form& f) { f.rbNombreNo.setChecked(true); }, nombre1, {{"Virgen extra, botella de 1 litro"}}},
+        {"enlarged picture", [](Form& f) { f.rbImgAm.setChecked(true); }, producto1,
+         {{"Virgen extra, botella de 1 litro", "articulos/ace001_amp.jpg", "8.5000", "110", "2"}}},
+        {"one warehouse", [](Form& f) { f.rbAlmacen.setChecked(true); }, producto1,
+         {{"Virgen extra, botella de 1 litro", "articulos/ace001_red.jpg", "8.5000", "90", "2"}}},
+        // The previous case left 90 units.
+        {"stock and prices off keep the shop's", [](Form& f) { activar(f.cbPreciosArt, false); activar(f.cbStock, false); },
+         producto1, {{"Virgen extra, botella de 1 litro", "articulos/ace001_red.jpg", "8.5000", "90", "2"}}},
+        {"ranges off", [](Form& f) { f.cbGamas2.setChecked(false); }, producto1,
+         {{"Virgen extra, botella de 1 litro", "articulos/ace001_red.jpg", "8.5000", "110", QString()}}},
+        {"offer of the tariff", [](Form& f) { f.rbOfertas.setChecked(true); }, oferta1, {{"7.9900", "1"}}},
+        {"offer of the article", [](Form&) {}, oferta1, {{"7.5000", "1"}}},
+        {"single tariff", [](Form& f) { f.rbTarifa.setChecked(true); f.IdTarifa = "2"; }, producto1,
+         {{"Virgen extra, botella de 1 litro", "articulos/ace001_red.jpg", "8.2500", "110", "2"}}},
+        {"ranges as categories", [](Form& f) { f.cbModGamasCat.setChecked(true); },
+         "select categories_id from products_to_categories where products_id in (1, 4) order by 1", {{"2"}, {"30002"}}},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        f.rbPartNumberSi.setChecked(false);
+        f.rbPartNumberNo.setChecked(true);
+        f.rbNombreSi.setChecked(true);
+        f.rbImgRedu.setChecked(true);
+        f.rbAlmacenes.setChecked(true);
+        f.cbGamas2.setChecked(true);
+        f.rbOferta.setChecked(true);
+        f.rbTarifas.setChecked(true);
+        f.cbModGamasCat.setChecked(false);
+        f.IdTarifa = "1";
+        preciosYStock(f);
+        caso.elegir(f);
+        subir(fx);
+        EXPECT_EQ(fx.rows(caso.consulta), caso.esperado);
+    }
+}
