@@ -19,6 +19,8 @@ namespace brivon {
 namespace {
 
 constexpr int kRanuras = 10;  // price slots of the staging table and of the shop add-on
+constexpr int kAnchoImagen = 64;  // products_image of the shop
+
 
 QString s(const char* text) { return QString::fromUtf8(text); }
 
@@ -72,12 +74,19 @@ struct ArticuloEnCurso {
     QVariant ultimaTarifa; // the tariff of the last row taken
 };
 
-void enlazarPrimeraFila(const Form& form, const ErpQuery& row, StoreStatement& insert) {
+void enlazarPrimeraFila(Form& form, const ErpQuery& row, StoreStatement& insert) {
     insert.bind(s("codigo"), valorErp(row, s("idarticulos")));
     insert.bind(s("codigo_brivon"), valorErp(row, s("codigo")));
     insert.bind(s("nombre"), textoRecortado(row, form.rbNombreSi.checked() ? s("nombre") : s("subtitulo_web")));
     insert.bind(s("modelo"), textoErp(row, form.rbPartNumberSi.checked() ? s("partnumber") : s("subtitulo_web")));
-    const QString imagen = NombreImagenWeb(form, row.text(s("IMAGEN_REDUCIDA_WEB")));
+    QString imagen = NombreImagenWeb(form, row.text(s("IMAGEN_REDUCIDA_WEB")));
+    if (imagen.size() > kAnchoImagen) {
+        // The staging column is wider than the shop's: cut here, so that the
+        // merge never meets a value its column cannot hold.
+        form.mmErrLog.addLine(s("El artículo ") + row.text(s("codigo")) + s(": la imagen \"") + imagen +
+                              s("\" tiene más de 64 caracteres y se ha recortado."));
+        imagen.truncate(kAnchoImagen);
+    }
     insert.bind(s("imagen_red"), imagen);
     insert.bind(s("imagen_amp"), imagen);
     insert.bind(s("texto"), textoErp(row, s("texto_web")));
