@@ -10,6 +10,7 @@
 #include "connections/ErpConnection.h"
 #include "connections/ModeSwitches.h"
 #include "connections/Selectors.h"
+#include "orders/DescargaPedidos.h"
 #include "storeadmin/SchemaScripts.h"
 #include "storeadmin/ShippingZones.h"
 #include "storeadmin/StoreDeletion.h"
@@ -32,6 +33,7 @@ App::App(Ui& ui, const Clock& clock, const QString& programDir) : form_(ui, cloc
     registerStorePreconfiguration(form_);
     registerShippingZones(form_);
     registerStoreDeletion(form_);
+    registerOrders(form_);
     form_.on("btSalir", ControlEvent::Click, [this](const QString&) {
         if (form_.quitApplication) form_.quitApplication();
     });

@@ -1,0 +1,223 @@
+#include "orders/ClientesWeb.h"
+
+#include "form/Form.h"
+#include "orders/CustomerCode.h"
+#include "orders/Descarga.h"
+#include "orders/PedidosWeb.h"
+#include "util/Errors.h"
+
+namespace brivon {
+
+namespace {
+
+constexpr qint64 kBaseDireccionPrincipal = 1000000000;
+// Store customer names (first name, address names) hold 32 characters.
+constexpr qsizetype kNombreTienda = 32;
+constexpr qsizetype kUsuarioWeb = 35;
+
+QString emailDe(const PedidoWeb& p) { return p.texto(QStringLiteral("customers_email_address")); }
+
+// The ERP customer of the order's customer, by web user or tax number.
+std::optional<qint64> buscarClienteErp(Descarga& d, const PedidoWeb& p) {
+    QVariant id;
+    if (d.form.rbEnlaceEmail.checked()) {
+        // Both sides upper-cased: web users registered from the shop are kept
+        // in lower case, those of ERP customers as the ERP has them.
+        id = d.valorErp(QStringLiteral("select idclientes from clientes where upper(nombre_usuario_web) = upper(:usuario)"),
+                        {{"usuario", textoParaErp(emailDe(p), kUsuarioWeb)}});
+    } else {
+        // An empty tax number would match any customer without one.
+        const QString nif = p.texto(QStringLiteral("customers_nif")).trimmed();
+        if (nif.isEmpty()) return std::nullopt;
+        id = d.valorErp(QStringLiteral("select idclientes from clientes where nif = :nif"),
+                        {{"nif", textoParaErp(nif, 20)}});
+    }
+    if (id.isNull()) return std::nullopt;
+    return id.toLongLong();
+}
+
+bool clienteTiendaExiste(Descarga& d, qint64 id) {
+    return !d.consultaTienda(QStringLiteral("select customers_id from customers where customers_id = :id"),
+                             {{"id", id}})
+                .isEmpty();
+}
+
+// A shop customer that holds the id the order's customer must take moves to
+// a new id first.
+void apartarClienteTienda(Descarga& d, qint64 id, qint64 cliente, const PedidoWeb& p) {
+    if (id == cliente || !clienteTiendaExiste(d, id)) return;
+    const StoreResult max = d.consultaTienda(QStringLiteral("select max(customers_id) from customers"));
+    const qint64 nuevo = max.value(0, 0).toLongLong() + 1;
+    RenumerarClienteWeb(d, nuevo, id, p, std::nullopt);
+}
+
+QString siguienteCodigoCliente(Descarga& d) {
+    if (!d.ultimoCodigoLeido) {
+        // Numeric codes compare by value; other codes in the ERP's order.
+        QVariant ultimo = d.valorErp(QStringLiteral(
+            "select first 1 codigo from clientes where codigo similar to '[0-9]+' "
+            "order by char_length(trim(leading '0' from codigo)) desc, trim(leading '0' from codigo) desc"));
+        if (ultimo.isNull())
+            ultimo = d.valorErp(QStringLiteral("select first 1 codigo from clientes order by codigo desc"));
+        d.ultimoCodigoCliente = ultimo.toString().trimmed();
+        d.ultimoCodigoLeido = true;
+    }
+    QString codigo = SiguienteCodigo(d.ultimoCodigoCliente);
+    // Never a code that exists already, whatever the order of the codes.
+    while (!codigo.isEmpty() &&
+           !d.valorErp(QStringLiteral("select idclientes from clientes where codigo = :codigo"), {{"codigo", codigo}})
+                .isNull())
+        codigo = SiguienteCodigo(codigo);
+    d.ultimoCodigoCliente = codigo;
+    return codigo;
+}
+
+QVariant carteraDeFormaPago(Descarga& d) {
+    const QVariant cartera = d.valorErp(QStringLiteral("select cartera from formaspago where idformaspago = :forma"),
+                                        {{"forma", d.form.IdFormaPago}});
+    if (!cartera.isNull()) return cartera;
+    return d.valorErp(QStringLiteral("select idcarteras from carteras order by idcarteras"));
+}
+
+QVariant textoONulo(const QString& text) { return text.isEmpty() ? QVariant() : QVariant(text); }
+
+// Registers the order's customer in the ERP; returns its new id and the
+// person name the shop takes.
+std::pair<qint64, QString> AltaClienteBrivon(Descarga& d, const PedidoWeb& p) {
+    Form& f = d.form;
+    const QString codigo = siguienteCodigoCliente(d);
+    const QString nif = p.texto(QStringLiteral("customers_nif"));
+
+    QString persona = p.texto(QStringLiteral("customers_name"));
+    if (f.rbApellidosNombre.checked()) {
+        const StoreResult n = d.consultaTienda(
+            QStringLiteral("select customers_firstname, customers_lastname from customers where customers_id = :id"),
+            {{"id", p.cliente()}});
+        if (!n.isEmpty())
+            persona = n.value(0, 1).toString() + QStringLiteral(", ") + n.value(0, 0).toString();
+    }
+    const QString razon = esEmpresa(nif) ? p.texto(QStringLiteral("customers_company")) : persona;
+    const QString email = emailDe(p);
+
+    ProcedimientoErp& alta = d.procedimiento(QStringLiteral("PRALTACLIENTEWEB"));
+    alta.set(QStringLiteral("AUXCODIGO"), codigo);
+    alta.set(QStringLiteral("AUXNOMBRE"), razon);
+    alta.set(QStringLiteral("AUXRAZONSOCIAL"), razon);
+    alta.set(QStringLiteral("AUXDIRECCION"), p.texto(QStringLiteral("customers_street_address")));
+    alta.set(QStringLiteral("AUXLOCALIDAD"), p.texto(QStringLiteral("customers_city")));
+    alta.set(QStringLiteral("AUXCODIGOPOSTAL"), p.texto(QStringLiteral("customers_postcode")));
+    alta.set(QStringLiteral("AUXPROVINCIA"), p.texto(QStringLiteral("customers_state")));
+    alta.set(QStringLiteral("AUXPAIS"), p.texto(QStringLiteral("customers_country")));
+    alta.set(QStringLiteral("AUXTELEFONO1"), p.texto(QStringLiteral("customers_telephone")));
+    alta.set(QStringLiteral("AUXNOMBRE_USUARIO_WEB"), email.left(kUsuarioWeb).toLower());
+    alta.set(QStringLiteral("AUXEMAIL1"), email.toLower());
+    alta.set(QStringLiteral("AUXNIF"), nif);
+    alta.set(QStringLiteral("AUXTIPOCLIENTE"), textoONulo(f.IdTipoClienteFact));
+    alta.set(QStringLiteral("AUXGRUPOEMPRESAS"), textoONulo(f.GrupoEmpresas));
+    alta.set(QStringLiteral("AUXMONEDA"), textoONulo(f.MonedaBase));
+    alta.set(QStringLiteral("AUXREGIMENIVA"), f.IdRegimenIVA);
+    alta.set(QStringLiteral("AUXTARIFA"), f.IdTarifaCliente);
+    alta.set(QStringLiteral("AUXFORMAPAGO"), f.IdFormaPago);
+    alta.set(QStringLiteral("AUXAGENTEVENTA"), textoONulo(f.IdAgenteCliente));
+    alta.set(QStringLiteral("AUXCARTERA"), carteraDeFormaPago(d));
+    alta.set(QStringLiteral("AUXFECHAALTACLIENTE"), d.ahoraErp());
+    for (const char* uno : {"AUXALBARANVALORADO", "AUXFACTURAAGRUPADA", "AUXACCESO_WEB", "AUXAUTORIZACION_EMAIL"})
+        alta.set(QString::fromLatin1(uno), 1);
+    for (const char* cero :
+         {"AUXMINIMOAFACTURAR", "AUXRIESGOCONCEDIDO", "AUXPENDIENTEFACTURAR", "AUXNUESTRAREFERENCIA",
+          "AUXANTICIPOSPENDIENTES", "AUXNIF_EXTRANJERO", "AUXBLOQUEADO_SN", "AUXFACTURAACUMULADA",
+          "AUXFACTURAPORALBARAN", "AUXTRANSPORTEINCLUIDO", "AUXCLIENTEFUTURO", "AUXCOPIASFACTURA", "AUXCLIENTEX",
+          "AUXTERCERO_TITULARSN", "AUXFACTURACION_DIRECCION_ENVIO", "AUXEFACTURA_EMAILSN", "AUXEFACTURA_TIPOENTIDAD",
+          "AUXAPLICARDTOSOBREIVA", "AUXAPLICARFINCSOBREIVA", "AUXPRECIOSIVAINCLUIDOSN"})
+        alta.set(QString::fromLatin1(cero), 0);
+    for (const char* ceroReal :
+         {"AUXDESCUENTO1", "AUXDESCUENTO2", "AUXCOMISION", "AUXDTOTOTALPIEFACTURA", "AUXTERCERO_SALARIOMENSUAL"})
+        alta.set(QString::fromLatin1(ceroReal), 0.0);
+    alta.execute();
+    const QVariant id = alta.output(QStringLiteral("AUXIDCLIENTES"));
+    if (id.isNull()) throw ErpError(QStringLiteral("PRALTACLIENTEWEB no ha devuelto el cliente."));
+    return {id.toLongLong(), persona};
+}
+
+} // namespace
+
+bool esEmpresa(const QString& nif) {
+    if (nif.isEmpty()) return false;
+    const QChar first = nif.front().toUpper();
+    if (first < u'A' || first > u'Z') return false;
+    bool ok = false;
+    nif.mid(1).toInt(&ok);
+    return ok;
+}
+
+qint64 IdDireccionPrincipal(qint64 cliente) { return kBaseDireccionPrincipal + cliente; }
+qint64 IdDireccionBrivon(qint64 direccion) {
+    return direccion >= kBaseDireccionPrincipal ? direccion - kBaseDireccionPrincipal : direccion;
+}
+
+void RenumerarClienteWeb(Descarga& d, qint64 nuevo, qint64 viejo, const PedidoWeb& p,
+                         const std::optional<QString>& nombre) {
+    struct Clave {
+        const char* tabla;
+        const char* columna;
+    };
+    static const Clave claves[] = {
+        {"customers", "customers_id"},
+        {"customers_info", "customers_info_id"},
+        {"customers_points_pending", "customer_id"},
+        {"address_book", "customers_id"},
+        {"customers_basket", "customers_id"},
+        {"customers_basket_attributes", "customers_id"},
+        {"orders", "customers_id"},
+        {"products_notifications", "customers_id"},
+        {"reviews", "customers_id"},
+        {"whos_online", "customer_id"},
+    };
+    for (const Clave& c : claves) {
+        const QString tabla = QString::fromLatin1(c.tabla);
+        if (tabla == QLatin1String("customers_points_pending") && !d.form.cbModMulTar2.checked()) continue;
+        const QString columna = QString::fromLatin1(c.columna);
+        d.ejecutarTienda(QStringLiteral("update ") + tabla + QStringLiteral(" set ") + columna +
+                             QStringLiteral(" = :nuevo where ") + columna + QStringLiteral(" = :viejo"),
+                         {{"nuevo", nuevo}, {"viejo", viejo}});
+    }
+    if (nombre) {
+        const QString primero =
+            d.form.rbNombreApellidos.checked() ? p.texto(QStringLiteral("customers_name")) : *nombre;
+        d.ejecutarTienda(QStringLiteral("update customers set customers_firstname = :nombre where customers_id = :id"),
+                         {{"nombre", primero.left(kNombreTienda)}, {"id", nuevo}});
+        d.ejecutarTienda(QStringLiteral("update customers set customers_lastname = '' where customers_id = :id"),
+                         {{"id", nuevo}});
+    }
+    const qint64 principal = IdDireccionPrincipal(nuevo);
+    const QString donde = QStringLiteral(
+        " where address_book_id = (select customers_default_address_id from customers where customers_id= :cliente)");
+    if (nombre)
+        d.ejecutarTienda(QStringLiteral("update address_book set address_book_id = :principal, entry_firstname = :nombre, "
+                                        "entry_lastname = \"\"") + donde,
+                         {{"principal", principal}, {"nombre", nombre->left(kNombreTienda)}, {"cliente", nuevo}});
+    else
+        d.ejecutarTienda(QStringLiteral("update address_book set address_book_id = :principal") + donde,
+                         {{"principal", principal}, {"cliente", nuevo}});
+    d.ejecutarTienda(
+        QStringLiteral("update customers set customers_default_address_id = :principal where customers_id = :cliente"),
+        {{"principal", principal}, {"cliente", nuevo}});
+}
+
+qint64 PasoCliente(Descarga& d, const PedidoWeb& p) {
+    const qint64 tienda = p.cliente();
+    if (const auto erp = buscarClienteErp(d, p)) {
+        if (*erp == tienda) return tienda;
+        apartarClienteTienda(d, *erp, tienda, p);
+        d.ejecutarErp(QStringLiteral("update clientes set  nombre_usuario_web = :usuario where idclientes = :id"),
+                      {{"usuario", emailDe(p).left(kUsuarioWeb).toLower()}, {"id", *erp}});
+        RenumerarClienteWeb(d, *erp, tienda, p, std::nullopt);
+        return *erp;
+    }
+    const auto [nuevo, persona] = AltaClienteBrivon(d, p);
+    apartarClienteTienda(d, nuevo, tienda, p);
+    RenumerarClienteWeb(d, nuevo, tienda, p, persona);
+    return nuevo;
+}
+
+} // namespace brivon

@@ -1,0 +1,72 @@
+#pragma once
+// What one order download run shares between its steps: the form, the two
+// connections, the counters, the per-order error lines, values read once per
+// run, and the statements, each prepared once and run for every order.
+#include "clients/erp/ErpQuery.h"
+#include "clients/store/StoreDb.h"
+#include "orders/ErpFit.h"
+
+#include <QHash>
+#include <QStringList>
+#include <QVariant>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace brivon {
+
+class Form;
+class ErpDb;
+
+using Valores = std::initializer_list<std::pair<const char*, QVariant>>;
+
+class Descarga {
+public:
+    explicit Descarga(Form& form);
+    ~Descarga();
+    Descarga(const Descarga&) = delete;
+    Descarga& operator=(const Descarga&) = delete;
+
+    Form& form;
+    StoreDb& store;
+    ErpDb& erp;
+
+    int PedidosNuevos = 0;
+    int PedidosActualizados = 0;
+    // One line per web order that could not be downloaded in this run.
+    QStringList fallos;
+
+    // Shop statements with :name parameters, prepared on first use.
+    StoreResult consultaTienda(const QString& sql, Valores valores = {});
+    quint64 ejecutarTienda(const QString& sql, Valores valores = {});
+
+    // ERP statements with :name parameters, prepared on first use. The first
+    // column of the first row, or null when there is no row.
+    QVariant valorErp(const QString& sql, Valores valores = {});
+    // Every row of a select, as lists of column values.
+    QList<QVariantList> filasErp(const QString& sql, Valores valores = {});
+    qint64 ejecutarErp(const QString& sql, Valores valores = {});
+    // A stored procedure, with its inputs read once per run.
+    ProcedimientoErp& procedimiento(const QString& name);
+
+    // "now" as the shop's literal text and as the ERP procedures take it.
+    QString ahoraTienda() const;
+    QString ahoraErp() const;
+
+    // Values read once per run.
+    std::optional<double> tipoIvaPortes;
+    bool tipoIvaPortesLeido = false;
+    QHash<QString, QVariant> formasPago;
+    QString ultimoCodigoCliente;
+    bool ultimoCodigoLeido = false;
+
+private:
+    ErpQuery& consultaErp(const QString& sql, Valores valores);
+
+    QHash<QString, std::shared_ptr<StoreStatement>> tienda_;
+    QHash<QString, std::shared_ptr<ErpQuery>> erpConsultas_;
+    QHash<QString, std::shared_ptr<ProcedimientoErp>> procedimientos_;
+};
+
+} // namespace brivon

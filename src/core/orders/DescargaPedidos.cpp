@@ -1,0 +1,238 @@
+#include "orders/DescargaPedidos.h"
+
+#include "clients/erp/ErpDb.h"
+#include "clients/store/StoreDb.h"
+#include "form/ErrorLog.h"
+#include "form/Form.h"
+#include "orders/ClientesWeb.h"
+#include "orders/Descarga.h"
+#include "orders/EstadosPedidos.h"
+#include "orders/PedidoBrivon.h"
+#include "orders/PedidosWeb.h"
+#include "util/Errors.h"
+
+#include <QSet>
+
+namespace brivon {
+
+namespace {
+
+const QString kErrorAntes = QStringLiteral("Se ha producido un error antes de empezar con el envío.\r");
+const QString kErrorRecepcion = QStringLiteral("Se ha producido un error en la recepción de los pedidos.\r");
+
+QString textoError(const std::exception& e) {
+    if (const auto* error = dynamic_cast<const Error*>(&e)) return error->message();
+    return QString::fromLocal8Bit(e.what());
+}
+
+std::optional<QString> faltaSeleccion(const Form& f) {
+    if (f.IdSerie.isEmpty()) return QStringLiteral("Falta serie de facturación.");
+    if (f.IdEmpresa.isEmpty()) return QStringLiteral("Falta empresa.");
+    if (f.cbClientesAutomaticos.checked()) {
+        if (f.IdRegimenIVA.isEmpty()) return QStringLiteral("Falta régimen IVA para cliente.");
+        if (f.IdTarifaCliente.isEmpty()) return QStringLiteral("Falta tarifa para cliente.");
+        if (f.IdFormaPago.isEmpty()) return QStringLiteral("Falta forma de pago para cliente.");
+    }
+    return std::nullopt;
+}
+
+void deshacer(Descarga& d) noexcept {
+    try {
+        if (d.erp.isOpen() && d.erp.inTransaction()) d.erp.rollback();
+    } catch (const std::exception&) {
+        // A lost attachment ends its transaction on the server.
+    }
+    try {
+        if (d.store.inTransaction()) d.store.rollback();
+    } catch (const std::exception&) {
+        // Likewise for a lost shop connection.
+    }
+}
+
+// Whether both databases still answer: an order's own failure leaves them
+// usable, a lost connection does not, and then the run cannot go on.
+bool conexionesVivas(Descarga& d) {
+    try {
+        d.store.query(QStringLiteral("select 1"));
+        ErpQuery q = d.erp.query(QStringLiteral("select 1 from rdb$database"));
+        q.open();
+        q.next();
+        q.close();
+        d.erp.commit();
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+// One web order, in its own pair of transactions.
+void DescargarPedido(Descarga& d, qint64 ordersId) {
+    d.store.begin();
+    const auto pedido = leerPedidoWeb(d, ordersId);
+    if (!pedido) {
+        // Another run took it since the list was read.
+        d.store.rollback();
+        return;
+    }
+    qint64 cliente = pedido->cliente();
+    if (d.form.cbClientesAutomaticos.checked()) cliente = PasoCliente(d, *pedido);
+    if (const qint64 existente = PedidoErpExistente(d, ordersId))
+        RecuperarDireccionEnvio(d, *pedido, cliente, existente);
+    else
+        CrearPedidoBrivon(d, *pedido, cliente);
+    MarcarPedidoDescargado(d, ordersId);
+    d.erp.commit();
+    d.store.commit();
+}
+
+void CrearPedidosBrivon(Descarga& d, const QList<qint64>& pedidos) {
+    Form& f = d.form;
+    for (const qint64 id : pedidos) {
+        try {
+            DescargarPedido(d, id);
+        } catch (const std::exception& e) {
+            deshacer(d);
+            if (!conexionesVivas(d)) throw;
+            const QString linea =
+                QStringLiteral("El pedido ") + QString::number(id) + QStringLiteral(" ha fallado: ") + textoError(e);
+            d.fallos << linea;
+            QStringList lineas = f.mmErrLog.lines();
+            lineas << linea;
+            f.mmErrLog.setLines(lineas);
+        }
+        f.Pedidos2.setPosition(f.Pedidos2.position() + 1);
+        f.ui().processEvents();
+    }
+}
+
+void pasoGauge(Form& f) {
+    f.Pedidos1.setPosition(f.Pedidos1.position() + 1);
+    if (f.Pedidos2.maximum() == 0) {
+        f.Pedidos2.setMaximum(1);
+        f.Pedidos2.setPosition(1);
+    }
+    f.ui().processEvents();
+}
+
+// Only one download per shop at a time, also across programs: a lock named
+// after the shop database, held by this run's shop connection.
+bool tomarCerrojo(StoreDb& store) {
+    const StoreResult r = store.query(
+        QStringLiteral("select get_lock(left(concat('brivon_pedidos.', database()), 64), 0)"));
+    return !r.isEmpty() && r.value(0, 0).toLongLong() == 1;
+}
+
+void soltarCerrojo(StoreDb& store) noexcept {
+    try {
+        if (store.isOpen()) store.query(QStringLiteral("select release_lock(left(concat('brivon_pedidos.', database()), 64))"));
+    } catch (const std::exception&) {
+        // A lost connection releases its locks on the server.
+    }
+}
+
+void descargar(Form& f) {
+    f.click(QStringLiteral("btDesconectarTodo"));
+    f.click(QStringLiteral("btConectarTodo"));
+    PrepararIndicadoresPedidos(f);
+    if (const auto falta = faltaSeleccion(f)) {
+        f.showMessage(*falta);
+        return;
+    }
+    Descarga d(f);
+    int EtapaDescarga = 0;
+    bool cerrojo = false;
+    try {
+        cerrojo = tomarCerrojo(d.store);
+        if (!cerrojo) {
+            f.showMessage(QStringLiteral("Hay otra descarga de pedidos en curso para esta tienda. Inténtelo más tarde."));
+            return;
+        }
+        f.mmErrLog.setLines({});
+        if (f.cbPendientes.down()) {
+            f.lblPedidos1.setText(QStringLiteral("Cabeceras de pedidos."));
+            f.lblPedidos2.setText(QStringLiteral("Líneas de pedidos."));
+            f.Pedidos2.setPosition(0);
+            EtapaDescarga = 1;
+            f.SentenciaSQL = ConsultaPedidosWeb();
+            const QList<qint64> pedidos = pedidosDescargables(d);
+            f.Pedidos2.setMaximum(int(pedidos.size()));
+            CrearPedidosBrivon(d, pedidos);
+            pasoGauge(f);
+        }
+        if (f.cbEstado.down()) {
+            f.lblPedidos1.setText(QStringLiteral("Actualizando estados."));
+            f.lblPedidos2.setText(QStringLiteral("Realizando proceso."));
+            f.Pedidos2.setPosition(0);
+            EtapaDescarga = 1;
+            d.store.begin();
+            ActualizarEstadosWeb(d);
+            d.erp.commit();
+            d.store.commit();
+            pasoGauge(f);
+        }
+        soltarCerrojo(d.store);
+        cerrojo = false;
+        if (!d.fallos.isEmpty()) {
+            saveErrorLog(f, kErrorLogFile);
+            f.lblPedidos1.setText(QStringLiteral("Error producido en el traspaso de procesos."));
+            f.lblPedidos2.setText(QStringLiteral("Error producido en el traspaso de subprocesos."));
+            f.showError(QStringLiteral("Error"), kErrorRecepcion + d.fallos.join(QStringLiteral("\r")));
+            return;
+        }
+        f.lblPedidos1.setText(QStringLiteral("Traspaso de procesos finalizado correctamente."));
+        f.lblPedidos2.setText(QStringLiteral("Traspaso de subprocesos finalizado correctamente."));
+        if (!f.cbTempo.checked() && !f.cbTempo2.checked())
+            f.showInfo(QStringLiteral("Correcto"),
+                       QStringLiteral("Los pedidos han sido descargados correctamente:\r\rPedidos: Nuevos: ") +
+                           QString::number(d.PedidosNuevos) + QStringLiteral(", Actualizados: ") +
+                           QString::number(d.PedidosActualizados));
+    } catch (const std::exception& e) {
+        deshacer(d);
+        if (cerrojo) soltarCerrojo(d.store);
+        try {
+            if (!d.fallos.isEmpty()) saveErrorLog(f, kErrorLogFile);
+        } catch (const Error&) {
+            // The error box below matters more than the log file.
+        }
+        f.lblPedidos1.setText(QStringLiteral("Error producido en el traspaso de procesos."));
+        f.lblPedidos2.setText(QStringLiteral("Error producido en el traspaso de subprocesos."));
+        f.showError(QStringLiteral("Error"), (EtapaDescarga == 0 ? kErrorAntes : kErrorRecepcion) + textoError(e));
+    }
+}
+
+} // namespace
+
+void PrepararIndicadoresPedidos(Form& f) {
+    f.Pedidos1.setMaximum(0);
+    f.Pedidos2.setMaximum(0);
+    f.Pedidos1.setPosition(0);
+    f.Pedidos2.setPosition(0);
+    int procesos = 0;
+    if (f.cbPendientes.down()) ++procesos;
+    if (f.cbEstado.down()) ++procesos;
+    f.Pedidos1.setMaximum(procesos);
+}
+
+void btDescPedClick(Form& form) {
+    // A second click while a run lets the window process events, or a timer
+    // firing meanwhile, must not start a second run on the same connections.
+    static QSet<const Form*> enCurso;
+    if (enCurso.contains(&form)) {
+        form.showMessage(QStringLiteral("Ya hay una descarga de pedidos en curso."));
+        return;
+    }
+    enCurso.insert(&form);
+    try {
+        descargar(form);
+    } catch (...) {
+        enCurso.remove(&form);
+        throw;
+    }
+    enCurso.remove(&form);
+}
+
+void registerOrders(Form& form) {
+    form.on(QStringLiteral("btDescPed"), ControlEvent::Click, [&form](const QString&) { btDescPedClick(form); });
+}
+
+} // namespace brivon

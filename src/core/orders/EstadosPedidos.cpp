@@ -1,0 +1,62 @@
+#include "orders/EstadosPedidos.h"
+
+#include "form/Form.h"
+#include "orders/Descarga.h"
+
+namespace brivon {
+
+QString ConsultaEstadosPedidos() {
+    return QStringLiteral("select idpedidoweb,estado from pedidosventa where estado<>\"P\" and seriedocumento=:serie "
+                          "and idpedidoweb is not null");
+}
+
+namespace {
+
+void servido(Descarga& d, const QVariant& w) {
+    d.ejecutarTienda(QStringLiteral("update orders set orders_status=3, last_modified=:ahora, orders_date_finished=:ahora "
+                                    "where orders_id=:pedido and orders_status<>3"),
+                     {{"ahora", d.ahoraTienda()}, {"pedido", w}});
+    if (!d.consultaTienda(QStringLiteral("select orders_status_id from orders_status_history where orders_id=:pedido "
+                                         "and orders_status_id=3"),
+                          {{"pedido", w}})
+             .isEmpty())
+        return;
+    d.PedidosActualizados += int(d.ejecutarTienda(
+        QStringLiteral("insert into orders_status_history (orders_id,orders_status_id,date_added,customer_notified,"
+                       "comments) values (:pedido,3,:ahora,0,\"Pedido gestionado con éxito.\")"),
+        {{"pedido", w}, {"ahora", d.ahoraTienda()}}));
+}
+
+void parcial(Descarga& d, const QVariant& w) {
+    d.ejecutarTienda(QStringLiteral("update orders set orders_status=2, last_modified=:ahora where orders_id=:pedido "
+                                    "and orders_status<>2"),
+                     {{"ahora", d.ahoraTienda()}, {"pedido", w}});
+    if (!d.consultaTienda(QStringLiteral("select orders_status_id from orders_status_history where orders_id=:pedido "
+                                         "and orders_status_id=2 and comments = \"Pedido parcial.\""),
+                          {{"pedido", w}})
+             .isEmpty())
+        return;
+    d.PedidosActualizados += int(d.ejecutarTienda(
+        QStringLiteral("insert into orders_status_history (orders_id,orders_status_id, date_added,customer_notified,"
+                       "comments) values (:pedido,2,:ahora,0,\"Pedido parcial.\")"),
+        {{"pedido", w}, {"ahora", d.ahoraTienda()}}));
+}
+
+} // namespace
+
+void ActualizarEstadosWeb(Descarga& d) {
+    Form& f = d.form;
+    f.SentenciaSQL = ConsultaEstadosPedidos();
+    const QList<QVariantList> filas = d.filasErp(f.SentenciaSQL, {{"serie", f.IdSerie}});
+    f.Pedidos2.setMaximum(int(filas.size()));
+    for (const QVariantList& fila : filas) {
+        const QString estado = fila.value(1).toString().trimmed();
+        if (estado == QLatin1String("S"))
+            servido(d, fila.value(0));
+        else if (estado == QLatin1String("R"))
+            parcial(d, fila.value(0));
+        f.Pedidos2.setPosition(f.Pedidos2.position() + 1);
+    }
+}
+
+} // namespace brivon
