@@ -150,8 +150,8 @@ bool esEmpresa(const QString& nif) {
     return ok;
 }
 
-qint64 IdDireccionPrincipal(qint64 cliente) { return kBaseDireccionPrincipal + cliente; }
-qint64 IdDireccionBrivon(qint64 direccion) {
+qint64 direccionPrincipalTienda(qint64 cliente) { return kBaseDireccionPrincipal + cliente; }
+qint64 direccionEnvioErp(qint64 direccion) {
     return direccion >= kBaseDireccionPrincipal ? direccion - kBaseDireccionPrincipal : direccion;
 }
 
@@ -189,7 +189,7 @@ void RenumerarClienteWeb(Descarga& d, qint64 nuevo, qint64 viejo, const PedidoWe
         d.ejecutarTienda(QStringLiteral("update customers set customers_lastname = '' where customers_id = :id"),
                          {{"id", nuevo}});
     }
-    const qint64 principal = IdDireccionPrincipal(nuevo);
+    const qint64 principal = direccionPrincipalTienda(nuevo);
     const QString donde = QStringLiteral(
         " where address_book_id = (select customers_default_address_id from customers where customers_id= :cliente)");
     if (nombre)

@@ -18,9 +18,9 @@ qint64 PasoCliente(Descarga& d, const PedidoWeb& pedido);
 bool esEmpresa(const QString& nif);
 
 // The main address id of a customer in the shop: 1000000000 + the ERP id.
-qint64 IdDireccionPrincipal(qint64 cliente);
+qint64 direccionPrincipalTienda(qint64 cliente);
 // The ERP delivery-address id of a shop address id.
-qint64 IdDireccionBrivon(qint64 direccion);
+qint64 direccionEnvioErp(qint64 direccion);
 
 // Renumbers a shop customer in every table that refers to it; with a name,
 // also rewrites the shop names.

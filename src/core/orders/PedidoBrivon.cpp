@@ -123,7 +123,7 @@ qint64 DireccionEnvio(Descarga& d, const PedidoWeb& p, qint64 cliente) {
         {{"cliente", cliente}});
     if (!principal.isEmpty() && !principal.value(0, 0).isNull() && principal.value(0, 0).toLongLong() == encontrada)
         return 0;
-    return IdDireccionBrivon(encontrada);
+    return direccionEnvioErp(encontrada);
 }
 
 qint64 Cabecera(Descarga& d, const PedidoWeb& p, qint64 cliente, qint64 direccion) {
@@ -331,7 +331,7 @@ void RecuperarDireccionEnvio(Descarga& d, const PedidoWeb& p, qint64 cliente, qi
     const StoreResult fila = filaDireccionNoPrincipal(d, t(p, "delivery_street_address"), cliente);
     if (fila.isEmpty()) return;
     const qint64 tienda = fila.value(0, 0).toLongLong();
-    if (tienda == erp || tienda == IdDireccionPrincipal(erp) || IdDireccionBrivon(tienda) != tienda) return;
+    if (tienda == erp || tienda == direccionPrincipalTienda(erp) || direccionEnvioErp(tienda) != tienda) return;
     d.ejecutarTienda(QStringLiteral("update address_book set address_book_id=:nueva where address_book_id=:vieja"),
                      {{"nueva", erp}, {"vieja", tienda}});
 }
