@@ -19,8 +19,13 @@
 namespace brivon::test {
 
 struct CatalogueFixture {
+    // With a multi-tariff add-on the schema additions include the customer-group columns.
     explicit CatalogueFixture(StoreAddon addon = StoreAddon::None) : store(addon) {
-        for (const QString& sql : schemaStatements(addon != StoreAddon::None)) store.exec(sql);
+        for (const QString& sql : schemaStatements(addon != StoreAddon::None)) {
+            // XPricesPerProduct keeps its prices in products, without products_groups.
+            if (addon == StoreAddon::Xppp && sql.contains(QLatin1String("products_groups"))) continue;
+            store.exec(sql);
+        }
         const QString path = h.file(QStringLiteral("tconfig.ini"));
         IniFile ini(path);
         ini.writeString("MySQL", "Servidor", QStringLiteral("%1:%2").arg(store.host()).arg(store.port()));

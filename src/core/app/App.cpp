@@ -5,6 +5,8 @@
 #include "form/Navigation.h"
 #include "catalogue/ProcessSelection.h"
 #include "catalogue/TransferRun.h"
+#include "catalogue/TransferStages.h"
+#include "customers/CustomersStage.h"
 #include "config/Configuration.h"
 #include "connections/ConnectAll.h"
 #include "connections/ErpConnection.h"
@@ -26,6 +28,7 @@ App::App(Ui& ui, const Clock& clock, const QString& programDir) : form_(ui, cloc
     registerConnections(form_);
     registerProcessSelection(form_);
     registerTransfer(form_);
+    ponerEtapa("9", etapaClientes);
     registerModeSwitches(form_);
     registerErpConnection(form_);
     registerSelectors(form_);

@@ -30,8 +30,10 @@ bool imagenesFabricantes(const Form& f) { return activo(f.cbFabricantes) && acti
 
 } // namespace
 
-const std::vector<FilaEtapa>& tablaEtapas() {
-    static const std::vector<FilaEtapa> filas = {
+namespace {
+
+std::vector<FilaEtapa>& filasEtapas() {
+    static std::vector<FilaEtapa> filas = {
         {"1", false, fabricantes, etapaFabricantes},
         {"2", false, familias, etapaFamilias},
         {"3a", false, tiposIva, etapaTiposIva},
@@ -45,6 +47,19 @@ const std::vector<FilaEtapa>& tablaEtapas() {
         {"9", true, clientes, nullptr},
     };
     return filas;
+}
+
+} // namespace
+
+const std::vector<FilaEtapa>& tablaEtapas() { return filasEtapas(); }
+
+bool ponerEtapa(const char* orden, void (*ejecutar)(TransferContext& ctx)) {
+    for (FilaEtapa& fila : filasEtapas()) {
+        if (qstrcmp(fila.orden, orden) != 0) continue;
+        fila.ejecutar = ejecutar;
+        return true;
+    }
+    return false;
 }
 
 const std::vector<FilaImagenes>& tablaImagenes() {

@@ -18,6 +18,9 @@ struct FilaEtapa {
     void (*ejecutar)(TransferContext& ctx);  // nullptr: not built yet
 };
 const std::vector<FilaEtapa>& tablaEtapas();
+// Puts a stage built outside the catalogue (the customers' block) into its
+// row; the wiring calls it once at start. False when no row has that number.
+bool ponerEtapa(const char* orden, void (*ejecutar)(TransferContext& ctx));
 
 // One kind of picture upload (0 articles, 1 properties, 2 additional, 3 manufacturer logos).
 struct FilaImagenes {
