@@ -9,6 +9,7 @@ Descarga::Descarga(Form& f) : form(f), store(f.store()), erp(f.erp()) {}
 Descarga::~Descarga() = default;
 
 StoreResult Descarga::consultaTienda(const QString& sql, Valores valores) {
+    punto(QStringLiteral("tienda:") + sql);
     auto& st = tienda_[sql];
     if (!st) st = std::make_shared<StoreStatement>(store.prepare(sql));
     for (const auto& [name, value] : valores) st->bind(QString::fromUtf8(name), value);
@@ -16,6 +17,7 @@ StoreResult Descarga::consultaTienda(const QString& sql, Valores valores) {
 }
 
 quint64 Descarga::ejecutarTienda(const QString& sql, Valores valores) {
+    punto(QStringLiteral("tienda:") + sql);
     auto& st = tienda_[sql];
     if (!st) st = std::make_shared<StoreStatement>(store.prepare(sql));
     for (const auto& [name, value] : valores) st->bind(QString::fromUtf8(name), value);
@@ -23,6 +25,7 @@ quint64 Descarga::ejecutarTienda(const QString& sql, Valores valores) {
 }
 
 ErpQuery& Descarga::consultaErp(const QString& sql, Valores valores) {
+    punto(QStringLiteral("erp:") + sql);
     auto& q = erpConsultas_[sql];
     if (!q) q = std::make_shared<ErpQuery>(erp.query(sql));
     q->close();
@@ -61,7 +64,18 @@ ProcedimientoErp& Descarga::procedimiento(const QString& name) {
     auto& p = procedimientos_[name];
     if (!p) p = std::make_shared<ProcedimientoErp>(erp.procedure(name));
     p->clear();
+    punto(QStringLiteral("proc:") + name);
     return *p;
+}
+
+void Descarga::confirmarErp() {
+    punto(QStringLiteral("commit:erp"));
+    erp.commit();
+}
+
+void Descarga::confirmarTienda() {
+    punto(QStringLiteral("commit:tienda"));
+    store.commit();
 }
 
 QString Descarga::ahoraTienda() const {

@@ -7,6 +7,7 @@
 #include "orders/ErpFit.h"
 
 #include <QHash>
+#include <functional>
 #include <QStringList>
 #include <QVariant>
 #include <memory>
@@ -53,6 +54,16 @@ public:
     // "now" as the shop's literal text and as the ERP procedures take it.
     QString ahoraTienda() const;
     QString ahoraErp() const;
+
+    // Called before every statement and commit of the run with "tienda:" or
+    // "erp:" and the SQL text, "proc:" and the procedure's name, or
+    // "commit:erp" / "commit:tienda"; fault-injection tests fail the run there.
+    static inline std::function<void(Descarga&, const QString&)> antesDe;
+    void punto(const QString& que) {
+        if (antesDe) antesDe(*this, que);
+    }
+    void confirmarErp();
+    void confirmarTienda();
 
     // Values read once per run.
     std::optional<double> tipoIvaPortes;

@@ -81,8 +81,8 @@ void DescargarPedido(Descarga& d, qint64 ordersId) {
     else
         CrearPedidoBrivon(d, *pedido, cliente);
     MarcarPedidoDescargado(d, ordersId);
-    d.erp.commit();
-    d.store.commit();
+    d.confirmarErp();
+    d.confirmarTienda();
 }
 
 void CrearPedidosBrivon(Descarga& d, const QList<qint64>& pedidos) {
@@ -166,8 +166,8 @@ void descargar(Form& f) {
             EtapaDescarga = 1;
             d.store.begin();
             ActualizarEstadosWeb(d);
-            d.erp.commit();
-            d.store.commit();
+            d.confirmarErp();
+            d.confirmarTienda();
             pasoGauge(f);
         }
         soltarCerrojo(d.store);
