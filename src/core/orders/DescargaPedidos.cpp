@@ -97,7 +97,8 @@ void CrearPedidosBrivon(Descarga& d, const QList<qint64>& pedidos) {
                 QStringLiteral("El pedido ") + QString::number(id) + QStringLiteral(" ha fallado: ") + textoError(e);
             d.fallos << linea;
             QStringList lineas = f.mmErrLog.lines();
-            lineas << linea;
+            // The log holds one message a line.
+            lineas << QString(linea).replace(QLatin1Char('\n'), QLatin1Char(' ')).remove(QLatin1Char('\r'));
             f.mmErrLog.setLines(lineas);
         }
         f.Pedidos2.setPosition(f.Pedidos2.position() + 1);

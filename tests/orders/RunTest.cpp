@@ -1,0 +1,173 @@
+#include "OrdersFixture.h"
+
+#include "orders/Descarga.h"
+
+namespace brivon::test {
+namespace {
+
+QString correcto(int nuevos, int actualizados) {
+    return QStringLiteral("Los pedidos han sido descargados correctamente:\r\rPedidos: Nuevos: %1, Actualizados: %2")
+        .arg(nuevos)
+        .arg(actualizados);
+}
+
+QString ordersAtStatus(OrdersFixture& fx, int status) {
+    return fx.storeValue(QStringLiteral("select count(*) from orders where orders_status = %1").arg(status));
+}
+
+TEST(Run, MissingSelectionsStopBeforeAnythingIsWritten) {
+    struct Caso {
+        std::vector<std::pair<const char*, const char*>> claves;
+        const char* mensaje;
+    };
+    const Caso casos[] = {
+        {{{"Serie", ""}, {"Empresa", ""}}, "Falta serie de facturación."},
+        {{{"Empresa", ""}}, "Falta empresa."},
+        {{{"RegimenIva Cliente", ""}, {"Tarifa Cliente", ""}}, "Falta régimen IVA para cliente."},
+        {{{"Tarifa Cliente", ""}}, "Falta tarifa para cliente."},
+        {{{"FormaPago Cliente", ""}}, "Falta forma de pago para cliente."},
+    };
+    OrdersFixture fx;
+    for (const Caso& c : casos) {
+        fx.config().writeString("Brivon", "Serie", "1");
+        fx.config().writeString("Brivon", "Empresa", "1");
+        fx.config().writeString("Brivon", "RegimenIva Cliente", "1");
+        fx.config().writeString("Brivon", "Tarifa Cliente", "1");
+        fx.config().writeString("Brivon", "FormaPago Cliente", "3");
+        for (const auto& [clave, valor] : c.claves) fx.config().writeString("Brivon", clave, valor);
+        fx.run();
+        EXPECT_EQ(fx.h.ui.lastText(), QString::fromUtf8(c.mensaje));
+        EXPECT_EQ(ordersAtStatus(fx, 1), "4");
+    }
+    // Without automatic registration the customer defaults are not needed,
+    // and the shop's customer ids go to the ERP as they are: the customers
+    // the ERP does not have cost their orders a line each, not the run.
+    fx.config().writeBool("Brivon", "Alta Cliente", false);
+    fx.run();
+    const QString texto = fx.h.ui.lastText();
+    EXPECT_EQ(fx.h.ui.messages.last().caption, QStringLiteral("Error"));
+    EXPECT_TRUE(texto.startsWith(QStringLiteral("Se ha producido un error en la recepción de los pedidos.\rEl pedido 102 "
+                                                "ha fallado: ")))
+        << texto.toStdString();
+    // 102 and 103 (shop customers 501 and 502); 101 and 104 name ERP
+    // customers 1 and 5.
+    EXPECT_EQ(texto.count(QStringLiteral(" ha fallado: ")), 2) << texto.toStdString();
+    EXPECT_EQ(fx.store.query(QStringLiteral("select orders_id from orders where orders_status = 1 order by 1")),
+              (QList<QStringList>{{"102"}, {"103"}}));
+    EXPECT_EQ(fx.form().mmErrLog.lines().size(), 2);
+}
+
+TEST(Run, NoSubProcessOrNoOrdersSucceedsWithZeroCountsAndTimedRunsStaySilent) {
+    OrdersFixture fx;
+    fx.form().cbPendientes.setDown(false);
+    fx.form().cbEstado.setDown(false);
+    fx.run();
+    EXPECT_EQ(fx.h.ui.lastText(), correcto(0, 0));
+    EXPECT_EQ(ordersAtStatus(fx, 1), "4");
+
+    fx.form().cbPendientes.setDown(true);
+    fx.form().cbTempo2.setChecked(true);
+    fx.h.ui.clear();
+    fx.run();
+    EXPECT_TRUE(fx.h.ui.messages.isEmpty()) << fx.h.ui.texts().join(QStringLiteral("\n")).toStdString();
+    EXPECT_EQ(ordersAtStatus(fx, 2), "4");
+
+    fx.form().cbTempo2.setChecked(false);
+    fx.run();
+    EXPECT_EQ(fx.h.ui.lastText(), correcto(0, 0));
+    EXPECT_EQ(fx.form().Pedidos2.maximum(), 1);
+    EXPECT_EQ(fx.form().Pedidos2.position(), 1);
+    EXPECT_EQ(fx.form().lblPedidos1.text(), QStringLiteral("Traspaso de procesos finalizado correctamente."));
+}
+
+TEST(Run, StatesGoBackOnceEach) {
+    OrdersFixture fx;
+    fx.store.exec(QStringLiteral(
+        "insert into orders (orders_id, customers_id, customers_name, customers_street_address, customers_city, "
+        "customers_postcode, customers_country, customers_telephone, customers_email_address, "
+        "customers_address_format_id, delivery_name, delivery_street_address, delivery_city, delivery_postcode, "
+        "delivery_country, delivery_address_format_id, billing_name, billing_street_address, billing_city, "
+        "billing_postcode, billing_country, billing_address_format_id, payment_method, orders_status) "
+        "select n, 1, 'J', 'C', 'L', '1', 'E', '1', 'j@x', 1, 'J', 'C', 'L', '1', 'E', 1, 'J', 'C', 'L', '1', 'E', 1, "
+        "'Contado', 2 from (select 1 n union select 2 union select 3 union select 5 union select 6) ids"));
+    fx.form().cbPendientes.setDown(false);
+    fx.run();
+    // Order 1 served, 2 partly served, 3 pending, 5 in another state, 6 in
+    // another series; 9999 is not in the shop and still gets its line.
+    EXPECT_EQ(fx.h.ui.lastText(), correcto(0, 3));
+    EXPECT_EQ(fx.store.query(QStringLiteral("select o.orders_id, o.orders_status, o.orders_date_finished is not null, "
+                                            "h.orders_status_id, h.comments from orders o left join orders_status_history h "
+                                            "on h.orders_id = o.orders_id where o.orders_id < 100 order by 1")),
+              (QList<QStringList>{{"1", "3", "1", "3", "Pedido gestionado con éxito."},
+                                  {"2", "2", "0", "2", "Pedido parcial."},
+                                  {"3", "2", "0", QString(), QString()},
+                                  {"5", "2", "0", QString(), QString()},
+                                  {"6", "2", "0", QString(), QString()}}));
+    fx.run();
+    EXPECT_EQ(fx.h.ui.lastText(), correcto(0, 0));
+}
+
+TEST(Run, ASecondRunWhileOneIsUnderWayIsRefused) {
+    OrdersFixture fx;
+    bool dentro = false;
+    Descarga::antesDe = [&](Descarga&, const QString& que) {
+        if (dentro || !que.startsWith(QStringLiteral("proc:PRINSERTARPEDIDOSWEB"))) return;
+        dentro = true;
+        fx.run();  // a second click while the first run lets the window work
+    };
+    fx.run();
+    Descarga::antesDe = nullptr;
+    ASSERT_GE(fx.h.ui.messages.size(), 2);
+    EXPECT_EQ(fx.h.ui.messages[fx.h.ui.messages.size() - 2].text, QStringLiteral("Ya hay una descarga de pedidos en curso."));
+    EXPECT_EQ(fx.h.ui.lastText(), correcto(4, 3));
+
+    // Another program downloading from the same shop holds the shop's lock.
+    fx.store.exec(QStringLiteral("update orders set orders_status = 1 where orders_id = 101"));
+    fx.store.query(QStringLiteral("select get_lock(left(concat('brivon_pedidos.', database()), 64), 0)"));
+    fx.run();
+    EXPECT_EQ(fx.h.ui.lastText(), QStringLiteral("Hay otra descarga de pedidos en curso para esta tienda. Inténtelo más tarde."));
+    EXPECT_EQ(ordersAtStatus(fx, 1), "1");
+}
+
+TEST(Run, ChoicesOfTheOrdersPage) {
+    OrdersFixture fx;
+    fx.config().writeBool("Brivon", "AgenteVenta", false);  // "Agente selec."
+    fx.config().writeString("Brivon", "AgenteVenta Pedidos", "3");
+    fx.config().writeBool("Brivon", "NombreApellidos", false);  // "Apellidos, Nombre"
+    fx.config().writeInt("CfgOsc", "Iva", 0);                   // prices shown with VAT
+    fx.run();
+    ASSERT_EQ(fx.h.ui.lastText(), correcto(4, 3));
+    // The selected agent replaces the customer's own.
+    EXPECT_EQ(fx.erpRows(QStringLiteral("select a.agenteventa, a.agenteprincipal from agentespedidosventa a join pedidosventa p "
+                                        "on p.idpedidosventa = a.pedidoventa where p.idpedidoweb in (101, 102) order by "
+                                        "p.idpedidoweb")),
+              (QList<QStringList>{{"3", "1"}, {"3", "1"}}));
+    // Shipping without its 21 % VAT; the total as the shop has it.
+    EXPECT_EQ(fx.erpValue(QStringLiteral("select portes from pedidosventa where idpedidoweb = 101")), "10");
+    // Private customers registered as "last name, first name"; the shop keeps
+    // that one field as first name.
+    EXPECT_EQ(fx.erpValue(QStringLiteral("select c.nombre from clientes c join pedidosventa p on p.cliente = c.idclientes "
+                                         "where p.idpedidoweb = 102")),
+              "Web, Ana");
+    EXPECT_EQ(fx.store.query(QStringLiteral("select customers_firstname, customers_lastname from customers where "
+                                            "customers_email_address = 'Ana@Web.example'")),
+              (QList<QStringList>{{"Web, Ana", ""}}));
+}
+
+TEST(Run, LinkByTaxNumber) {
+    OrdersFixture fx;
+    fx.config().writeBool("Brivon", "Enlace Email", false);
+    fx.store.exec(QStringLiteral("update customers set customers_nif = 'B12345678' where "
+                                 "customers_id = 501"));
+    fx.store.exec(QStringLiteral("update customers set customers_nif = '' where customers_id = 1"));
+    fx.run();
+    ASSERT_EQ(fx.h.ui.lastText(), correcto(4, 3));
+    // 501 is ERP company 2 by its tax number; customer 1 without one and the
+    // others are registered.
+    EXPECT_EQ(fx.erpRows(QStringLiteral("select idpedidoweb, cliente from pedidosventa where idpedidoweb in (102) ")),
+              (QList<QStringList>{{"102", "2"}}));
+    EXPECT_EQ(fx.erpValue(QStringLiteral("select count(*) from clientes")), "10");
+}
+
+} // namespace
+} // namespace brivon::test
