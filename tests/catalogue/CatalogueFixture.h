@@ -16,6 +16,9 @@
 #include <QSet>
 #include <gtest/gtest.h>
 
+// Failed comparisons show texts, not bytes.
+inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+
 namespace brivon::test {
 
 struct CatalogueFixture {

@@ -152,3 +152,138 @@ TEST(ProductsStage, PageChoicesChangeWhatIsWritten) {
         EXPECT_EQ(fx.rows(caso.consulta), caso.esperado);
     }
 }
+
+// XPricesPerProduct: the nine extra price columns and the groups numbered by
+// customers_groups_price in the order of the tariffs' codes after the
+// default one (the shop's own group 1 is renamed); an article lacking a
+// tariff has its later prices in earlier columns.
+TEST(ProductsStage, SeveralTariffsFillThePriceColumnsAndTheGroups) {
+    CatalogueFixture fx(brivon::test::StoreAddon::Xppp);
+    fx.connect();
+    Form& f = fx.form();
+    preciosYStock(f);
+    f.cbModMulTar1.setChecked(true);
+    subir(fx);
+    EXPECT_EQ(fx.rows("select products_id, products_price, products_price_2, products_price_3, products_price_10 "
+                      "from products where products_id in (1, 2, 5) order by 1"),
+              Rows({{"1", "8.5000", "8.2500", "8.0000", "6.2500"},
+                    {"2", "1.9500", "0.0000", "0.0000", "0.0000"},
+                    {"5", "24.9000", "22.0000", "21.5000", "0.0000"}}));
+    EXPECT_EQ(fx.rows("select customers_groups_name, customers_groups_price, tarifa_brivon_id from customers_groups "
+                      "order by customers_groups_price, customers_groups_name"),
+              Rows({{"Precio venta público", "0", "1"}, {"Colegios", "1", "10"}, {"Distribuidores", "2", "3"},
+                    {"Exportación", "3", "7"}, {"Franquicias", "4", "8"}, {"Hostelería", "5", "9"},
+                    {"Mayoristas", "6", "2"}, {"Outlet", "7", "6"}, {"Profesionales", "8", "4"},
+                    {"Socios", "9", "5"}}));
+
+    // A single tariff: only products_price, and no group statement.
+    fx.store.exec("delete from customers_groups where customers_groups_price = 9");
+    f.rbTarifa.setChecked(true);
+    f.IdTarifa = "3";
+    subir(fx);
+    EXPECT_EQ(fx.rows("select products_price, products_price_2 from products where products_id = 5"),
+              Rows({{"22.0000", "22.0000"}}));
+    EXPECT_EQ(fx.rows("select count(*) from customers_groups"), Rows({{"9"}}));
+}
+
+// Separate Pricing Per Customer: prices per product and group, the groups
+// following the web tariffs, and customers of a vanished group moved to 0.
+TEST(ProductsStage, GroupPricesFollowTheWebTariffs) {
+    CatalogueFixture fx(brivon::test::StoreAddon::Sppc);
+    fx.store.exec("insert into customers (customers_id, customers_gender, customers_firstname, customers_lastname, customers_email_address, "
+                  "customers_telephone, customers_password, customers_group_id, customers_group_ra, customers_nif) "
+                  "values (50, 'm', 'A', 'B', 'a@b.c', '1', 'x', 12, '0', '')");
+    fx.connect();
+    Form& f = fx.form();
+    preciosYStock(f);
+    f.cbModMulTar2.setChecked(true);
+    subir(fx);
+    // The default tariff's prices are the products' own; a price that is some
+    // article's first price is not inserted either (the statement's rule).
+    EXPECT_EQ(fx.rows("select products_id, customers_group_id, customers_group_price, products_qty_blocks, "
+                      "products_min_order_qty from products_groups where products_id in (1, 5) order by 1, 2"),
+              Rows({{"1", "1", "6.2500", "1", "1"}, {"1", "2", "8.0000", "1", "1"}, {"1", "3", "7.0000", "1", "1"},
+                    {"1", "4", "6.7500", "1", "1"}, {"1", "5", "6.5000", "1", "1"}, {"1", "6", "8.2500", "1", "1"},
+                    {"1", "7", "7.2500", "1", "1"}, {"1", "8", "7.7500", "1", "1"}, {"1", "9", "7.5000", "1", "1"},
+                    {"5", "2", "22.0000", "1", "1"}, {"5", "8", "21.5000", "1", "1"}}));
+    EXPECT_EQ(fx.rows("select customers_group_id, customers_group_name, tarifa_brivon_id from customers_groups "
+                      "where customers_group_id in (0, 1, 9) order by 1"),
+              Rows({{"0", "Precio venta público", "1"}, {"1", "Colegios", "10"}, {"9", "Socios", "5"}}));
+    EXPECT_EQ(fx.rows("select customers_group_id from customers where customers_id = 50"), Rows({{"0"}}));
+
+    // A price change reaches the existing pair; the last tariff leaving the
+    // web takes its group, the group's prices and its customers away.
+    fx.erpExec("update intervalostarifasarticulos set importeventa = 8.3 where idintervalostarifasarticulos = 3");
+    fx.erpExec("update tarifas set uso_web = 0 where idtarifas = 5");
+    fx.store.exec("update customers set customers_group_id = 9 where customers_id = 50");
+    fx.connect();  // reloads the saved choices
+    preciosYStock(f);
+    f.cbModMulTar2.setChecked(true);
+    subir(fx);
+    EXPECT_EQ(fx.rows("select customers_group_price from products_groups where products_id = 1 and customers_group_id = 6"),
+              Rows({{"8.3000"}}));
+    EXPECT_EQ(fx.rows("select count(*) from customers_groups where customers_group_id = 9"), Rows({{"0"}}));
+    EXPECT_EQ(fx.rows("select count(*) from products_groups where customers_group_id = 9"), Rows({{"0"}}));
+    EXPECT_EQ(fx.rows("select customers_group_id from customers where customers_id = 50"), Rows({{"0"}}));
+}
+
+// The second timer's run: prices and stock as its own buttons say, no new
+// products, nothing switched off, descriptions untouched.
+TEST(ProductsStage, PricesAndStockOnlyRunFollowsTheTimerOptions) {
+    CatalogueFixture fx;
+    fx.connect();
+    Form& f = fx.form();
+    preciosYStock(f);
+    subir(fx);
+    fx.store.exec("update products set products_price = 1, products_quantity = 1 where products_id = 1");
+    fx.store.exec("update products_description set products_name = 'x' where products_id = 1");
+    fx.store.exec("delete from products where products_id = 2");
+
+    f.SoloPreciosStock = true;
+    activar(f.cbPreciosArt, false);  // the transfer page's choices do not count here
+    activar(f.cbStock, false);
+    f.btOpcPre.setDown(true);
+    f.btOpcSto.setDown(false);
+    f.cbxActividadFinal.setText("2");
+    const TransferContext ctx = subir(fx);
+    EXPECT_EQ(ctx.counters.ArticulosNuevos, 0);
+    EXPECT_EQ(ctx.counters.ArticulosDesactivados, 0);
+    EXPECT_EQ(fx.rows("select products_price, products_quantity from products where products_id = 1"),
+              Rows({{"8.5000", "1"}}));
+    EXPECT_EQ(fx.rows("select count(*) from products where products_id = 2 or products_status = 0"), Rows({{"0"}}));
+    EXPECT_EQ(fx.rows("select products_name from products_description where products_id = 1"), Rows({{"x"}}));
+
+    f.btOpcPre.setDown(false);
+    f.btOpcSto.setDown(true);
+    subir(fx);
+    EXPECT_EQ(fx.rows("select products_quantity from products where products_id = 1"), Rows({{"110"}}));
+}
+
+// Texts travel as parameters: quotes, backslashes, "%", accents and the euro
+// sign reach the shop as they are.
+TEST(ProductsStage, HostileTextsArriveAsTheyAre) {
+    CatalogueFixture fx;
+    const QString nombre = QStringLiteral("Aceite \"La Abuela\" 'x' \\ 100% € ñ;--");
+    fx.erpExec(QStringLiteral("update articulos set nombre = '%1', texto_web = 'a\\'' b\\n%%', subtitulo_web = null "
+                              "where idarticulos = 2").arg(QString(nombre).replace("'", "''")));
+    fx.connect();
+    preciosYStock(fx.form());
+    subir(fx);
+    EXPECT_EQ(fx.rows("select products_name, products_description from products_description where products_id = 2"),
+              Rows({{nombre, "a\\' b\\n%%"}}));
+    EXPECT_EQ(fx.rows("select products_model from products where products_id = 2"), Rows({{""}}));
+}
+
+// An article with an eleventh web tariff stops the whole run with the
+// articles message, and the shop keeps no product of it.
+TEST(ProductsStage, AnEleventhTariffStopsTheRun) {
+    CatalogueFixture fx;
+    fx.set("Carga", "Articulos", true);
+    fx.erpExec("update tarifas set uso_web = 1 where idtarifas = 11");
+    fx.form().userClick("btArtWeb");
+    ASSERT_EQ(fx.h.ui.messages.size(), 1) << fx.h.ui.texts().join("\n").toStdString();
+    EXPECT_EQ(fx.h.ui.messages[0].caption, "Error");
+    EXPECT_EQ(fx.h.ui.messages[0].text, "Se ha producido un error en el envío de los artículos.\rEl artículo ACE001 "
+                                        "tiene más de 10 precios de tarifa; la tienda admite 10 por producto.");
+    EXPECT_EQ(fx.rows("select count(*) from products"), Rows({{"0"}}));
+}
