@@ -60,11 +60,17 @@ double tipoIvaPortes(Descarga& d) {
     return *d.tipoIvaPortes;
 }
 
+// The ERP's payment methods have names of up to 35 characters: a longer web
+// text names none (and is not sent, since the server would cut it).
+constexpr qsizetype kNombreFormaPago = 35;
+
 QVariant formaPago(Descarga& d, const QString& nombre) {
     const auto it = d.formasPago.constFind(nombre);
     if (it != d.formasPago.constEnd()) return *it;
     const QVariant id =
-        d.valorErp(QStringLiteral("select idformaspago from formaspago where nombre=:nombre"), {{"nombre", nombre}});
+        nombre.size() > kNombreFormaPago
+            ? QVariant()
+            : d.valorErp(QStringLiteral("select idformaspago from formaspago where nombre=:nombre"), {{"nombre", nombre}});
     d.formasPago.insert(nombre, id);
     return id;
 }
