@@ -33,7 +33,7 @@ int runHeadless(int argc, char** argv, const brivon::CommandLine& line, const QS
     brivon::applyClicks(app.form(), line);
     brivon::printNames(app.form(), line, out);
     if (!quit) app.closeWindow();
-    return ui.errorShown() ? 1 : 0;
+    return ui.errorShown() || app.form().TraspasoIncompleto ? 1 : 0;
 }
 
 int runWindow(int argc, char** argv, const brivon::CommandLine& line, const QString& dir) {

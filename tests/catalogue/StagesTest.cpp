@@ -202,7 +202,7 @@ TEST(StageRunner, LongFillersStreamTheRowsAndShowTheirProgress) {
     const StagingTable campos{QStringLiteral("camposweb"), QStringLiteral("create table camposweb (nombre varchar(64))")};
     StagingLoad carga;
     carga.insert = QStringLiteral("insert into camposweb (nombre) values (:nombre)");
-    carga.bind = [](const ErpQuery& row, StoreStatement& insert, int) {
+    carga.bind = [](const ErpQuery& row, StagingRow& insert, int) {
         insert.bind(QStringLiteral("nombre"), row.text(QStringLiteral("nombre")));
     };
     carga.fallo = [](const ErpQuery&) { return QString(); };

@@ -192,21 +192,87 @@ TEST(TransferRun, AStageErrorIsReportedAndTheNextRunWorks) {
 
     fx.h.ui.clear();
     f.userClick("btArtWeb");
-    EXPECT_EQ(fx.h.ui.texts(), QStringList({estadisticas(0, 4, 8, 0) + "\r\r"}));
+    EXPECT_EQ(fx.h.ui.texts(), QStringList({estadisticas(4, 0, 8, 0) + "\r\r"})) << "the failed runs left nothing";
     EXPECT_TRUE(fx.stagingTables().isEmpty()) << "leftovers of the failed runs were dropped";
     EXPECT_EQ(savedDate(fx), fx.h.clock.now());
 }
 
-TEST(TransferRun, AFailingMergeIsRolledBack) {
-    // The category merge fails at its descriptions, after the categories
-    // themselves were written.
+// Every failure point of a run, after a first run that filled the shop: a
+// statement the shop refuses late in a stage, or the connection killed as a
+// stage starts. The shop must be exactly as it was before the failed run.
+TEST(TransferRun, AFailedRunLeavesTheShopAsItWas) {
+    struct Case {
+        const char* name;
+        const char* renamed;      // a shop table hidden for this run, or nullptr
+        const char* killAt;       // the stage caption at which the connection is killed, or nullptr
+        const char* message;
+    };
+    const Case cases[] = {
+        {"manufacturers' last merge", "manufacturers_info", nullptr, "Se ha producido un error en el envío de los fabricantes.\r"},
+        {"categories' descriptions", "categories_description", nullptr, "Se ha producido un error en el envío de los familias.\r"},
+        {"tax rates", "tax_rates", nullptr, "Se ha producido un error en el envío de los artículos.\r"},
+        {"killed before the families", nullptr, "Grupos Familias / Familias / Gamas", "Se ha producido un error en el envío de los familias.\r"},
+        {"killed before the tax classes", nullptr, "Tipos de IVA", "Se ha producido un error en el envío de los artículos.\r"},
+    };
     CatalogueFixture fx;
-    fx.store.exec("rename table categories_description to categories_description_aparte");
-    fx.form().userClick("btArtWeb");
+    fx.set("Carga", "Articulos", true);
+    Form& f = fx.form();
+    f.userClick("btArtWeb");
     ASSERT_EQ(fx.h.ui.messages.size(), 1);
-    EXPECT_EQ(fx.h.ui.messages[0].text, "Se ha producido un error en el envío de los familias.\rTable '" +
-                                            fx.store.name() + ".categories_description' doesn't exist");
-    EXPECT_EQ(fx.rows("select count(*) from categories"), Rows({{"0"}})) << "groups and families rolled back";
-    EXPECT_EQ(fx.rows("select count(*) from manufacturers"), Rows({{"4"}})) << "the finished stage stays";
+    ASSERT_TRUE(fx.h.ui.messages[0].text.startsWith("La tienda ha sido actualizada")) << fx.h.ui.messages[0].text.toStdString();
+
+    // The next run would rename, add and re-date rows in every stage.
+    fx.erpExec("update fabricantes set nombre = 'Otro nombre' where idfabricantes = 1");
+    fx.erpExec("update familiasarticulos set nombre = 'Otra familia' where idfamiliasarticulos = 1");
+    fx.erpExec("update tablaiva set nombre = 'Otro IVA' where idtablaiva = 2");
+    fx.h.clock.set(fx.h.clock.now().addDays(1));
+    const QString tablas = "manufacturers, manufacturers_info, categories, categories_description, tax_class, tax_rates";
+    const Rows before = fx.rows("checksum table " + tablas);
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fx.h.ui.clear();
+        if (c.renamed) fx.store.exec(QString("rename table %1 to %1_aparte").arg(c.renamed));
+        f.onControlChanged = [&](Control& control) {
+            if (c.killAt && &control == &f.lblproceso && control.text() == c.killAt)
+                for (const QStringList& r : fx.rows("select id from information_schema.processlist where db = '" +
+                                                    fx.store.name() + "' and id <> connection_id()"))
+                    fx.store.exec("kill " + r.value(0));
+        };
+        f.userClick("btArtWeb");
+        f.onControlChanged = nullptr;
+        if (c.renamed) fx.store.exec(QString("rename table %1_aparte to %1").arg(c.renamed));
+
+        ASSERT_EQ(fx.h.ui.messages.size(), 1);
+        EXPECT_TRUE(fx.h.ui.messages[0].text.startsWith(c.message)) << fx.h.ui.messages[0].text.toStdString();
+        EXPECT_TRUE(f.TraspasoIncompleto);
+        EXPECT_EQ(fx.rows("checksum table " + tablas), before);
+    }
+    fx.h.ui.clear();
+    f.userClick("btArtWeb");
+    EXPECT_FALSE(f.TraspasoIncompleto);
+    EXPECT_NE(fx.rows("checksum table " + tablas), before) << "the same run goes through once nothing fails";
+    EXPECT_TRUE(fx.stagingTables().isEmpty());
+}
+
+// A second run against the same shop, from another workstation or a timer,
+// is refused before it writes anything while the first holds the shop.
+TEST(TransferRun, OneRunAtATimePerShop) {
+    CatalogueFixture fx;
+    const QString lock = "concat('brivon.traspaso.', left(database(), 48))";
+    ASSERT_EQ(fx.rows("select get_lock(" + lock + ", 0)"), Rows({{"1"}}));
+    fx.form().userClick("btArtWeb");
+    EXPECT_EQ(fx.h.ui.texts(), QStringList({"Otro traspaso está en curso contra esta tienda. No se ha enviado nada; "
+                                             "inténtelo cuando termine."}));
+    EXPECT_TRUE(fx.form().TraspasoIncompleto);
+    EXPECT_EQ(fx.rows("select count(*) from manufacturers"), Rows({{"0"}}));
+    EXPECT_TRUE(fx.stagingTables().isEmpty());
     EXPECT_EQ(savedDate(fx), CatalogueFixture::kFechaGuardada);
+
+    fx.rows("select release_lock(" + lock + ")");
+    fx.h.ui.clear();
+    fx.form().userClick("btArtWeb");
+    EXPECT_EQ(fx.h.ui.texts(), QStringList({estadisticas(4, 0, 8, 0) + "\r\r"}));
+    EXPECT_FALSE(fx.form().TraspasoIncompleto);
+    EXPECT_EQ(fx.rows("select is_free_lock(" + lock + ")"), Rows({{"1"}})) << "released at the end";
 }

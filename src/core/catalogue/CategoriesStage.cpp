@@ -5,7 +5,6 @@
 #include "catalogue/ParamConversions.h"
 #include "catalogue/TransferContext.h"
 #include "clients/erp/ErpQuery.h"
-#include "clients/store/StoreStatement.h"
 
 namespace brivon {
 
@@ -22,6 +21,36 @@ QString publicarFamilia(const Form& form) {
 // The shop language as a number for the staged rows.
 QVariant lenguaje(const Form& form) { return idiomaSql(form).toLongLong(); }
 
+// Categories of family groups are 10000 + the group's id and those of ranges
+// 30000 + the range's id; families keep their own id. An id that would land
+// in another kind's block would overwrite that category (or make a family
+// its own parent), so such a record is left out.
+constexpr qint64 kBaseGrupos = 10000;
+constexpr qint64 kBaseGamas = 30000;
+
+QString registro(const char* sujeto, const ErpQuery& row, const QString& codigo) {
+    return QString::fromUtf8(sujeto) + row.text(codigo) + QStringLiteral(" \"") + row.text(QStringLiteral("nombre")) +
+           QStringLiteral("\"");
+}
+
+std::vector<DestinoStaging> destinosCategoria(const QString& padre) {
+    std::vector<DestinoStaging> destinos = {
+        {QStringLiteral("codigo"), QStringLiteral("categories.categories_id"), true},
+        {QStringLiteral("codigo"), QStringLiteral("categories_description.categories_id"), true},
+        {QStringLiteral("nombre"), QStringLiteral("categories_description.categories_name")},
+        {QStringLiteral("imagen"), QStringLiteral("categories.categories_image")},
+        {QStringLiteral("orden"), QStringLiteral("categories.sort_order")},
+        {QStringLiteral("lenguaje"), QStringLiteral("categories_description.language_id"), true},
+    };
+    if (!padre.isEmpty()) destinos.push_back({padre, QStringLiteral("categories.parent_id"), true});
+    return destinos;
+}
+
+// The selects add the blocks' bases in floating point: an id near the ERP's
+// integer limit would otherwise overflow the ERP's integer sum and stop the
+// run; the fitting then leaves such a record out because the shop's id
+// column cannot hold it.
+
 // Both range selects end the same way; the pieces that differ come in.
 void consultaGamas(Form& form, const QString& inicio, const QString& publicar, const QString& ultima) {
     QString sql = inicio + rangoActividades(form) + QStringLiteral(") and ") +
@@ -34,7 +63,7 @@ void consultaGamas(Form& form, const QString& inicio, const QString& publicar, c
 StagingLoad cargaGamas(Form& form, const QString& insert, const QString& columna) {
     StagingLoad carga;
     carga.insert = insert;
-    carga.bind = [&form, columna](const ErpQuery& row, StoreStatement& ins, int recordNumber) {
+    carga.bind = [&form, columna](const ErpQuery& row, StagingRow& ins, int recordNumber) {
         ins.bind(QStringLiteral("codigo"), valorErp(row, QStringLiteral("gama")));
         ins.bind(QStringLiteral("nombre"), valorErp(row, QStringLiteral("nombre")));
         ins.bind(columna, valorErp(row, columna));
@@ -44,6 +73,21 @@ StagingLoad cargaGamas(Form& form, const QString& insert, const QString& columna
     carga.fallo = [](const ErpQuery& row) {
         return QStringLiteral("La gama ") + row.text(QStringLiteral("gama")) + QStringLiteral(" ha fallado");
     };
+    carga.registro = [](const ErpQuery& row) { return registro("La gama ", row, QStringLiteral("gama")); };
+    if (columna == QLatin1String("fabricante")) {
+        carga.destinos = {
+            {QStringLiteral("codigo"), QStringLiteral("brand.brand_id"), true},
+            {QStringLiteral("nombre"), QStringLiteral("brand.brand_name")},
+            {QStringLiteral("fabricante"), QStringLiteral("brand.manufacturers_id"), true},
+        };
+    } else {
+        carga.destinos = destinosCategoria(QStringLiteral("familia"));
+        carga.rechazo = [](const StagingRow& fila) {
+            return fila.value(QStringLiteral("codigo")).toLongLong() < kBaseGamas
+                       ? QStringLiteral("el id de categoría %1 no es de una gama").arg(fila.value(QStringLiteral("codigo")).toString())
+                       : QString();
+        };
+    }
     return carga;
 }
 
@@ -51,7 +95,7 @@ StagingLoad cargaGamas(Form& form, const QString& insert, const QString& columna
 
 void ConsultaGruposFamilias(Form& form) {
     form.SentenciaSQL =
-        QStringLiteral("select distinct (gruposfamilias.idgruposfamilias+10000) as idgruposfamilias, "
+        QStringLiteral("select distinct (cast(gruposfamilias.idgruposfamilias as double precision)+10000) as idgruposfamilias, "
                        "gruposfamilias.nombre  from familiasarticulos right join gruposfamilias on "
                        "familiasarticulos.grupofamilia=gruposfamilias.idgruposfamilias left join actividadesarticulos "
                        "on actividadesarticulos.idactividadesarticulos = familiasarticulos.actividad where "
@@ -65,7 +109,7 @@ StagingLoad CargarGrupoFamiliasWeb(Form& form) {
     StagingLoad carga;
     carga.insert = QStringLiteral("insert into grupofamiliasweb (codigo,nombre,imagen,orden,lenguaje) values "
                                   "(:codigo,:nombre,:imagen,:orden,:lenguaje)");
-    carga.bind = [&form](const ErpQuery& row, StoreStatement& insert, int recordNumber) {
+    carga.bind = [&form](const ErpQuery& row, StagingRow& insert, int recordNumber) {
         insert.bind(QStringLiteral("codigo"), valorErp(row, QStringLiteral("idgruposfamilias")));
         insert.bind(QStringLiteral("nombre"), valorErp(row, QStringLiteral("nombre")));
         insert.bind(QStringLiteral("imagen"), QString(QLatin1String("")));
@@ -76,13 +120,24 @@ StagingLoad CargarGrupoFamiliasWeb(Form& form) {
         return QStringLiteral("La categoría (Grupo)") + row.text(QStringLiteral("idgruposfamilias")) +
                QStringLiteral(" ha fallado");
     };
+    carga.registro = [](const ErpQuery& row) {
+        return registro("La categoría (Grupo) ", row, QStringLiteral("idgruposfamilias"));
+    };
+    carga.destinos = destinosCategoria(QString());
+    carga.rechazo = [](const StagingRow& fila) {
+        const qint64 codigo = fila.value(QStringLiteral("codigo")).toLongLong();
+        return codigo < kBaseGrupos || codigo >= kBaseGamas
+                   ? QStringLiteral("el id de categoría %1 se sale de los grupos de familias (%2 a %3)")
+                         .arg(codigo).arg(kBaseGrupos).arg(kBaseGamas - 1)
+                   : QString();
+    };
     return carga;
 }
 
 void ConsultaFamilias(Form& form) {
     form.SentenciaSQL =
         QStringLiteral("select familiasarticulos.idfamiliasarticulos,familiasarticulos.codigo,familiasarticulos.nombre,"
-                       "(familiasarticulos.grupofamilia+10000) as grupofamilia from familiasarticulos left join "
+                       "(cast(familiasarticulos.grupofamilia as double precision)+10000) as grupofamilia from familiasarticulos left join "
                        "actividadesarticulos on actividadesarticulos.idactividadesarticulos = "
                        "familiasarticulos.actividad where (actividadesarticulos.codigo between ") +
         rangoActividades(form) + QStringLiteral(") ") + publicarFamilia(form);
@@ -94,7 +149,7 @@ StagingLoad CargarFamiliasWeb(Form& form) {
     StagingLoad carga;
     carga.insert = QStringLiteral("insert into familiasweb (codigo,nombre,imagen,orden,lenguaje,grupofamilia) values "
                                   "(:codigo,:nombre,:imagen,:orden,:lenguaje,:grupofamilia)");
-    carga.bind = [&form](const ErpQuery& row, StoreStatement& insert, int recordNumber) {
+    carga.bind = [&form](const ErpQuery& row, StagingRow& insert, int recordNumber) {
         insert.bind(QStringLiteral("codigo"), valorErp(row, QStringLiteral("idfamiliasarticulos")));
         insert.bind(QStringLiteral("nombre"), valorErp(row, QStringLiteral("nombre")));
         insert.bind(QStringLiteral("imagen"), QString(QLatin1String("")));
@@ -105,6 +160,19 @@ StagingLoad CargarFamiliasWeb(Form& form) {
     carga.fallo = [](const ErpQuery& row) {
         return QStringLiteral("La categoría (Familia)") + row.text(QStringLiteral("codigo")) +
                QStringLiteral(" ha fallado");
+    };
+    carga.registro = [](const ErpQuery& row) {
+        return registro("La categoría (Familia) ", row, QStringLiteral("codigo"));
+    };
+    carga.destinos = destinosCategoria(QStringLiteral("grupofamilia"));
+    carga.rechazo = [](const StagingRow& fila) {
+        const qint64 codigo = fila.value(QStringLiteral("codigo")).toLongLong();
+        if (codigo >= kBaseGrupos)
+            return QStringLiteral("el id %1 coincide con las categorías de los grupos de familias y las gamas "
+                                  "(%2 en adelante)").arg(codigo).arg(kBaseGrupos);
+        if (codigo == fila.value(QStringLiteral("grupofamilia")).toLongLong())
+            return QStringLiteral("la categoría %1 sería su propia categoría padre").arg(codigo);
+        return QString();
     };
     return carga;
 }
@@ -122,7 +190,7 @@ void ConsultaGamasMarcas(Form& form) {
 
 void ConsultaGamasCategorias(Form& form) {
     consultaGamas(form,
-                  QStringLiteral("select distinct (articulos.gama+30000) as gama, gamas.nombre, articulos.familia "
+                  QStringLiteral("select distinct (cast(articulos.gama as double precision)+30000) as gama, gamas.nombre, articulos.familia "
                                  "\n\rfrom articulos \n\r  left join gamas \n\r    on gamas.idgamas = articulos.gama "
                                  "\n\r  left join familiasarticulos     on familiasarticulos.idfamiliasarticulos = "
                                  "articulos.familia   left join actividadesarticulos on      "

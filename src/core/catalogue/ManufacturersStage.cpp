@@ -6,7 +6,6 @@
 #include "catalogue/ParamConversions.h"
 #include "catalogue/TransferContext.h"
 #include "clients/erp/ErpQuery.h"
-#include "clients/store/StoreStatement.h"
 
 namespace brivon {
 
@@ -30,7 +29,7 @@ StagingLoad CargarFabricantesWeb(Form& form) {
     StagingLoad carga;
     carga.insert = QStringLiteral(
         "insert into fabricantesweb (codigo,nombre,imagen,paginaweb) values (:codigo,:nombre,:imagen,:paginaweb)");
-    carga.bind = [&form](const ErpQuery& row, StoreStatement& insert, int) {
+    carga.bind = [&form](const ErpQuery& row, StagingRow& insert, int) {
         insert.bind(QStringLiteral("codigo"), valorErp(row, QStringLiteral("idfabricantes")));
         insert.bind(QStringLiteral("nombre"), valorErp(row, QStringLiteral("nombre")));
         insert.bind(QStringLiteral("imagen"), NombreImagenWeb(form, row.text(QStringLiteral("IMAGEN_REDUCIDA_WEB"))));
@@ -38,6 +37,17 @@ StagingLoad CargarFabricantesWeb(Form& form) {
     };
     carga.fallo = [](const ErpQuery& row) {
         return QStringLiteral("El fabricante") + row.text(QStringLiteral("codigo")) + QStringLiteral(" ha fallado");
+    };
+    carga.registro = [](const ErpQuery& row) {
+        return QStringLiteral("El fabricante ") + row.text(QStringLiteral("codigo")) + QStringLiteral(" \"") +
+               row.text(QStringLiteral("nombre")) + QStringLiteral("\"");
+    };
+    carga.destinos = {
+        {QStringLiteral("codigo"), QStringLiteral("manufacturers.manufacturers_id"), true},
+        {QStringLiteral("codigo"), QStringLiteral("manufacturers_info.manufacturers_id"), true},
+        {QStringLiteral("nombre"), QStringLiteral("manufacturers.manufacturers_name")},
+        {QStringLiteral("imagen"), QStringLiteral("manufacturers.manufacturers_image")},
+        {QStringLiteral("paginaweb"), QStringLiteral("manufacturers_info.manufacturers_url")},
     };
     return carga;
 }

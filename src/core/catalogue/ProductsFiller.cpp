@@ -38,7 +38,7 @@ bool esUno(const ErpQuery& row, const char* column) {
 // The offer price and state of an article: its offer when current, forced by
 // OFERTA_WEB, or applied to novelties, featured and super offers as chosen;
 // otherwise no offer (-1, state 0).
-void enlazarOferta(const Form& form, const ErpQuery& row, StoreStatement& insert) {
+void enlazarOferta(const Form& form, const ErpQuery& row, StagingRow& insert) {
     const QDateTime inicio = fechaOferta(row, "FECHA_INICIO_OFERTA_WEB");
     const QDateTime fin = fechaOferta(row, "FECHA_FIN_OFERTA_WEB");
     const QDateTime ahora = form.clock().now();
@@ -74,7 +74,7 @@ struct ArticuloEnCurso {
     QVariant ultimaTarifa; // the tariff of the last row taken
 };
 
-void enlazarPrimeraFila(Form& form, const ErpQuery& row, StoreStatement& insert) {
+void enlazarPrimeraFila(Form& form, const ErpQuery& row, StagingRow& insert) {
     insert.bind(s("codigo"), valorErp(row, s("idarticulos")));
     insert.bind(s("codigo_brivon"), valorErp(row, s("codigo")));
     insert.bind(s("nombre"), textoRecortado(row, form.rbNombreSi.checked() ? s("nombre") : s("subtitulo_web")));
@@ -136,7 +136,7 @@ StagingLoad CargarArticulosWeb(Form& form) {
     carga.mismoRegistro = [articulo](const ErpQuery& row) {
         return row.value(QStringLiteral("idarticulos")) == articulo->id;
     };
-    carga.bind = [&form, articulo, copiasPorAlmacen](const ErpQuery& row, StoreStatement& insert, int) {
+    carga.bind = [&form, articulo, copiasPorAlmacen](const ErpQuery& row, StagingRow& insert, int) {
         const QVariant id = row.value(QStringLiteral("idarticulos"));
         const QVariant tarifa = row.value(QStringLiteral("tarifa"));
         if (id.isValid() && id == articulo->id) {

@@ -204,7 +204,7 @@ void CrearArticulosExistentesWeb(Form& form) { crearStaging(form, kArticulosExis
 StagingLoad CargarArticulosExistentesWeb() {
     StagingLoad carga;
     carga.insert = QStringLiteral("insert into articulosexistentesweb (codigo) values (:codigo)");
-    carga.bind = [](const ErpQuery& row, StoreStatement& insert, int) {
+    carga.bind = [](const ErpQuery& row, StagingRow& insert, int) {
         insert.bind(QStringLiteral("codigo"), valorErp(row, QStringLiteral("idarticulos")));
     };
     carga.fallo = [](const ErpQuery& row) {

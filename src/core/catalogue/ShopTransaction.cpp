@@ -3,6 +3,8 @@
 #include "clients/store/StoreDb.h"
 #include "util/Errors.h"
 
+#include <QVariant>
+
 namespace brivon {
 
 void iniciarDescTransaccion(StoreDb& store) {
@@ -21,6 +23,25 @@ void deshacerDescTransaccion(StoreDb& store) noexcept {
         if (store.isOpen()) store.exec(QStringLiteral("SET autocommit=1"));
     } catch (const std::exception&) {
         // A lost connection ends the transaction on the server's side.
+    }
+}
+
+namespace {
+// One name per shop database on the server; lock names are at most 64 characters.
+const QString kNombreBloqueo = QStringLiteral("concat('brivon.traspaso.', left(database(), 48))");
+} // namespace
+
+bool tomarBloqueoTraspaso(StoreDb& store) {
+    const QVariant taken = store.query(QStringLiteral("select get_lock(") + kNombreBloqueo + QStringLiteral(", 0)")).value(0, 0);
+    if (taken.isNull()) throw StoreError(QStringLiteral("The shop's transfer lock could not be taken."));
+    return taken.toInt() == 1;
+}
+
+void soltarBloqueoTraspaso(StoreDb& store) noexcept {
+    try {
+        if (store.isOpen()) store.exec(QStringLiteral("do release_lock(") + kNombreBloqueo + QStringLiteral(")"));
+    } catch (const std::exception&) {
+        // A lost connection has released it already.
     }
 }
 

@@ -1,6 +1,9 @@
 #include "catalogue/StageRunner.h"
 
 #include "form/Form.h"
+#include "catalogue/ShopColumns.h"
+#include "catalogue/StagingBatch.h"
+#include "catalogue/ValueFitting.h"
 #include "clients/erp/ErpDb.h"
 #include "clients/store/StoreDb.h"
 #include "util/Errors.h"
@@ -8,6 +11,8 @@
 namespace brivon {
 
 namespace {
+
+const QString kFallado = QStringLiteral(" ha fallado");
 
 // The number of rows the select returns, without holding them: the server
 // counts them when it can, otherwise a second cursor walks them.
@@ -27,37 +32,137 @@ int contarFilas(Form& form, const QString& sql) {
     }
 }
 
+QString tablaDe(const QString& destino) { return destino.section(QLatin1Char('.'), 0, 0); }
+
+// How one parameter is fitted: its staging column, then each shop column it ends in.
+struct Ajuste {
+    struct Columna {
+        QString nombre;  // as the log names the column
+        ShopColumn columna;
+    };
+    std::vector<Columna> columnas;
+    bool obligatoria = false;
+};
+
+std::vector<Ajuste> planDeAjuste(StoreDb& store, const StagingBatch& lote, const StagingLoad& carga) {
+    QStringList tablas{lote.table()};
+    for (const DestinoStaging& d : carga.destinos)
+        if (!d.destino.isEmpty()) tablas << tablaDe(d.destino);
+    tablas.removeDuplicates();
+    const ShopColumns columnas = readShopColumns(store, tablas);
+
+    std::vector<Ajuste> plan;
+    for (const QString& parametro : lote.parameters()) {
+        Ajuste a;
+        const QString columna = lote.columnOf(parametro);
+        if (!columna.isEmpty())
+            a.columnas.push_back({columna, columnas.value(lote.table().toLower() + QLatin1Char('.') + columna)});
+        for (const DestinoStaging& d : carga.destinos) {
+            if (columna.isEmpty() || d.columna.compare(columna, Qt::CaseInsensitive) != 0) continue;
+            a.obligatoria = a.obligatoria || d.obligatoria;
+            const auto it = columnas.constFind(d.destino.toLower());
+            if (it != columnas.constEnd()) a.columnas.push_back({d.destino, *it});
+        }
+        plan.push_back(a);
+    }
+    return plan;
+}
+
+// Fits every value of the row; returns the reason to leave it out, if any,
+// and adds the changes made to cambios.
+QString ajustarFila(StagingRow& fila, const std::vector<Ajuste>& plan, QStringList& cambios) {
+    QList<QVariant>& valores = fila.values();
+    for (size_t i = 0; i < plan.size(); ++i) {
+        QVariant valor = valores[qsizetype(i)];
+        if (plan[i].obligatoria && valor.isNull()) {
+            const QString nombre = plan[i].columnas.empty() ? fila.names().value(qsizetype(i)) : plan[i].columnas.back().nombre;
+            return nombre + QStringLiteral(" le falta el valor");
+        }
+        // One line per changed value: the shop column it ends in and every change made.
+        QStringList hechos;
+        QString recorte;
+        for (const Ajuste::Columna& c : plan[i].columnas) {
+            const FittedValue v = fitValue(valor, c.columna, plan[i].obligatoria);
+            if (!v.refusal.isEmpty()) return c.nombre + QLatin1Char(' ') + v.refusal;
+            for (const QString& cambio : v.changes) {
+                if (cambio.startsWith(QLatin1String("recortado"))) recorte = cambio;
+                else if (!hechos.contains(cambio)) hechos << cambio;
+            }
+            valor = v.value;
+        }
+        if (!recorte.isEmpty()) hechos << recorte;
+        if (!hechos.isEmpty()) cambios << plan[i].columnas.back().nombre + QLatin1Char(' ') + hechos.join(QStringLiteral(", "));
+        valores[qsizetype(i)] = valor;
+    }
+    return {};
+}
+
+QString registroPorDefecto(const QString& fallo) {
+    QString text = fallo.endsWith(kFallado) ? fallo.left(fallo.size() - kFallado.size()) : fallo;
+    return text.trimmed();
+}
+
 } // namespace
 
 void crearStaging(Form& form, const StagingTable& tabla) {
     StoreDb& store = form.store();
-    store.exec(tabla.drop());
-    store.exec(tabla.create);
+    if (!store.inTransaction()) {
+        store.exec(tabla.drop());
+        store.exec(tabla.create);
+        for (const QString& sql : tabla.addIndices()) store.exec(sql);
+    }
     store.exec(tabla.empty());
 }
 
 void cargarStaging(Form& form, ErpQuery& cursor, const StagingLoad& carga) {
-    StoreStatement insert = form.store().prepare(carga.insert);
+    StoreDb& store = form.store();
+    StagingBatch lote(store, carga.insert, [&form](const QString& fallo, const QString& textoTienda) {
+        form.mmErrLog.addLine(fallo + QStringLiteral(": ") + textoTienda);
+        form.showMessage(fallo);
+    });
+    const std::vector<Ajuste> plan = planDeAjuste(store, lote, carga);
+    StagingRow fila(lote.parameters());
+
     const bool progreso = !carga.prefijoProgreso.isEmpty();
-    const QString total = progreso ? QString::number(contarFilas(form, cursor.sql())) : QString();
-    bool pendiente = false;  // a record is bound and not inserted yet
-    auto insertar = [&] {
-        if (insert.execute() == 0) form.showMessage(carga.fallo(cursor));
+    QString total;
+    if (progreso) total = QString::number(carga.total ? carga.total(form) : contarFilas(form, cursor.sql()));
+    // The record bound so far is checked, fitted and queued for the shop.
+    bool pendiente = false;
+    auto enviar = [&] {
         pendiente = false;
+        const QString sinValor = fila.unbound();
+        if (!sinValor.isEmpty()) throw Error(QStringLiteral("Parameter :%1 has no value.").arg(sinValor));
+        const QString fallo = carga.fallo(cursor);
+        QStringList cambios;
+        QString rechazo = ajustarFila(fila, plan, cambios);
+        if (rechazo.isEmpty() && carga.rechazo) rechazo = carga.rechazo(fila);
+        if (!rechazo.isEmpty() || !cambios.isEmpty()) {
+            const QString registro = carga.registro ? carga.registro(cursor) : registroPorDefecto(fallo);
+            if (!rechazo.isEmpty()) {
+                form.mmErrLog.addLine(registro + QStringLiteral(": no se ha enviado, ") + rechazo);
+                form.showMessage(fallo);
+                return;
+            }
+            for (const QString& c : cambios) form.mmErrLog.addLine(registro + QStringLiteral(": ") + c);
+        }
+        lote.add(fila.values(), fallo);
     };
+
     int recordNumber = 0;
     while (cursor.next()) {
         ++recordNumber;
-        if (pendiente && !carga.mismoRegistro(cursor)) insertar();
-        carga.bind(cursor, insert, recordNumber);
+        if (pendiente && !carga.mismoRegistro(cursor)) enviar();
+        if (!pendiente) fila.clear();
+        carga.bind(cursor, fila, recordNumber);
         pendiente = true;
-        if (!carga.mismoRegistro) insertar();
+        if (!carga.mismoRegistro) enviar();
         if (progreso && recordNumber % 100 == 0) {
             form.lblProgArt.setText(carga.prefijoProgreso + QString::number(recordNumber) + QStringLiteral(" de ") + total);
             form.ui().processEvents();
         }
     }
-    if (pendiente) insertar();
+    if (pendiente) enviar();
+    lote.flush();
     if (progreso) form.lblProgArt.setText(QString());
 }
 
@@ -73,6 +178,7 @@ void ejecutarStaging(Form& form, const StagingStep& paso) {
 qint32 ejecutarMerge(Form& form, const QString& sql) { return static_cast<qint32>(form.store().exec(sql)); }
 
 void borrarStaging(Form& form, std::initializer_list<const StagingTable*> tablas) {
+    if (form.store().inTransaction()) return;
     for (const StagingTable* tabla : tablas) form.store().exec(tabla->drop());
 }
 

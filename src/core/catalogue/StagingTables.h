@@ -1,17 +1,27 @@
 #pragma once
 // Every staging table of the uploads: a table in the shop's own database that
-// a stage drops, creates and empties, fills from the ERP, merges from and
-// drops again. Names and column types are the ones the merges expect.
+// a stage empties, fills from the ERP and merges from. Names and column types
+// are the ones the merges expect. A transfer run creates all of them before
+// its shop transaction starts and drops them after it ends, because creating
+// or dropping a table commits whatever the transaction holds.
 #include <QString>
+#include <QStringList>
+#include <vector>
 
 namespace brivon {
+
+class StoreDb;
 
 struct StagingTable {
     QString name;
     QString create;
+    // Column lists that get an index: the columns the merges join on or look
+    // up ("codigo", "articulo,propiedad").
+    QStringList indices = {};
 
     QString drop() const { return QStringLiteral("drop table IF EXISTS ") + name; }
     QString empty() const { return QStringLiteral("delete from ") + name; }
+    QStringList addIndices() const;
 };
 
 extern const StagingTable kFabricantesWeb;
@@ -33,5 +43,13 @@ extern const StagingTable kArticulosImagenesWeb;
 extern const StagingTable kClientesWeb;
 extern const StagingTable kClientesEnvioWeb;
 extern const StagingTable kPortesWeb;
+
+// The tables a transfer run may fill (every one above but portesweb). A new
+// staging table of the run joins this list in StagingTables.cpp.
+const std::vector<const StagingTable*>& tablasDelTraspaso();
+// Drops and creates each of them with its indices; DDL, so never inside a transaction.
+void crearTablasDelTraspaso(StoreDb& store);
+// Drops them; a failure (a lost connection) is left for the next run's drop.
+void borrarTablasDelTraspaso(StoreDb& store) noexcept;
 
 } // namespace brivon

@@ -26,7 +26,7 @@ void CrearTarifasWeb(Form& form) { crearStaging(form, kTarifasWeb); }
 StagingLoad CargarTarifasWeb() {
     StagingLoad carga;
     carga.insert = QStringLiteral("insert into tarifasweb (codigo,nombre,orden) values (:codigo,:nombre,:orden)");
-    carga.bind = [](const ErpQuery& row, StoreStatement& insert, int recordNumber) {
+    carga.bind = [](const ErpQuery& row, StagingRow& insert, int recordNumber) {
         insert.bind(QStringLiteral("codigo"), valorErp(row, QStringLiteral("idtarifas")));
         insert.bind(QStringLiteral("nombre"), valorErp(row, QStringLiteral("nombre")));
         insert.bind(QStringLiteral("orden"), recordNumber - 1);  // the default web tariff is group 0
@@ -68,7 +68,7 @@ StagingLoad CargarTarifasAsignadasWeb() {
     StagingLoad carga;
     carga.insert = QStringLiteral("insert into tarifasasginadasweb (codigo,tarifa,precio,paquete,minimo) values "
                                   "(:codigo,:tarifa,:precio,:paquete,:minimo)");
-    carga.bind = [](const ErpQuery& row, StoreStatement& insert, int) {
+    carga.bind = [](const ErpQuery& row, StagingRow& insert, int) {
         insert.bind(QStringLiteral("codigo"), valorErp(row, QStringLiteral("idarticulos")));
         insert.bind(QStringLiteral("tarifa"), valorErp(row, QStringLiteral("tarifa")));
         insert.bind(QStringLiteral("precio"), valorErp(row, QStringLiteral("importeventa")));

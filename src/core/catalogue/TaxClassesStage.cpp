@@ -5,7 +5,6 @@
 #include "catalogue/ParamConversions.h"
 #include "catalogue/TransferContext.h"
 #include "clients/erp/ErpQuery.h"
-#include "clients/store/StoreStatement.h"
 
 namespace brivon {
 
@@ -27,13 +26,26 @@ void CrearIvaWeb(Form& form) { crearStaging(form, kIvaWeb); }
 StagingLoad CargarIvaWeb() {
     StagingLoad carga;
     carga.insert = QStringLiteral("insert into ivaweb (codigo,nombre,porcentaje) values (:codigo,:nombre,:porcentaje)");
-    carga.bind = [](const ErpQuery& row, StoreStatement& insert, int) {
+    carga.bind = [](const ErpQuery& row, StagingRow& insert, int) {
         insert.bind(QStringLiteral("codigo"), valorErp(row, QStringLiteral("idtablaiva")));
         insert.bind(QStringLiteral("nombre"), valorErp(row, QStringLiteral("nombre")));
         insert.bind(QStringLiteral("porcentaje"), valorErp(row, QStringLiteral("porcentajeiva")));
     };
     carga.fallo = [](const ErpQuery& row) {
         return QStringLiteral("El iva ") + row.text(QStringLiteral("codigo")) + QStringLiteral(" ha fallado");
+    };
+    carga.registro = [](const ErpQuery& row) {
+        return QStringLiteral("El iva ") + row.text(QStringLiteral("codigo")) + QStringLiteral(" \"") +
+               row.text(QStringLiteral("nombre")) + QStringLiteral("\"");
+    };
+    // The name is also the class's description and the rate's, both wider than its title.
+    carga.destinos = {
+        {QStringLiteral("codigo"), QStringLiteral("tax_class.tax_class_id"), true},
+        {QStringLiteral("codigo"), QStringLiteral("tax_rates.tax_class_id"), true},
+        {QStringLiteral("nombre"), QStringLiteral("tax_class.tax_class_title")},
+        {QStringLiteral("nombre"), QStringLiteral("tax_class.tax_class_description")},
+        {QStringLiteral("nombre"), QStringLiteral("tax_rates.tax_description")},
+        {QStringLiteral("porcentaje"), QStringLiteral("tax_rates.tax_rate"), true},
     };
     return carga;
 }

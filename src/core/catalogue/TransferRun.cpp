@@ -4,6 +4,7 @@
 #include "form/Form.h"
 #include "catalogue/ErpFilters.h"
 #include "catalogue/ShopTransaction.h"
+#include "catalogue/StagingTables.h"
 #include "catalogue/TransferContext.h"
 #include "catalogue/TransferMessages.h"
 #include "catalogue/TransferStages.h"
@@ -18,6 +19,8 @@ namespace {
 const QString kArtWeb = QStringLiteral("btArtWeb");
 const QString kCliWeb = QStringLiteral("btCliWeb");
 const QString kTraspasarTodo = QStringLiteral("btTraspasarTodo");
+const QString kOtroTraspaso =
+    QStringLiteral("Otro traspaso está en curso contra esta tienda. No se ha enviado nada; inténtelo cuando termine.");
 
 bool activo(const Control& c) { return c.down() && c.enabled(); }
 bool catalogo(const QString& sender) { return sender == kArtWeb || sender == kTraspasarTodo; }
@@ -90,10 +93,13 @@ bool algunaImagen(const TransferCounters& c) {
 }
 
 // Steps after the checks: the stages in one shop transaction, then the rest
-// of a successful run. Any failure goes to the caller's handler.
+// of a successful run. Any failure goes to the caller's handler. The staging
+// tables are created before the transaction and dropped after it, so that no
+// statement inside it commits on its own.
 void traspasar(TransferContext& ctx, const QString& sender) {
     Form& form = ctx.form;
     StoreDb& store = form.store();
+    crearTablasDelTraspaso(store);
     iniciarDescTransaccion(store);
     form.lblunidades.setText(QStringLiteral("Realizando proceso."));
 
@@ -102,6 +108,7 @@ void traspasar(TransferContext& ctx, const QString& sender) {
         if (alcance && fila.ejecutar && fila.seleccionada(form)) fila.ejecutar(ctx);
     }
     if (store.inTransaction()) confirmarDescTransaccion(store);
+    borrarTablasDelTraspaso(store);
 
     const bool respuestaImagenes = preguntarImagenes(ctx);
     if (!form.SoloPreciosStock && (form.cbTempo.checked() || form.cbTempo2.checked() || respuestaImagenes) &&
@@ -129,7 +136,9 @@ void traspasar(TransferContext& ctx, const QString& sender) {
 
 void informarError(TransferContext& ctx, const std::exception& e) {
     Form& form = ctx.form;
+    form.TraspasoIncompleto = true;
     deshacerDescTransaccion(form.store());
+    borrarTablasDelTraspaso(form.store());
     try {
         saveErrorLog(form, kErrorLogFile);
     } catch (const Error&) {
@@ -184,6 +193,7 @@ std::optional<QString> comprobarSelecciones(const Form& form) {
 }
 
 void btArtWebClick(Form& form, const QString& sender) {
+    form.TraspasoIncompleto = true;
     form.click(QStringLiteral("btDesconectarTodo"));
     form.click(QStringLiteral("btConectarTodo"));
     form.FechaUltimoTraspaso = fechaDeLosSelectores(form);
@@ -196,10 +206,18 @@ void btArtWebClick(Form& form, const QString& sender) {
 
     TransferContext ctx(form);
     try {
-        traspasar(ctx, sender);
+        // One run at a time per shop: a second one would empty and drop the
+        // staging tables of the first.
+        if (tomarBloqueoTraspaso(form.store())) {
+            traspasar(ctx, sender);
+            form.TraspasoIncompleto = false;
+        } else {
+            form.showMessage(kOtroTraspaso);
+        }
     } catch (const std::exception& e) {
         informarError(ctx, e);
     }
+    soltarBloqueoTraspaso(form.store());
     form.click(QStringLiteral("btDesconectarTodo"));
 }
 

@@ -47,6 +47,9 @@ public:
     QDateTime FechaUltimoTraspaso;
     QDateTime InicioTraspaso;
     bool SoloPreciosStock = false;
+    // The last transfer run stopped before its end (a failed check, another
+    // run holding the shop, an error); unattended use reports it.
+    bool TraspasoIncompleto = false;
     bool Temporizador1EnCurso = false;
     bool Temporizador2EnCurso = false;
     int UltimoTemporizador = 0;

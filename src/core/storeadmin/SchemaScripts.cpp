@@ -46,7 +46,7 @@ QStringList schemaStatements(bool multiTariffModule) {
         "alter table products add products_subimage4 text",
         "alter table products add products_subimage5 text",
         "alter table products add products_subimage6 text",
-        "alter table products add brand_id tinyint(4)",
+        "alter table products add brand_id int(11)",
         "alter table products modify products_model varchar(255)",
         "alter table products add products_codigo_brivon varchar(18)",
         "alter table categories modify categories_id int(11)",
@@ -56,7 +56,7 @@ QStringList schemaStatements(bool multiTariffModule) {
         "alter table categories add categories_status tinyint(1) DEFAULT 1",
     };
     if (multiTariffModule) {
-        s << "alter table customers_groups add tarifa_brivon_id tinyint(4) NOT NULL default \"0\""
+        s << "alter table customers_groups add tarifa_brivon_id int(11) NOT NULL default \"0\""
           << "alter table products_groups add products_qty_blocks  int(4) NOT NULL DEFAULT \"1\""
           << "alter table products_groups add products_min_order_qty  int(4) NOT NULL DEFAULT \"1\"";
     }

@@ -25,6 +25,9 @@ const QStringList& quoteIdentifierModes() {
     return modes;
 }
 
+// How long the server keeps the connection while the program is busy elsewhere.
+constexpr unsigned kIdleTimeoutSec = 24 * 3600;
+
 unsigned seconds(int value) { return value > 0 ? unsigned(value) : 1u; }
 
 } // namespace
@@ -82,9 +85,14 @@ void StoreDb::open(const StoreParams& params) {
     mysql_ = m;
     try {
         fitSqlMode();
-        // The server may wait for a slow reader of a cursor as long as this
-        // client waits for the server.
-        run(QStringLiteral("SET SESSION net_write_timeout = %1").arg(qMax(60u, readTimeout)));
+        // The server may wait for a slow reader of a cursor, or for the rest
+        // of a long statement, as long as this client waits for the server;
+        // and it keeps an idle connection while the program reads a long
+        // select elsewhere (the ERP), whatever the shop's own wait_timeout.
+        run(QStringLiteral("SET SESSION net_write_timeout = %1, net_read_timeout = %2, wait_timeout = %3")
+                .arg(qMax(60u, readTimeout))
+                .arg(qMax(60u, writeTimeout))
+                .arg(kIdleTimeoutSec));
     } catch (...) {
         close();
         throw;

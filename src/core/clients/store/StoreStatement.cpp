@@ -167,23 +167,35 @@ void StoreStatement::fail() const {
 void StoreStatement::run() {
     if (!stmt_)
         throw StoreError(QStringLiteral("The statement is not prepared."));
+    QList<QVariant> values;
+    values.reserve(positions_.size());
+    for (const QString& name : positions_) {
+        const auto it = values_.constFind(name);
+        if (it == values_.constEnd())
+            throw StoreError(QStringLiteral("Parameter :%1 has no value.").arg(name));
+        values << *it;
+    }
+    runWith(values);
+}
+
+void StoreStatement::runWith(const QList<QVariant>& values) {
+    if (!stmt_)
+        throw StoreError(QStringLiteral("The statement is not prepared."));
     const size_t count = size_t(positions_.size());
+    if (size_t(values.size()) != count)
+        throw StoreError(QStringLiteral("The statement has %1 parameter markers but %2 values.")
+                             .arg(count).arg(values.size()));
     std::vector<ParamBuffer> buffers(count);
     std::vector<MYSQL_BIND> binds(count);
-    for (size_t i = 0; i < count; ++i) {
-        const auto it = values_.constFind(positions_[qsizetype(i)]);
-        if (it == values_.constEnd())
-            throw StoreError(QStringLiteral("Parameter :%1 has no value.").arg(positions_[qsizetype(i)]));
-        fillBind(binds[i], buffers[i], *it);
-    }
+    for (size_t i = 0; i < count; ++i)
+        fillBind(binds[i], buffers[i], values[qsizetype(i)]);
     if (count > 0 && mysql_stmt_bind_param(stmt_, binds.data()))
         fail();
     if (mysql_stmt_execute(stmt_))
         fail();
 }
 
-quint64 StoreStatement::execute() {
-    run();
+quint64 StoreStatement::affectedRows() {
     if (mysql_stmt_field_count(stmt_) > 0) {
         // A select run for its side effects: its rows are dropped.
         if (mysql_stmt_store_result(stmt_))
@@ -191,6 +203,16 @@ quint64 StoreStatement::execute() {
         mysql_stmt_free_result(stmt_);
     }
     return mysql_stmt_affected_rows(stmt_);
+}
+
+quint64 StoreStatement::execute() {
+    run();
+    return affectedRows();
+}
+
+quint64 StoreStatement::executePositional(const QList<QVariant>& values) {
+    runWith(values);
+    return affectedRows();
 }
 
 StoreResult StoreStatement::query() {

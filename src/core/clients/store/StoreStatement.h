@@ -33,6 +33,11 @@ public:
     // Runs the statement; returns the rows it changed. Throws StoreError, also
     // when a parameter has no value yet.
     quint64 execute();
+    // Runs the statement with one value for each "?" in order, whatever the
+    // names; the named values are left as they were. Throws StoreError.
+    quint64 executePositional(const QList<QVariant>& values);
+    // The number of "?" markers.
+    qsizetype markerCount() const { return positions_.size(); }
     // Runs a select and reads its whole result.
     StoreResult query();
 
@@ -41,6 +46,8 @@ private:
     StoreStatement(st_mysql_stmt* stmt, QStringList positions);
 
     void run();
+    void runWith(const QList<QVariant>& values);
+    quint64 affectedRows();
     [[noreturn]] void fail() const;
 
     st_mysql_stmt* stmt_ = nullptr;

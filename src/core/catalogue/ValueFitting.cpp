@@ -1,0 +1,172 @@
+#include "catalogue/ValueFitting.h"
+
+#include "util/Cp1252.h"
+
+#include <cmath>
+
+namespace brivon {
+
+namespace {
+
+bool isIntegerType(const QVariant& v) {
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::Short:
+    case QMetaType::SChar:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::UShort:
+    case QMetaType::UChar:
+    case QMetaType::ULong:
+    case QMetaType::ULongLong: return true;
+    default: return false;
+    }
+}
+
+bool isUnsignedType(const QVariant& v) {
+    switch (v.typeId()) {
+    case QMetaType::UInt:
+    case QMetaType::UShort:
+    case QMetaType::UChar:
+    case QMetaType::ULong:
+    case QMetaType::ULongLong: return true;
+    default: return false;
+    }
+}
+
+// The value as a number, whatever its type; false when it is not one.
+bool asNumber(const QVariant& v, long double& out) {
+    if (isUnsignedType(v)) {
+        out = static_cast<long double>(v.toULongLong());
+        return true;
+    }
+    if (isIntegerType(v)) {
+        out = static_cast<long double>(v.toLongLong());
+        return true;
+    }
+    bool ok = false;
+    const double d = v.typeId() == QMetaType::QString ? v.toString().trimmed().toDouble(&ok) : v.toDouble(&ok);
+    if (!ok || !std::isfinite(d)) return false;
+    out = d;
+    return true;
+}
+
+QString shown(const QVariant& v) {
+    const QString text = v.toString();
+    return text.size() > 40 ? text.left(40) + QStringLiteral("...") : text;
+}
+
+bool fitsInteger(long double n, const ShopColumn& c) {
+    const long double rounded = std::round(n);
+    return rounded >= static_cast<long double>(c.minimum) && rounded <= static_cast<long double>(c.maximum);
+}
+
+bool fitsDecimal(long double n, const ShopColumn& c) {
+    if (c.minimum == 0 && n < 0) return false;
+    const long double scaled = std::round(std::fabs(n) * std::pow(10.0L, c.scale));
+    return scaled < std::pow(10.0L, c.precision);
+}
+
+bool representable(char32_t code, const QString& charset) {
+    if (charset.startsWith(QLatin1String("utf8mb4")) || charset.isEmpty() || charset == QLatin1String("binary"))
+        return true;
+    if (charset == QLatin1String("utf8") || charset == QLatin1String("utf8mb3")) return code <= 0xFFFF;
+    if (charset == QLatin1String("ascii")) return code < 0x80;
+    return true;
+}
+
+// Characters the column's character set cannot hold become "?".
+QString inCharset(const QString& text, const QString& charset) {
+    if (charset == QLatin1String("latin1")) return decodeCp1252(encodeCp1252(text));
+    QString out;
+    out.reserve(text.size());
+    for (const char32_t code : text.toUcs4()) {
+        if (representable(code, charset)) out += QString::fromUcs4(&code, 1);
+        else out += QLatin1Char('?');
+    }
+    return out;
+}
+
+int bytesOf(char32_t code, const QString& charset) {
+    if (charset.startsWith(QLatin1String("utf8"))) return code < 0x80 ? 1 : code < 0x800 ? 2 : code < 0x10000 ? 3 : 4;
+    if (charset.startsWith(QLatin1String("ucs2")) || charset.startsWith(QLatin1String("utf16"))) return code < 0x10000 ? 2 : 4;
+    if (charset.startsWith(QLatin1String("utf32"))) return 4;
+    return 1;
+}
+
+// At most maxChars characters and maxBytes bytes in the column's character set.
+QString cut(const QString& text, const ShopColumn& c, bool& changed, qsizetype& kept) {
+    const QList<uint> codes = text.toUcs4();
+    qint64 bytes = 0;
+    qsizetype keep = 0;
+    for (; keep < codes.size(); ++keep) {
+        if (c.maxChars > 0 && keep >= c.maxChars) break;
+        bytes += bytesOf(codes[keep], c.charset);
+        if (c.maxBytes > 0 && bytes > c.maxBytes) break;
+    }
+    changed = keep < codes.size();
+    kept = keep;
+    if (!changed) return text;
+    return QString::fromUcs4(reinterpret_cast<const char32_t*>(codes.constData()), keep);
+}
+
+FittedValue fitText(const QVariant& value, const ShopColumn& c) {
+    FittedValue out;
+    QString text = value.toString();
+    const QString clean = inCharset(text, c.charset);
+    if (clean != text) {
+        out.changes << QStringLiteral("caracteres que la tienda no admite cambiados por \"?\"");
+        text = clean;
+    }
+    bool cutDone = false;
+    qsizetype kept = 0;
+    const QString shorter = cut(text, c, cutDone, kept);
+    if (cutDone) {
+        out.changes << QStringLiteral("recortado a %1 caracteres").arg(kept);
+        text = shorter;
+    }
+    out.value = out.changes.isEmpty() ? value : QVariant(text);
+    return out;
+}
+
+} // namespace
+
+FittedValue fitValue(const QVariant& value, const ShopColumn& column, bool required) {
+    FittedValue out;
+    out.value = value;
+    if (value.isNull()) {
+        if (required) {
+            out.refusal = QStringLiteral("le falta el valor");
+        } else if (!column.nullable) {
+            if (column.kind == ShopColumn::Kind::Text) {
+                out.value = QString(QLatin1String(""));
+                out.changes << QStringLiteral("vacío en lugar de nulo");
+            } else if (column.kind != ShopColumn::Kind::Other) {
+                out.refusal = QStringLiteral("le falta el valor");
+            }
+        }
+        return out;
+    }
+    long double n = 0;
+    switch (column.kind) {
+    case ShopColumn::Kind::Text: return fitText(value, column);
+    case ShopColumn::Kind::Integer:
+        if (!asNumber(value, n)) out.refusal = QStringLiteral("no es un número (%1)").arg(shown(value));
+        else if (!fitsInteger(n, column)) out.refusal = QStringLiteral("valor fuera de rango (%1)").arg(shown(value));
+        return out;
+    case ShopColumn::Kind::Decimal:
+        if (!asNumber(value, n)) out.refusal = QStringLiteral("no es un número (%1)").arg(shown(value));
+        else if (!fitsDecimal(n, column)) out.refusal = QStringLiteral("valor fuera de rango (%1)").arg(shown(value));
+        return out;
+    case ShopColumn::Kind::Real:
+        if (!asNumber(value, n)) out.refusal = QStringLiteral("no es un número (%1)").arg(shown(value));
+        else if (column.minimum == 0 && n < 0) out.refusal = QStringLiteral("valor fuera de rango (%1)").arg(shown(value));
+        return out;
+    case ShopColumn::Kind::Other: return out;
+    }
+    return out;
+}
+
+} // namespace brivon
