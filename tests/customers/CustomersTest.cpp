@@ -9,8 +9,6 @@
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
-// Readable failures: texts as texts.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 using namespace brivon;
 using brivon::test::CatalogueFixture;

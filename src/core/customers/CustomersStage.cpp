@@ -77,7 +77,7 @@ StagingLoad CargarClientesWeb(Form& form, BuscadorPaises& paises) {
         "codigopostal,tarifa,codigo_direnv,pais,nif) values (:codigo,:nombre,:razon,:fecha,:mail,:direccion,:telf,"
         ":fax,:news,:pass,:localidad,:provincia,:codigopostal,:tarifa,:codigo_direnv,:pais,:nif)");
     const bool multiTarifa = form.rbTarifas.checked();
-    carga.bind = [&paises, multiTarifa](const ErpQuery& row, StoreStatement& insert, int) {
+    carga.bind = [&paises, multiTarifa](const ErpQuery& row, StagingRow& insert, int) {
         const QString id = row.text(QStringLiteral("idclientes"));
         insert.bind(QStringLiteral("codigo"), row.value(QStringLiteral("idclientes")));
         insert.bind(QStringLiteral("nombre"), texto(row, "nombre", 32));
@@ -189,7 +189,7 @@ StagingLoad CargarClientesEnvioWeb(Form&, BuscadorPaises& paises) {
     carga.insert = QStringLiteral(
         "insert into clientesenvioweb (codigo,nombre,direccion,localidad,provincia,codigopostal,cliente,pais) values "
         "(:codigo,:nombre,:direccion,:localidad,:provincia,:codigopostal,:cliente,:pais)");
-    carga.bind = [&paises](const ErpQuery& row, StoreStatement& insert, int) {
+    carga.bind = [&paises](const ErpQuery& row, StagingRow& insert, int) {
         insert.bind(QStringLiteral("codigo"), row.value(QStringLiteral("IDDIRECCIONESENVIO")));
         insert.bind(QStringLiteral("nombre"), texto(row, "nombre", 32));
         insert.bind(QStringLiteral("direccion"), texto(row, "direccion", 64));
