@@ -151,6 +151,7 @@ void cargarStaging(Form& form, ErpQuery& cursor, const StagingLoad& carga) {
     int recordNumber = 0;
     while (cursor.next()) {
         ++recordNumber;
+        if (carga.incluir && !carga.incluir(cursor)) continue;
         if (pendiente && !carga.mismoRegistro(cursor)) enviar();
         if (!pendiente) fila.clear();
         carga.bind(cursor, fila, recordNumber);

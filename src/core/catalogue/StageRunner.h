@@ -75,6 +75,9 @@ struct StagingLoad {
     // registro are called after the cursor has left the record, so they name
     // it from what bind kept.
     std::function<bool(const ErpQuery& row)> mismoRegistro = {};
+    // Set when some ERP rows are not staged: false skips the row silently
+    // (bind is not called for it).
+    std::function<bool(const ErpQuery& row)> incluir = {};
 };
 
 // One select/create/fill sequence of a stage.

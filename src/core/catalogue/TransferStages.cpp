@@ -2,6 +2,7 @@
 
 #include "form/Form.h"
 #include "catalogue/CategoriesStage.h"
+#include "catalogue/FormatsStage.h"
 #include "catalogue/ManufacturersStage.h"
 #include "catalogue/ProductsStage.h"
 #include "catalogue/TaxClassesStage.h"
@@ -39,7 +40,7 @@ std::vector<FilaEtapa>& filasEtapas() {
         {"3a", false, tiposIva, etapaTiposIva},
         // Articles, tariffs and assigned tariffs; it also drops ivaweb.
         {"3b", false, articulos, etapaArticulos},
-        {"4", false, formatos, nullptr},
+        {"4", false, formatos, etapaFormatos},
         {"5", false, propiedades, nullptr},
         {"6", false, articulosPropiedades, nullptr},
         {"7", false, relacionados, nullptr},
