@@ -116,29 +116,37 @@ TEST(NombreImagenWeb, CutsTheErpRootAndPrefixesTheFtpSubFolder) {
     Form& f = h.form();
     const QString root = h.file("Brivon/");
     ASSERT_TRUE(QDir().mkpath(root + "Logos"));
-    QFile picture(root + "Logos/acme.jpg");
-    ASSERT_TRUE(picture.open(QIODevice::WriteOnly));
-    picture.close();
+    for (const QString& path : {root + "Logos/acme.jpg", h.file("fuera.jpg")}) {
+        QFile picture(path);
+        ASSERT_TRUE(picture.open(QIODevice::WriteOnly));
+    }
     const QString sameLength(root.size(), QLatin1Char('x'));
 
     struct Case {
         QString path, imgRoot, sub, expected;
+        bool logged = false;
     };
     const Case cases[] = {
         {root + "Logos/acme.jpg", root, "", "Logos/acme.jpg"},
         {"\"" + root + "Logos/acme.jpg\"", root, "marcas/", "marcas/Logos/acme.jpg"},
         {QString(root + "Logos\\acme.jpg"), root, "", "Logos/acme.jpg"},  // written by the ERP on Windows
-        {root + "Logos/acme.jpg", sameLength, "", "Logos/acme.jpg"},     // only the root's length counts
-        {root + "Logos/acme.jpg", root + "Logos/acme.jpg/mas", "marcas/", "marcas/"},  // path shorter than the root
         {root + "Logos/falta.jpg", root, "marcas/", "marcas/sinfoto.jpg"},
         {root + "Logos", root, "", "sinfoto.jpg"},
         {"", root, "marcas/", "marcas/sinfoto.jpg"},
         {"\"\"", root, "", "sinfoto.jpg"},
+        // Outside the root, or climbing out of it: the upload would leave the shop's picture folder.
+        {root + "Logos/acme.jpg", sameLength, "", "sinfoto.jpg", true},
+        {root + "Logos/acme.jpg", root + "Logos/acme.jpg/mas", "marcas/", "marcas/sinfoto.jpg", true},
+        {h.file("fuera.jpg"), root, "web/", "web/sinfoto.jpg", true},
+        {root + "Logos/../Logos/acme.jpg", root, "web/", "web/sinfoto.jpg", true},
+        {root + "../fuera.jpg", root, "web/", "web/sinfoto.jpg", true},
     };
     for (const Case& c : cases) {
+        f.mmErrLog.setLines({});
         f.edImgBrivon.setText(c.imgRoot);
         f.edFtpImg.setText(c.sub);
         EXPECT_EQ(NombreImagenWeb(f, c.path), c.expected) << c.path.toStdString();
+        EXPECT_EQ(f.mmErrLog.lines().size(), c.logged ? 1 : 0) << c.path.toStdString();
     }
 }
 

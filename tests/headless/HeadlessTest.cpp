@@ -105,6 +105,39 @@ TEST(Headless, UploadsTheCatalogueUnattended) {
     EXPECT_TRUE(QFile::exists(QDir(dir.path()).filePath("Errores_Varmeta.log")));
 }
 
+// A scheduled job must tell that nothing was transferred: a run that stops
+// on one of its checks, or because another run holds the shop, exits with 1
+// although it shows no error box.
+TEST(Headless, ARunThatStopsBeforeItsEndExitsWithOne) {
+    struct Case {
+        const char* name;
+        const char* more;
+        bool shopBusy;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"a failed check", "Almacen=\r\n", false, "Falta almacén"},
+        {"another run on the shop", "", true,
+         "Otro traspaso está en curso contra esta tienda. No se ha enviado nada; inténtelo cuando termine."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StoreFixtureDb db;
+        brivon::test::ErpTestDb erp;
+        QTemporaryDir dir;
+        writeConfig(dir.path(), connectedConfig(db, erp,
+                                                QString::fromUtf8(c.more) +
+                                                    QStringLiteral("Actividad Final=5\r\n[Carga]\r\nImagenes=0\r\n"
+                                                                   "Omitir Preguntas=1\r\n")));
+        if (c.shopBusy) db.query("select get_lock(concat('brivon.traspaso.', left(database(), 48)), 0)");
+        const ProgramRun run = runProgram({"--dir", dir.path(), "--headless", "--click", "btArtWeb"});
+        EXPECT_EQ(run.exitCode, 1) << run.lines.join('\n').toStdString();
+        ASSERT_EQ(run.lines.size(), 1) << run.lines.join('\n').toStdString();
+        EXPECT_TRUE(run.lines[0].endsWith(QString::fromUtf8(c.message))) << run.lines[0].toStdString();
+        EXPECT_EQ(db.query("select count(*) from manufacturers").value(0).value(0), "0");
+    }
+}
+
 TEST(Headless, AnErrorBoxMeansExitStatusOne) {
     QTemporaryDir dir;
     writeConfig(dir.path(), "[MySQL]\r\nServidor=127.0.0.1:1\r\nBd=x\r\nUsario=u\r\nClave=secret-pw\r\n");

@@ -35,8 +35,8 @@ QString registro(const char* sujeto, const ErpQuery& row, const QString& codigo)
 
 std::vector<DestinoStaging> destinosCategoria(const QString& padre) {
     std::vector<DestinoStaging> destinos = {
-        {QStringLiteral("codigo"), QStringLiteral("categories.categories_id"), true},
         {QStringLiteral("codigo"), QStringLiteral("categories_description.categories_id"), true},
+        {QStringLiteral("codigo"), QStringLiteral("categories.categories_id"), true},
         {QStringLiteral("nombre"), QStringLiteral("categories_description.categories_name")},
         {QStringLiteral("imagen"), QStringLiteral("categories.categories_image")},
         {QStringLiteral("orden"), QStringLiteral("categories.sort_order")},

@@ -6,15 +6,32 @@
 
 namespace brivon {
 
-QString NombreImagenWeb(const Form& form, const QString& rutaErp) {
+namespace {
+// The ERP runs on Windows: its paths may use either separator.
+QString conBarras(QString ruta) { return ruta.replace(QLatin1Char('\\'), QLatin1Char('/')); }
+} // namespace
+
+bool rutaDentroDeRaiz(const QString& ruta, const QString& raiz) {
+    const QString r = conBarras(ruta);
+    for (const QString& paso : r.split(QLatin1Char('/')))
+        if (paso.trimmed() == QLatin1String("..")) return false;
+    return r.startsWith(conBarras(raiz), Qt::CaseInsensitive);
+}
+
+QString NombreImagenWeb(Form& form, const QString& rutaErp) {
     QString ruta = rutaErp;
     ruta.remove(QLatin1Char('"'));
-    // The ERP runs on Windows: its paths may use either separator.
+    const QString raiz = form.edImgBrivon.text();
     QString relativa;
-    if (ruta.isEmpty() || !QFileInfo(QString(ruta).replace(QLatin1Char('\\'), QLatin1Char('/'))).isFile())
+    if (ruta.isEmpty() || !QFileInfo(conBarras(ruta)).isFile()) {
         relativa = kSinFoto;
-    else
-        relativa = ruta.mid(form.edImgBrivon.text().size());
+    } else if (!rutaDentroDeRaiz(ruta, raiz)) {
+        form.mmErrLog.addLine(QStringLiteral("La imagen ") + ruta + QStringLiteral(" está fuera de la carpeta de imágenes ") +
+                              raiz + QStringLiteral("; se usa ") + kSinFoto);
+        relativa = kSinFoto;
+    } else {
+        relativa = ruta.mid(raiz.size());
+    }
     relativa.replace(QLatin1Char('\\'), QLatin1Char('/'));
     return form.edFtpImg.text() + relativa;
 }

@@ -43,8 +43,8 @@ StagingLoad CargarFabricantesWeb(Form& form) {
                row.text(QStringLiteral("nombre")) + QStringLiteral("\"");
     };
     carga.destinos = {
-        {QStringLiteral("codigo"), QStringLiteral("manufacturers.manufacturers_id"), true},
         {QStringLiteral("codigo"), QStringLiteral("manufacturers_info.manufacturers_id"), true},
+        {QStringLiteral("codigo"), QStringLiteral("manufacturers.manufacturers_id"), true},
         {QStringLiteral("nombre"), QStringLiteral("manufacturers.manufacturers_name")},
         {QStringLiteral("imagen"), QStringLiteral("manufacturers.manufacturers_image")},
         {QStringLiteral("paginaweb"), QStringLiteral("manufacturers_info.manufacturers_url")},

@@ -83,7 +83,8 @@ QString ajustarFila(StagingRow& fila, const std::vector<Ajuste>& plan, QStringLi
         QString recorte;
         for (const Ajuste::Columna& c : plan[i].columnas) {
             const FittedValue v = fitValue(valor, c.columna, plan[i].obligatoria);
-            if (!v.refusal.isEmpty()) return c.nombre + QLatin1Char(' ') + v.refusal;
+            // Named by the shop column the value was meant for.
+            if (!v.refusal.isEmpty()) return plan[i].columnas.back().nombre + QLatin1Char(' ') + v.refusal;
             for (const QString& cambio : v.changes) {
                 if (cambio.startsWith(QLatin1String("recortado"))) recorte = cambio;
                 else if (!hechos.contains(cambio)) hechos << cambio;

@@ -40,8 +40,8 @@ StagingLoad CargarIvaWeb() {
     };
     // The name is also the class's description and the rate's, both wider than its title.
     carga.destinos = {
-        {QStringLiteral("codigo"), QStringLiteral("tax_class.tax_class_id"), true},
         {QStringLiteral("codigo"), QStringLiteral("tax_rates.tax_class_id"), true},
+        {QStringLiteral("codigo"), QStringLiteral("tax_class.tax_class_id"), true},
         {QStringLiteral("nombre"), QStringLiteral("tax_class.tax_class_title")},
         {QStringLiteral("nombre"), QStringLiteral("tax_class.tax_class_description")},
         {QStringLiteral("nombre"), QStringLiteral("tax_rates.tax_description")},

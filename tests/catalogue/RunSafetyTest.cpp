@@ -1,0 +1,178 @@
+// What a single ERP record can do to a transfer run: values the shop columns
+// cannot hold, ids that would collide with another kind of category, a row
+// the shop refuses inside a batch. Each costs that record a logged line, never
+// the run; the shop runs in MariaDB's default strict mode.
+#include "catalogue/ShopColumns.h"
+#include "catalogue/StageRunner.h"
+#include "catalogue/ValueFitting.h"
+#include "clients/erp/ErpQuery.h"
+#include "form/ErrorLog.h"
+#include "ini/TextListFile.h"
+#include "catalogue/CatalogueFixture.h"
+
+#include <QSet>
+#include <gtest/gtest.h>
+
+using namespace brivon;
+using brivon::test::CatalogueFixture;
+
+namespace {
+
+using Rows = QList<QStringList>;
+
+ShopColumn texto(qint64 width, const char* charset, bool nullable = true) {
+    return describeColumn("varchar", "varchar", width, width * (QString(charset) == "latin1" ? 1 : 4), charset, nullable, 0, 0);
+}
+ShopColumn entero(const char* type, const char* columnType) {
+    return describeColumn(type, columnType, 0, 0, {}, false, 0, 0);
+}
+ShopColumn decimal(int precision, int scale) {
+    return describeColumn("decimal", "decimal", 0, 0, {}, false, precision, scale);
+}
+
+QSet<QString> asSet(const QStringList& lines) { return {lines.begin(), lines.end()}; }
+
+} // namespace
+
+TEST(ValueFitting, TextIsCutAndCleanedNumbersOutOfRangeRefuseTheRecord) {
+    struct Case {
+        const char* name;
+        QVariant value;
+        ShopColumn column;
+        bool required;
+        QVariant expected;       // when kept
+        int changes;
+        bool refused;
+    };
+    const QString clef = QString::fromUcs4(U"\U0001D11E");
+    const Case cases[] = {
+        {"plain text", "O'Brien \\ 100%", texto(32, "latin1"), false, "O'Brien \\ 100%", 0, false},
+        {"Windows-1252 characters", "€ y ñ", texto(8, "latin1"), false, "€ y ñ", 0, false},
+        {"outside latin1", "✓ listo", texto(8, "latin1"), false, "? listo", 1, false},
+        {"outside the BMP", "a" + clef + "b", texto(8, "latin1"), false, "a?b", 1, false},
+        {"three-byte utf8", "a" + clef + "b", texto(8, "utf8mb3"), false, "a?b", 1, false},
+        {"utf8mb4 holds it", "a" + clef + "b", texto(8, "utf8mb4"), false, "a" + clef + "b", 0, false},
+        {"too long", "abcdefghij", texto(8, "latin1"), false, "abcdefgh", 1, false},
+        {"cut after the clean-up", "✓✓✓✓✓✓✓✓✓✓", texto(4, "latin1"), false, "????", 2, false},
+        {"NULL text, NOT NULL column", QVariant(), texto(8, "latin1", false), false, "", 1, false},
+        {"NULL text, nullable column", QVariant(), texto(8, "latin1"), false, QVariant(), 0, false},
+        {"NULL key", QVariant(), entero("int", "int(11)"), true, {}, 0, true},
+        {"NULL number, NOT NULL column", QVariant(), entero("int", "int(11)"), false, {}, 0, true},
+        {"int at its limit", 2147483647LL, entero("int", "int(11)"), false, 2147483647LL, 0, false},
+        {"int beyond its limit", 2147493000.0, entero("int", "int(11)"), false, {}, 0, true},
+        {"negative into unsigned", -1, entero("int", "int(10) unsigned"), false, {}, 0, true},
+        {"an ERP id in a tinyint", 128, entero("tinyint", "tinyint(4)"), false, {}, 0, true},
+        {"not a number", "12x", entero("int", "int(11)"), false, {}, 0, true},
+        {"decimal that fits", 999.9999, decimal(7, 4), false, 999.9999, 0, false},
+        {"decimal rounding over", 999.99995, decimal(7, 4), false, {}, 0, true},
+        {"decimal far over", 1e20, decimal(7, 4), false, {}, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const FittedValue v = fitValue(c.value, c.column, c.required);
+        EXPECT_EQ(!v.refusal.isEmpty(), c.refused) << v.refusal.toStdString();
+        if (c.refused) continue;
+        EXPECT_EQ(v.value, c.expected);
+        EXPECT_EQ(v.value.isNull(), c.expected.isNull());
+        EXPECT_EQ(v.changes.size(), c.changes) << v.changes.join("; ").toStdString();
+    }
+}
+
+// The ERP holds what a shop in strict mode cannot take, in every built stage.
+// The run goes through; each changed value and each record left out is named
+// in the error log, and what the shop got is what the ERP held, fitted.
+TEST(RunSafety, HostileErpValuesThroughEveryBuiltStage) {
+    CatalogueFixture fx;
+    ASSERT_TRUE(fx.rows("select @@global.sql_mode").value(0).value(0).contains("STRICT_TRANS_TABLES"));
+    fx.set("Carga", "Articulos", true);
+    const QString fabricante = QString::fromUtf8("O'Brien \\ 100% \"Ñandú\" & compañía");   // 34 characters
+    const QString familia = QStringLiteral("Aceites de oliva virgen extra eco");            // 33 characters
+    fx.erpExec("update fabricantes set nombre = 'O''Brien \\ 100% \"Ñandú\" & compañía' where idfabricantes = 1");
+    fx.erpExec("update fabricantes set nombre = null where idfabricantes = 2");
+    fx.erpExec("update familiasarticulos set nombre = '" + familia + "' where idfamiliasarticulos = 1");
+    fx.erpExec("update familiasarticulos set grupofamilia = null where idfamiliasarticulos = 2");
+    fx.erpExec("update tablaiva set porcentajeiva = 99999999 where idtablaiva = 2");
+    // A family in the groups' block (it would overwrite group 1 and be its own
+    // parent), and a group whose category id the shop cannot hold.
+    fx.erpExec("insert into familiasarticulos (idfamiliasarticulos, codigo, nombre, grupofamilia, actividad, "
+               "publicarfamilia) values (10001, 'COL', 'Colisión', 1, 1, 1)");
+    fx.erpExec("insert into gruposfamilias (idgruposfamilias, codigo, nombre) values (2147483000, 'BIG', 'Grupo enorme')");
+    fx.erpExec("insert into familiasarticulos (idfamiliasarticulos, codigo, nombre, grupofamilia, actividad, "
+               "publicarfamilia) values (8, 'HUE', 'Huérfana', 2147483000, 1, 1)");
+
+    Form& f = fx.form();
+    f.userClick("btArtWeb");
+
+    const QStringList texts = fx.h.ui.texts();
+    ASSERT_FALSE(texts.isEmpty());
+    EXPECT_TRUE(texts.last().startsWith("La tienda ha sido actualizada correctamente")) << texts.join("\n").toStdString();
+    EXPECT_EQ(asSet(texts.mid(0, texts.size() - 1)),
+              QSet<QString>({"La categoría (Grupo)2147493000 ha fallado", "La categoría (Familia)CON ha fallado",
+                             "La categoría (Familia)COL ha fallado", "La categoría (Familia)HUE ha fallado",
+                             "El iva R ha fallado"}));
+    EXPECT_FALSE(f.TraspasoIncompleto);
+
+    EXPECT_EQ(fx.rows("select manufacturers_id, manufacturers_name from manufacturers order by 1"),
+              Rows({{"1", fabricante.left(32)}, {"2", ""}, {"3", "Limpiezas Ñandú"}, {"4", "Casa & Menaje"}}));
+    EXPECT_EQ(fx.rows("select c.categories_id, parent_id, categories_name from categories c join categories_description d "
+                      "on d.categories_id = c.categories_id order by 1"),
+              Rows({{"1", "10001", familia.left(32)},
+                    {"3", "10002", "Vinos y cavas"},
+                    {"5", "10003", "Limpieza"},
+                    {"6", "10003", "Menaje de cocina"},
+                    {"10001", "0", "Alimentación seca"},
+                    {"10002", "0", "Bebidas"},
+                    {"10003", "0", "Hogar"}}));
+    EXPECT_EQ(fx.rows("select tax_class_id from tax_class order by 1"), Rows({{"1"}, {"3"}}));
+
+    const QSet<QString> log = asSet(readTextList(fx.h.file(kErrorLogFile)));
+    const QStringList expected = {
+        "El fabricante OLI \"" + fabricante + "\": manufacturers.manufacturers_name recortado a 32 caracteres",
+        "El fabricante BOD \"\": manufacturers.manufacturers_name vacío en lugar de nulo",
+        "La categoría (Familia) ACE \"" + familia + "\": categories_description.categories_name recortado a 32 caracteres",
+        "La categoría (Familia) CON \"Conservas\": no se ha enviado, categories.parent_id le falta el valor",
+        "La categoría (Familia) HUE \"Huérfana\": no se ha enviado, categories.parent_id valor fuera de rango (2147493000)",
+        "La categoría (Grupo) 2147493000 \"Grupo enorme\": no se ha enviado, categories.categories_id valor fuera de "
+        "rango (2147493000)",
+        "La categoría (Familia) COL \"Colisión\": no se ha enviado, el id 10001 coincide con las categorías de los "
+        "grupos de familias y las gamas (10000 en adelante)",
+        "El iva R \"IVA Reducido 10%\": no se ha enviado, tax_rates.tax_rate valor fuera de rango (99999999)",
+    };
+    for (const QString& line : expected) EXPECT_TRUE(log.contains(line)) << line.toStdString();
+    EXPECT_EQ(log.size(), expected.size()) << QStringList(log.values()).join("\n").toStdString();
+}
+
+// Rows go to the shop in batches; a row the shop refuses (here a duplicate
+// key) is found by sending that batch again row by row: it gets its message
+// and its log line, the others are stored.
+TEST(RunSafety, ARowTheShopRefusesCostsOnlyThatRow) {
+    CatalogueFixture fx;
+    fx.connect();
+    Form& f = fx.form();
+    const StagingTable lotes{QStringLiteral("lotesweb"),
+                             QStringLiteral("create table lotesweb (codigo int(11), nombre varchar(8), unique key (codigo))")};
+    StagingLoad carga;
+    carga.insert = QStringLiteral("insert into lotesweb (codigo,nombre) values (:codigo,:nombre)");
+    carga.bind = [](const ErpQuery& row, StagingRow& fila, int) {
+        fila.bind(QStringLiteral("codigo"), row.value(QStringLiteral("codigo")));
+        const QString nombre = row.text(QStringLiteral("nombre"));
+        fila.bind(QStringLiteral("nombre"), nombre == "otra vez" ? QString("✓ otra vez") : nombre);
+    };
+    carga.fallo = [](const ErpQuery& row) { return "El lote " + row.text(QStringLiteral("codigo")) + " ha fallado"; };
+    ejecutarStaging(f, {[](Form& form) {
+                            form.SentenciaSQL = "select idfabricantes as codigo, nombre from fabricantes union all "
+                                                "select 3, 'otra vez' from rdb$database";
+                        },
+                        [&](Form& form) { crearStaging(form, lotes); }, carga});
+
+    EXPECT_EQ(fx.h.ui.texts(), QStringList({"El lote 3 ha fallado"}));
+    EXPECT_EQ(fx.rows("select codigo, nombre from lotesweb order by 1"),
+              Rows({{"1", "Olivares"}, {"2", "Bodegas "}, {"3", "Limpieza"}, {"4", "Casa & M"}, {"5", "Fabrican"},
+                    {"6", "Solo des"}}));
+    const QStringList log = f.mmErrLog.lines();
+    ASSERT_EQ(log.size(), 8) << log.join("\n").toStdString();  // seven names cut, one row refused
+    EXPECT_EQ(log[0], "El lote 1: nombre recortado a 8 caracteres");
+    EXPECT_EQ(log[6], "El lote 3: nombre caracteres que la tienda no admite cambiados por \"?\", recortado a 8 caracteres");
+    EXPECT_TRUE(log[7].startsWith("El lote 3 ha fallado: Duplicate entry '3'")) << log[7].toStdString();
+    fx.store.exec("drop table lotesweb");
+}
