@@ -272,6 +272,7 @@ TEST(ProductsStage, HostileTextsArriveAsTheyAre) {
     EXPECT_EQ(fx.rows("select products_name, products_description from products_description where products_id = 2"),
               Rows({{nombre, "a\\' b\\n%%"}}));
     EXPECT_EQ(fx.rows("select products_model from products where products_id = 2"), Rows({{""}}));
+
 }
 
 // An article with an eleventh web tariff stops the whole run with the

@@ -132,6 +132,12 @@ StagingLoad CargarFormatosWeb(Form& form) {
     carga.fallo = [](const ErpQuery& row) {
         return QStringLiteral("El formato ") + row.text(QStringLiteral("codigo")) + QStringLiteral(" ha fallado");
     };
+    carga.destinos = {
+        {QStringLiteral("codigo"), QStringLiteral("products_options_values.products_options_values_id"), true},
+        {QStringLiteral("articulo"), QStringLiteral("products_options.products_options_id"), true},
+        {QStringLiteral("obs"), QStringLiteral("products_options.products_options_name")},
+        {QStringLiteral("precioart"), QStringLiteral("products_attributes.options_values_price")},
+    };
     return carga;
 }
 

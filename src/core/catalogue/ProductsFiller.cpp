@@ -19,8 +19,6 @@ namespace brivon {
 namespace {
 
 constexpr int kRanuras = 10;  // price slots of the staging table and of the shop add-on
-constexpr int kAnchoImagen = 64;  // products_image of the shop
-
 
 QString s(const char* text) { return QString::fromUtf8(text); }
 
@@ -74,19 +72,12 @@ struct ArticuloEnCurso {
     QVariant ultimaTarifa; // the tariff of the last row taken
 };
 
-void enlazarPrimeraFila(Form& form, const ErpQuery& row, StagingRow& insert) {
+void enlazarPrimeraFila(const Form& form, const ErpQuery& row, StagingRow& insert) {
     insert.bind(s("codigo"), valorErp(row, s("idarticulos")));
     insert.bind(s("codigo_brivon"), valorErp(row, s("codigo")));
     insert.bind(s("nombre"), textoRecortado(row, form.rbNombreSi.checked() ? s("nombre") : s("subtitulo_web")));
     insert.bind(s("modelo"), textoErp(row, form.rbPartNumberSi.checked() ? s("partnumber") : s("subtitulo_web")));
-    QString imagen = NombreImagenWeb(form, row.text(s("IMAGEN_REDUCIDA_WEB")));
-    if (imagen.size() > kAnchoImagen) {
-        // The staging column is wider than the shop's: cut here, so that the
-        // merge never meets a value its column cannot hold.
-        form.mmErrLog.addLine(s("El artículo ") + row.text(s("codigo")) + s(": la imagen \"") + imagen +
-                              s("\" tiene más de 64 caracteres y se ha recortado."));
-        imagen.truncate(kAnchoImagen);
-    }
+    const QString imagen = NombreImagenWeb(form, row.text(s("IMAGEN_REDUCIDA_WEB")));
     insert.bind(s("imagen_red"), imagen);
     insert.bind(s("imagen_amp"), imagen);
     insert.bind(s("texto"), textoErp(row, s("texto_web")));
@@ -156,7 +147,30 @@ StagingLoad CargarArticulosWeb(Form& form) {
     carga.fallo = [articulo](const ErpQuery&) {
         return QStringLiteral("El artículo ") + articulo->codigo + QStringLiteral(" ha fallado");
     };
+    carga.registro = [articulo](const ErpQuery&) { return QStringLiteral("El artículo ") + articulo->codigo; };
+    // Values are fitted to the shop columns they end in; a record without its
+    // key or family is left out.
+    carga.destinos = {
+        {s("codigo"), s("products.products_id"), true},
+        {s("codigo"), s("products_description.products_id"), true},
+        {s("familia"), s("products_to_categories.categories_id"), true},
+        {s("codigo_brivon"), s("products.products_codigo_brivon")},
+        {s("nombre"), s("products_description.products_name")},
+        {s("modelo"), s("products.products_model")},
+        {s("imagen_red"), s("products.products_image")},
+        {s("descripcion"), s("products_description.products_description")},
+        {s("precio"), s("products.products_price")},
+        {s("cantidad"), s("products.products_quantity")},
+        {s("peso"), s("products.products_weight")},
+        {s("iva"), s("products.products_tax_class_id")},
+        {s("fabricante"), s("products.manufacturers_id")},
+        {s("gama"), s("products.brand_id")},
+        {s("precio_oferta"), s("specials.specials_new_products_price")},
+    };
+    for (int k = 2; k <= kRanuras; ++k)
+        carga.destinos.push_back({s("precio") + QString::number(k), s("products.products_price_") + QString::number(k)});
     carga.prefijoProgreso = QStringLiteral("Artículo ");
+    carga.total = [](Form& f) { return totalFilasArticulos(f); };
     return carga;
 }
 

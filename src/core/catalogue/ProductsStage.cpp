@@ -6,6 +6,7 @@
 #include "catalogue/ProductChoices.h"
 #include "catalogue/TariffsStage.h"
 #include "catalogue/TransferContext.h"
+#include "clients/erp/ErpDb.h"
 #include "clients/erp/ErpQuery.h"
 #include "clients/store/StoreStatement.h"
 
@@ -185,6 +186,30 @@ void ConsultaArticulos(Form& form) {
                            "tarifas.predet_web, tarifasarticulos.tarifa ");
     }
     form.SentenciaSQL += QStringLiteral(" order by articulos.idarticulos, tarifas.predet_web desc, tarifasarticulos.tarifa ");
+}
+
+int totalFilasArticulos(Form& form) {
+    const QString seleccion = form.SentenciaSQL;
+    QString sql = QStringLiteral("select count(*) from ((articulos left join tarifasarticulos on "
+                                 "articulos.idarticulos=tarifasarticulos.articulo ");
+    sql += tarifaUnica(form);
+    sql += QStringLiteral(") left join intervalostarifasarticulos on tarifasarticulos.idtarifasarticulos="
+                          "intervalostarifasarticulos.tarifaarticulo) ");
+    sql += desdeActividades(form);
+    sql += QStringLiteral(" articulos.DESCATALOGADO = 0 and ");
+    if (soloPublicarWeb(form)) sql += QStringLiteral("articulos.PUBLICAR_ARTICULO_WEB=1 and ");
+    sql += QStringLiteral("intervalostarifasarticulos.desde=1 ");
+    if (form.rbTarifas.checked())
+        sql += QStringLiteral("and tarifasarticulos.tarifa in (select idtarifas from tarifas where (uso_web = 1)) ");
+    form.SentenciaSQL = sql;
+    FiltroFechasArticulos(form, QStringLiteral("articulos"));
+    sql = form.SentenciaSQL;
+    form.SentenciaSQL = seleccion;
+    ErpQuery cuenta = form.erp().query(sql);
+    cuenta.open();
+    const int total = cuenta.next() ? cuenta.value(0).toInt() : 0;
+    cuenta.close();
+    return total;
 }
 
 void CrearArticulosWeb(Form& form) { crearStaging(form, kArticulosWeb); }

@@ -16,6 +16,9 @@ void CrearArticulosWeb(Form& form);
 // One staged row per article: its first tariff row gives precio and tarifa,
 // the following ones precio2/tarifa2 to precio10/tarifa10.
 StagingLoad CargarArticulosWeb(Form& form);
+// The rows of the articles select, counted over its tables and conditions
+// without its sort, grouping, warehouses and texts.
+int totalFilasArticulos(Form& form);
 
 void ConsultaArticulosExistentes(Form& form);
 void CrearArticulosExistentesWeb(Form& form);
