@@ -72,7 +72,7 @@ struct ArticuloEnCurso {
     QVariant ultimaTarifa; // the tariff of the last row taken
 };
 
-void enlazarPrimeraFila(const Form& form, const ErpQuery& row, StagingRow& insert) {
+void enlazarPrimeraFila(Form& form, const ErpQuery& row, StagingRow& insert) {
     insert.bind(s("codigo"), valorErp(row, s("idarticulos")));
     insert.bind(s("codigo_brivon"), valorErp(row, s("codigo")));
     insert.bind(s("nombre"), textoRecortado(row, form.rbNombreSi.checked() ? s("nombre") : s("subtitulo_web")));
