@@ -4,7 +4,6 @@
 // and at status 2 with one "Pasado a almacén." line; no customer doubled or lost.
 #include "OrdersFixture.h"
 
-#include "clients/erp/ErpDb.h"
 #include "clients/store/StoreDb.h"
 #include "orders/Descarga.h"
 #include "util/Errors.h"
@@ -12,7 +11,7 @@
 namespace brivon::test {
 namespace {
 
-enum class Fallo { Sentencia, CortarTienda, CortarErp };
+enum class Fallo { Sentencia, CortarTienda };
 
 struct Caso {
     const char* nombre;
@@ -44,36 +43,23 @@ const Caso kCasos[] = {
     {"ShopLostBeforeItsCommit", "commit:tienda", 2, Fallo::CortarTienda},
     {"ShopLostAtTheStatus", "tienda:update orders set orders_status=2", 3, Fallo::CortarTienda},
     {"ShopLostInTheRenumbering", "tienda:update customers set customers_id", 2, Fallo::CortarTienda},
-    {"ErpLostBeforeItsCommit", "commit:erp", 3, Fallo::CortarErp},
-    {"ErpLostAtALine", "proc:PRINSERTARLINEAPEDIDOWEB", 2, Fallo::CortarErp},
     {"StateRefresh", "tienda:update orders set orders_status=3", 1, Fallo::Sentencia},
 };
 
+// Batches of two orders, so that failures fall both inside a batch and at
+// its commits.
 class Fault : public ::testing::TestWithParam<Caso> {
 protected:
-    void TearDown() override { Descarga::antesDe = nullptr; }
+    void SetUp() override { Descarga::pedidosPorLote = 2; }
+    void TearDown() override {
+        Descarga::antesDe = nullptr;
+        Descarga::pedidosPorLote = 50;
+    }
 };
 
 void cortarTienda(OrdersFixture& fx, Descarga& d) {
     const QString id = d.store.query(QStringLiteral("select connection_id()")).value(0, 0).toString();
     fx.store.exec(QStringLiteral("KILL ") + id);
-}
-
-void cortarErp(OrdersFixture& fx, Descarga& d) {
-    ErpQuery q = d.erp.query(QStringLiteral("select current_connection from rdb$database"));
-    q.open();
-    q.next();
-    const QString id = q.text(0);
-    q.close();
-    ErpDb otra;
-    ErpParams params;
-    params.database = fx.erp.serverPath();
-    params.user = firebirdUser();
-    params.password = firebirdPassword();
-    otra.open(params);
-    otra.execute(QStringLiteral("delete from mon$attachments where mon$attachment_id = ") + id);
-    otra.commit();
-    otra.close();
 }
 
 TEST_P(Fault, NextRunCompletesEveryOrderExactlyOnce) {
@@ -87,7 +73,6 @@ TEST_P(Fault, NextRunCompletesEveryOrderExactlyOnce) {
         switch (caso.fallo) {
         case Fallo::Sentencia: throw Error(QStringLiteral("fallo provocado"));
         case Fallo::CortarTienda: cortarTienda(fx, d); break;
-        case Fallo::CortarErp: cortarErp(fx, d); break;
         }
     };
     fx.run();

@@ -59,6 +59,9 @@ public:
     // "erp:" and the SQL text, "proc:" and the procedure's name, or
     // "commit:erp" / "commit:tienda"; fault-injection tests fail the run there.
     static inline std::function<void(Descarga&, const QString&)> antesDe;
+    // Orders are committed in batches of this many, or after this long.
+    static inline int pedidosPorLote = 50;
+    static inline int msPorLote = 2000;
     void punto(const QString& que) {
         if (antesDe) antesDe(*this, que);
     }

@@ -11,6 +11,7 @@
 #include "orders/PedidosWeb.h"
 #include "util/Errors.h"
 
+#include <QElapsedTimer>
 #include <QSet>
 
 namespace brivon {
@@ -58,22 +59,41 @@ bool conexionesVivas(Descarga& d) {
         q.open();
         q.next();
         q.close();
-        d.erp.commit();
         return true;
     } catch (const std::exception&) {
         return false;
     }
 }
 
-// One web order, in its own pair of transactions.
-void DescargarPedido(Descarga& d, qint64 ordersId) {
-    d.store.begin();
-    const auto pedido = leerPedidoWeb(d, ordersId);
-    if (!pedido) {
-        // Another run took it since the list was read.
-        d.store.rollback();
-        return;
+// Each order starts with a savepoint in both databases, so that a failed
+// order is undone alone while the orders before it in the batch stay.
+void marcarPunto(Descarga& d) {
+    if (!d.store.inTransaction()) d.store.begin();
+    d.store.exec(QStringLiteral("savepoint pedido"));
+    d.erp.execute(QStringLiteral("savepoint pedido"));
+}
+
+bool volverAlPunto(Descarga& d) noexcept {
+    try {
+        d.store.exec(QStringLiteral("rollback to savepoint pedido"));
+        d.erp.execute(QStringLiteral("rollback to savepoint pedido"));
+        return true;
+    } catch (const std::exception&) {
+        return false;
     }
+}
+
+// The ERP first: should the shop's commit fail, the next run finds the ERP
+// orders by their web order ids and only marks the web orders.
+void confirmarLote(Descarga& d) {
+    if (d.erp.inTransaction()) d.confirmarErp();
+    if (d.store.inTransaction()) d.confirmarTienda();
+}
+
+// One web order inside the current batch.
+void DescargarPedido(Descarga& d, qint64 ordersId) {
+    const auto pedido = leerPedidoWeb(d, ordersId);
+    if (!pedido) return;  // another run took it since the list was read
     qint64 cliente = pedido->cliente();
     if (d.form.cbClientesAutomaticos.checked()) cliente = PasoCliente(d, *pedido);
     if (const qint64 existente = PedidoErpExistente(d, ordersId))
@@ -81,18 +101,23 @@ void DescargarPedido(Descarga& d, qint64 ordersId) {
     else
         CrearPedidoBrivon(d, *pedido, cliente);
     MarcarPedidoDescargado(d, ordersId);
-    d.confirmarErp();
-    d.confirmarTienda();
 }
 
 void CrearPedidosBrivon(Descarga& d, const QList<qint64>& pedidos) {
     Form& f = d.form;
+    QElapsedTimer reloj;
+    reloj.start();
+    int enLote = 0;
     for (const qint64 id : pedidos) {
+        marcarPunto(d);
         try {
             DescargarPedido(d, id);
+            ++enLote;
         } catch (const std::exception& e) {
-            deshacer(d);
-            if (!conexionesVivas(d)) throw;
+            if (!volverAlPunto(d) || !conexionesVivas(d)) {
+                deshacer(d);
+                throw;
+            }
             const QString linea =
                 QStringLiteral("El pedido ") + QString::number(id) + QStringLiteral(" ha fallado: ") + textoError(e);
             d.fallos << linea;
@@ -101,9 +126,15 @@ void CrearPedidosBrivon(Descarga& d, const QList<qint64>& pedidos) {
             lineas << QString(linea).replace(QLatin1Char('\n'), QLatin1Char(' ')).remove(QLatin1Char('\r'));
             f.mmErrLog.setLines(lineas);
         }
+        if (enLote >= Descarga::pedidosPorLote || reloj.elapsed() >= Descarga::msPorLote) {
+            confirmarLote(d);
+            enLote = 0;
+            reloj.restart();
+        }
         f.Pedidos2.setPosition(f.Pedidos2.position() + 1);
         f.ui().processEvents();
     }
+    confirmarLote(d);
 }
 
 void pasoGauge(Form& f) {
@@ -167,8 +198,7 @@ void descargar(Form& f) {
             EtapaDescarga = 1;
             d.store.begin();
             ActualizarEstadosWeb(d);
-            d.confirmarErp();
-            d.confirmarTienda();
+            confirmarLote(d);
             pasoGauge(f);
         }
         soltarCerrojo(d.store);

@@ -3,13 +3,14 @@
 // shop's paid web orders become ERP sales orders, each exactly once, and the
 // ERP's order states go back to the shop.
 //
-// Unit of work: one web order. Its ERP side (customer registration, delivery
-// address, header, lines, recalculation) and its shop side (customer
-// renumbering, address ids, status 2 with its history line) are each one
-// transaction, and the ERP is committed first. A failure before the ERP
-// commit leaves nothing; a failure between the two commits leaves an ERP
-// order whose web order is still downloadable, and the next run finds that
-// ERP order by its web order id and only marks the web order.
+// Unit of work: one web order, inside a batch. Each order starts with a
+// savepoint in both databases; a failed order goes back to its savepoints
+// (costing that order a logged line) while the batch's other orders stay.
+// A batch (50 orders, or two seconds of work) is committed in the ERP first
+// and in the shop second. A failure before the ERP commit leaves nothing of
+// the batch; a failure between the two commits leaves ERP orders whose web
+// orders are still downloadable, and the next run finds each such ERP order
+// by its web order id and only marks the web order.
 #include <QString>
 
 namespace brivon {
