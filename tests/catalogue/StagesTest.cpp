@@ -207,7 +207,7 @@ TEST(StageRunner, LongFillersStreamTheRowsAndShowTheirProgress) {
     };
     carga.fallo = [](const ErpQuery&) { return QString(); };
     carga.prefijoProgreso = QStringLiteral("Campo ");
-    ejecutarStaging(f, {[](Form& form) { form.SentenciaSQL = "select rdb$field_name as nombre from rdb$fields"; },
+    ejecutarStaging(f, {[](Form& form) { form.SentenciaSQL = "select rdb$field_name as nombre from rdb$fields order by 1"; },
                         [&](Form& form) { crearStaging(form, campos); }, carga});
 
     const int total = fx.rows("select count(*) from camposweb").value(0).value(0).toInt();
