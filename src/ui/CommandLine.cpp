@@ -15,6 +15,8 @@ std::optional<CommandLine> parseCommandLine(const QStringList& arguments, QStrin
         };
         if (arg == QLatin1String("--headless")) {
             line.headless = true;
+        } else if (arg == QLatin1String("--keep-running")) {
+            line.keepRunning = true;
         } else if (arg == QLatin1String("--dir")) {
             const auto v = value();
             if (!v) return std::nullopt;
@@ -59,7 +61,7 @@ std::optional<CommandLine> parseCommandLine(const QStringList& arguments, QStrin
 QString commandLineUsage() {
     return QStringLiteral(
         "usage: brivon-osc [--dir DIR] [--headless] [--set NAME=VALUE]... [--click NAME]...\n"
-        "                  [--answer yes|no] [--file PATH] [--print NAME]...\n");
+        "                  [--answer yes|no] [--file PATH] [--print NAME]... [--keep-running]\n");
 }
 
 } // namespace brivon

@@ -1,7 +1,7 @@
 #pragma once
 // The program's command line:
 //   brivon-osc [--dir DIR] [--headless] [--set NAME=VALUE]... [--click NAME]...
-//              [--answer yes|no] [--file PATH] [--print NAME]...
+//              [--answer yes|no] [--file PATH] [--print NAME]... [--keep-running]
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -16,6 +16,7 @@ struct CommandLine {
     bool answerYes = true;
     std::optional<QString> file;    // what open and save dialogs return
     QStringList prints;
+    bool keepRunning = false;       // headless: keep the timers going until SIGTERM or SIGINT
 };
 
 // Parses the arguments after the program name; on error returns nullopt and sets the reason.

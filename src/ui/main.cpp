@@ -5,6 +5,7 @@
 #include "MainWindow.h"
 #include "QtUi.h"
 #include "ScriptRunner.h"
+#include "TimerTicks.h"
 #include "app/App.h"
 
 #include <QApplication>
@@ -27,10 +28,23 @@ int runHeadless(int argc, char** argv, const brivon::CommandLine& line, const QS
         return 2;
     }
     bool quit = false;
-    app.form().quitApplication = [&quit] { quit = true; };
+    app.form().quitApplication = [&quit, &line] {
+        quit = true;
+        if (line.keepRunning) QCoreApplication::exit(0);
+    };
     app.start();
     brivon::applySets(app.form(), line);
     brivon::applyClicks(app.form(), line);
+    if (line.keepRunning && !quit) {
+        // Unattended: the timers run until SIGTERM or SIGINT; the run under
+        // way finishes, everything is disconnected and the exit status is 0.
+        brivon::TimerTicks ticks(app);
+        ticks.quitOnStopSignal();
+        application.exec();
+        brivon::printNames(app.form(), line, out);
+        if (!quit) app.closeWindow();
+        return 0;
+    }
     brivon::printNames(app.form(), line, out);
     if (!quit) app.closeWindow();
     return ui.errorShown() || app.form().TraspasoIncompleto ? 1 : 0;
@@ -48,6 +62,7 @@ int runWindow(int argc, char** argv, const brivon::CommandLine& line, const QStr
     }
     brivon::MainWindow window(app);
     ui.setParentWidget(&window);
+    brivon::TimerTicks ticks(app);
     app.start();
     window.show();
     brivon::applySets(app.form(), line);

@@ -37,6 +37,7 @@ App::App(Ui& ui, const Clock& clock, const QString& programDir) : form_(ui, cloc
     registerShippingZones(form_);
     registerStoreDeletion(form_);
     registerOrders(form_);
+    registerTimers(form_, timers_);
     form_.on("btSalir", ControlEvent::Click, [this](const QString&) {
         if (form_.quitApplication) form_.quitApplication();
     });
@@ -63,6 +64,7 @@ void App::applyDesignState() {
 
 void App::start() {
     applyDesignState();
+    timers_.stopAll();
     form_.SoloPreciosStock = false;
     form_.Temporizador1EnCurso = false;
     form_.Temporizador2EnCurso = false;

@@ -2,6 +2,7 @@
 // The program: the form with every operation bound to its controls, the
 // start-up and the window's close.
 #include "form/Form.h"
+#include "scheduler/Timers.h"
 
 namespace brivon {
 
@@ -14,10 +15,15 @@ public:
     void start();
     // The window's close button: disconnects everything silently.
     void closeWindow();
+    // The timers look at the clock; the window or the headless loop calls this
+    // several times a second.
+    void tick() { timers_.tick(); }
+    Timers& timers() { return timers_; }
 
 private:
     void applyDesignState();
     Form form_;
+    Timers timers_{form_};
 };
 
 } // namespace brivon

@@ -16,7 +16,9 @@ constexpr int eventIndex(ControlEvent event) { return static_cast<int>(event); }
 Form::Form(Ui& ui, const Clock& clock, QString programDir)
     : ui_(ui), clock_(clock), programDir_(QDir::cleanPath(std::move(programDir))),
       store_(std::make_unique<StoreDb>()), ftp_(std::make_unique<FtpClient>()),
-      erp_(std::make_unique<ErpDb>()) {}
+      erp_(std::make_unique<ErpDb>()), history_(programFile(kHistoryFile)) {
+    history_.secrets = [this] { return QStringList{edClave.text(), edFtpClave.text(), edPassBrivon.text(), edPass.text()}; };
+}
 
 Form::~Form() = default;
 
@@ -79,7 +81,26 @@ void Form::fire(const QString& controlName, ControlEvent event, const QString& s
     const auto it = handlers_[eventIndex(event)].constFind(controlName);
     if (it == handlers_[eventIndex(event)].constEnd()) return;
     const Handler handler = it.value();  // a copy: the handler may rebind events
-    handler(sender.isEmpty() ? controlName : sender);
+    const QString process = event == ControlEvent::Click ? RunHistory::processName(controlName) : QString();
+    if (process.isEmpty()) {
+        handler(sender.isEmpty() ? controlName : sender);
+        return;
+    }
+    // A run button: the outermost one opens a history line, inner ones add to it.
+    history_.begin(QStringLiteral("Manual"), clock_.now());
+    history_.process(process);
+    try {
+        handler(sender.isEmpty() ? controlName : sender);
+    } catch (const Error& e) {
+        history_.failed(e.message());
+        history_.end(clock_.now());
+        throw;
+    } catch (const std::exception& e) {
+        history_.failed(QString::fromLocal8Bit(e.what()));
+        history_.end(clock_.now());
+        throw;
+    }
+    history_.end(clock_.now());
 }
 
 void Form::controlClickedByValue(Control& control) { click(control.name()); }
@@ -119,21 +140,26 @@ void Form::runGuarded(const std::function<void()>& operation) {
     }
 }
 
-MsgResult Form::showMessage(const QString& text) { return ui_.show({kAppTitle, text, MsgIcon::None, MsgButtons::Ok}); }
+MsgResult Form::show(const Message& message) {
+    history_.message(message);
+    return ui_.show(message);
+}
+
+MsgResult Form::showMessage(const QString& text) { return show({kAppTitle, text, MsgIcon::None, MsgButtons::Ok}); }
 
 MsgResult Form::showInfo(const QString& caption, const QString& text) {
-    return ui_.show({caption, text, MsgIcon::Information, MsgButtons::Ok});
+    return show({caption, text, MsgIcon::Information, MsgButtons::Ok});
 }
 
 MsgResult Form::showError(const QString& caption, const QString& text) {
-    return ui_.show({caption, text, MsgIcon::Error, MsgButtons::Ok});
+    return show({caption, text, MsgIcon::Error, MsgButtons::Ok});
 }
 
 MsgResult Form::ask(const QString& caption, const QString& text, MsgIcon icon, MsgButtons buttons) {
-    return ui_.show({caption, text, icon, buttons});
+    return show({caption, text, icon, buttons});
 }
 
-void Form::showStandardError(const QString& text) { ui_.show({kAppTitle, text, MsgIcon::Error, MsgButtons::Ok}); }
+void Form::showStandardError(const QString& text) { show({kAppTitle, text, MsgIcon::Error, MsgButtons::Ok}); }
 
 void Form::setFocus(const QString& controlName) {
     focused_ = controlName;

@@ -4,6 +4,7 @@
 // sender. Operations live with their subsystem and receive the form.
 #include "form/Control.h"
 #include "form/Ports.h"
+#include "form/RunHistory.h"
 #include "form/TariffRow.h"
 
 #include <QDateTime>
@@ -77,6 +78,8 @@ public:
     // A broken FTP client is thrown away and replaced by a new, unconnected one.
     void replaceFtpClient();
     ErpDb& erp() { return *erp_; }
+    // Historial.log: the click dispatch and the message boxes feed it.
+    RunHistory& history() { return history_; }
 
     // Controls by name, in declaration order.
     Control* control(const QString& name) const;
@@ -109,6 +112,7 @@ public:
     MsgResult showError(const QString& caption, const QString& text);
     MsgResult ask(const QString& caption, const QString& text, MsgIcon icon, MsgButtons buttons);
     void showStandardError(const QString& text);
+    MsgResult show(const Message& message);
 
     // Focus: the control the logic last asked to focus.
     const QString& focusedControl() const { return focused_; }
@@ -143,6 +147,7 @@ private:
     std::unique_ptr<StoreDb> store_;
     std::unique_ptr<FtpClient> ftp_;
     std::unique_ptr<ErpDb> erp_;
+    RunHistory history_;
 };
 
 } // namespace brivon

@@ -1,0 +1,124 @@
+#include "form/RunHistory.h"
+
+#include "util/Cp1252.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+namespace brivon {
+
+namespace {
+
+// One line of text: the message's line breaks become " / ", runs of blanks one blank.
+QString flat(const QString& text) {
+    QString result = text;
+    result.replace(QLatin1String("\r\n"), QLatin1String("\r"));
+    result.replace(QLatin1Char('\n'), QLatin1Char('\r'));
+    QStringList parts = result.split(QLatin1Char('\r'), Qt::SkipEmptyParts);
+    for (QString& p : parts) p = p.simplified();
+    parts.removeAll(QString());
+    return parts.join(QLatin1String(" / "));
+}
+
+QString duration(qint64 ms) {
+    const qint64 s = (ms + 500) / 1000;
+    if (s < 60) return QStringLiteral("%1 s").arg(s);
+    return QStringLiteral("%1 min %2 s").arg(s / 60).arg(s % 60);
+}
+
+} // namespace
+
+RunHistory::RunHistory(QString path, qint64 maxBytes) : path_(std::move(path)), maxBytes_(maxBytes) {}
+
+QString RunHistory::processName(const QString& controlName) {
+    static const QHash<QString, QString> names = {
+        {QStringLiteral("btArtWeb"), QStringLiteral("Artículos")},
+        {QStringLiteral("btCliWeb"), QStringLiteral("Clientes")},
+        {QStringLiteral("btTraspasarTodo"), QStringLiteral("Traspasar todo")},
+        {QStringLiteral("btDescPed"), QStringLiteral("Pedidos")},
+        {QStringLiteral("btTraspPortes"), QStringLiteral("Traspasar portes")},
+        {QStringLiteral("btBorrarCli"), QStringLiteral("Borrar clientes")},
+        {QStringLiteral("btBorrarArt"), QStringLiteral("Borrar artículos")},
+        {QStringLiteral("btBorrarPedidos"), QStringLiteral("Borrar pedidos")},
+        {QStringLiteral("btBorrarTodo"), QStringLiteral("Borrar todo")},
+        {QStringLiteral("btAceptar"), QStringLiteral("Preconfigurar tienda")},
+        {QStringLiteral("btnScriptsOsC"), QStringLiteral("Scripts OsC")},
+    };
+    return names.value(controlName);
+}
+
+void RunHistory::begin(const QString& origin, const QDateTime& now) {
+    if (depth_++ > 0) return;
+    origin_ = origin;
+    start_ = now;
+    processes_.clear();
+    lastInfo_.clear();
+    error_.clear();
+}
+
+void RunHistory::process(const QString& name) {
+    if (active() && !processes_.contains(name)) processes_.append(name);
+}
+
+void RunHistory::message(const Message& message) {
+    if (!active()) return;
+    const QString text = flat(message.text);
+    if (message.icon == MsgIcon::Error) {
+        if (error_.isEmpty()) error_ = text;  // the first error is the cause; later ones follow from it
+    } else if (!text.isEmpty()) {
+        lastInfo_ = text;
+    }
+}
+
+void RunHistory::failed(const QString& text) {
+    if (active() && error_.isEmpty()) error_ = flat(text);
+}
+
+void RunHistory::end(const QDateTime& now) {
+    if (depth_ == 0) return;
+    if (--depth_ > 0) return;
+    try {
+        append(line(now));
+    } catch (...) {
+        // The history never costs a run: a folder that cannot be written loses the line.
+    }
+}
+
+QString RunHistory::line(const QDateTime& end) const {
+    QString result;
+    if (!error_.isEmpty()) result = QStringLiteral("Error: ") + error_;
+    else if (!lastInfo_.isEmpty()) result = QStringLiteral("Correcto: ") + lastInfo_;
+    else result = QStringLiteral("Correcto");
+    QString text = QStringList{start_.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")), origin_,
+                               processes_.isEmpty() ? QStringLiteral("-") : processes_.join(QLatin1String(", ")),
+                               duration(start_.msecsTo(end)), result}
+                       .join(QLatin1String(" | "));
+    if (secrets)
+        for (const QString& secret : secrets())
+            if (secret.size() >= 3) text.replace(secret, QLatin1String("***"));
+    return text;
+}
+
+void RunHistory::append(const QString& line) {
+    const QByteArray bytes = encodeCp1252(line) + "\r\n";
+    QFile file(path_);
+    if (!file.open(QIODevice::Append)) return;
+    file.write(bytes);
+    const qint64 size = file.size();
+    file.close();
+    if (size <= maxBytes_) return;
+
+    // Over the bound: keep the newest lines that fill three quarters of it.
+    if (!file.open(QIODevice::ReadOnly)) return;
+    const QByteArray all = file.readAll();
+    file.close();
+    qsizetype from = all.size() - maxBytes_ * 3 / 4;
+    from = all.indexOf('\n', from);
+    if (from < 0) return;
+    QSaveFile out(path_);
+    if (!out.open(QIODevice::WriteOnly)) return;
+    out.write(all.mid(from + 1));
+    out.commit();
+}
+
+} // namespace brivon

@@ -1,0 +1,56 @@
+#pragma once
+// Historial.log: one line for every run (transfer, customers, order download,
+// shipping copy, deletion, pre-configuration, schema scripts), whether a
+// person or a timer started it. The form's click dispatch opens a run at the
+// outermost run button; a timer opens one around its whole sequence. The
+// line holds the start, the origin, the processes, the duration and the
+// summary or error message the run showed. Windows-1252, bounded in size.
+#include "form/Ports.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace brivon {
+
+inline const QString kHistoryFile = QStringLiteral("Historial.log");
+
+class RunHistory {
+public:
+    // The file is kept below maxBytes by dropping its oldest lines.
+    explicit RunHistory(QString path, qint64 maxBytes = 256 * 1024);
+
+    // The run buttons and the name each takes in a history line; empty when
+    // the control does not start a run.
+    static QString processName(const QString& controlName);
+
+    bool active() const { return depth_ > 0; }
+    // Opens a run (or, inside one, nests); origin says who started it.
+    void begin(const QString& origin, const QDateTime& now);
+    void process(const QString& name);
+    void message(const Message& message);
+    void failed(const QString& text);
+    // Closes the innermost level; the outermost writes the line.
+    void end(const QDateTime& now);
+
+    // Texts never written into the file (the passwords of the moment).
+    std::function<QStringList()> secrets;
+
+    // The line for a run, without the line end.
+    QString line(const QDateTime& end) const;
+
+private:
+    void append(const QString& line);
+
+    QString path_;
+    qint64 maxBytes_;
+    int depth_ = 0;
+    QString origin_;
+    QDateTime start_;
+    QStringList processes_;
+    QString lastInfo_;
+    QString error_;
+};
+
+} // namespace brivon
