@@ -176,3 +176,27 @@ TEST(RunSafety, ARowTheShopRefusesCostsOnlyThatRow) {
     EXPECT_TRUE(log[7].startsWith("El lote 3 ha fallado: Duplicate entry '3'")) << log[7].toStdString();
     fx.store.exec("drop table lotesweb");
 }
+
+// The run creates every staging table with an index on the columns its merges
+// look up (a switch-off over an unindexed staging table is a dependent
+// subquery per shop row), and drops them all at its end.
+TEST(RunSafety, TheRunsStagingTablesComeWithTheirIndices) {
+    CatalogueFixture fx;
+    fx.connect();
+    StoreDb& store = fx.form().store();
+    crearTablasDelTraspaso(store);
+    for (const StagingTable* tabla : tablasDelTraspaso()) {
+        SCOPED_TRACE(tabla->name.toStdString());
+        QStringList indexed;
+        for (const QStringList& r : fx.rows("select group_concat(column_name order by seq_in_index) from "
+                                            "information_schema.statistics where table_schema = database() and "
+                                            "table_name = '" + tabla->name + "' group by index_name order by 1"))
+            indexed << r.value(0);
+        QStringList expected = tabla->indices;
+        expected.sort();
+        EXPECT_EQ(indexed, expected);
+    }
+    EXPECT_EQ(fx.stagingTables().size(), qsizetype(tablasDelTraspaso().size()));
+    borrarTablasDelTraspaso(store);
+    EXPECT_TRUE(fx.stagingTables().isEmpty());
+}

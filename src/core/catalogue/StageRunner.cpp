@@ -137,8 +137,7 @@ void crearStaging(Form& form, const StagingTable& tabla) {
     StoreDb& store = form.store();
     if (!store.inTransaction()) {
         store.exec(tabla.drop());
-        store.exec(tabla.create);
-        for (const QString& sql : tabla.addIndices()) store.exec(sql);
+        store.exec(tabla.createWithIndices());
     }
     store.exec(tabla.empty());
 }

@@ -120,11 +120,12 @@ const StagingTable kClientesEnvioWeb{
 
 const StagingTable kPortesWeb{QStringLiteral("portesweb"), QStringLiteral("create table portesweb (cadena longtext)")};
 
-QStringList StagingTable::addIndices() const {
-    QStringList statements;
-    for (const QString& columns : indices)
-        statements << QStringLiteral("alter table ") + name + QStringLiteral(" add index (") + columns + QStringLiteral(")");
-    return statements;
+QString StagingTable::createWithIndices() const {
+    const qsizetype close = create.lastIndexOf(QLatin1Char(')'));
+    if (indices.isEmpty() || close < 0) return create;
+    QString keys;
+    for (const QString& columns : indices) keys += QStringLiteral(", index (") + columns + QStringLiteral(")");
+    return create.left(close) + keys + create.mid(close);
 }
 
 const std::vector<const StagingTable*>& tablasDelTraspaso() {
@@ -140,8 +141,7 @@ const std::vector<const StagingTable*>& tablasDelTraspaso() {
 void crearTablasDelTraspaso(StoreDb& store) {
     for (const StagingTable* tabla : tablasDelTraspaso()) {
         store.exec(tabla->drop());
-        store.exec(tabla->create);
-        for (const QString& sql : tabla->addIndices()) store.exec(sql);
+        store.exec(tabla->createWithIndices());
     }
 }
 

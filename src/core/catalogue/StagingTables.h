@@ -21,7 +21,9 @@ struct StagingTable {
 
     QString drop() const { return QStringLiteral("drop table IF EXISTS ") + name; }
     QString empty() const { return QStringLiteral("delete from ") + name; }
-    QStringList addIndices() const;
+    // The create statement with the indices inside it (no ALTER privilege,
+    // one statement); the statement as written when there are none.
+    QString createWithIndices() const;
 };
 
 extern const StagingTable kFabricantesWeb;
