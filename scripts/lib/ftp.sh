@@ -1,6 +1,8 @@
 # shellcheck shell=bash
-# The test FTP server: pure-ftpd on 127.0.0.1:21 with one virtual user kept in
-# a puredb under $STATE/ftp, passive ports 30000-30049 on 127.0.0.1.
+# The test FTP servers: pure-ftpd on 127.0.0.1:21 (plain FTP) and on
+# 127.0.0.1:2121 (offers AUTH TLS with the self-signed certificate of tls.sh),
+# one virtual user kept in a puredb under $STATE/ftp shared by both, passive
+# ports 30000-30049 and 30050-30099 on 127.0.0.1.
 
 FTP_DIR="$STATE/ftp"
 FTP_HOME="$FTP_DIR/home"
@@ -12,6 +14,9 @@ FTP_SYSTEM_USER=brivonftp
 FTP_USER=brivonftp
 FTP_PASSWORD=brivon_ftp_pw
 FTP_PORT=21
+FTP_TLS_PORT=2121
+FTP_TLS_PID="$FTP_DIR/pure-ftpd-tls.pid"
+FTP_TLS_LOG="$FTP_DIR/pure-ftpd-tls.log"
 
 # The login goes through a netrc on a pipe, not the command line.
 ftp_list() {
@@ -93,6 +98,60 @@ ftp_status() {
         say "ftp: running on 127.0.0.1:$FTP_PORT (pid $(<"$FTP_PID"), home $FTP_HOME)"
     else
         say "ftp: not running"
+        return 1
+    fi
+}
+
+# Lists over TLS, trusting the test certificate as its own authority.
+ftp_tls_list() {
+    curl --silent --show-error --max-time 10 --ssl-reqd --cacert "$TLS_CERT" \
+        --netrc-file <(printf 'machine 127.0.0.1 login %s password %s\n' "$FTP_USER" "$FTP_PASSWORD") \
+        "ftp://127.0.0.1:$FTP_TLS_PORT/catalog/images/"
+}
+
+# The second server: the same account and home, TLS offered (-Y 1), plain
+# FTP still accepted so that "use TLS when offered" and "require TLS" both
+# have something to meet.
+ftp_tls_start() {
+    local how=started
+    if pid_alive "$FTP_TLS_PID" /usr/sbin/pure-ftpd; then
+        how="already running"
+    else
+        rm -f "$FTP_TLS_PID"
+        if port_listening "$FTP_TLS_PORT"; then
+            ss -Hltnp "sport = :$FTP_TLS_PORT" >&2 || true
+            die "ftp: port $FTP_TLS_PORT is taken by another program"
+        fi
+        /usr/sbin/pure-ftpd -S "127.0.0.1,$FTP_TLS_PORT" -4 -B -g "$FTP_TLS_PID" \
+            -l "puredb:$FTP_PDB" -E -A -j -H -u 1 \
+            -Y 1 -2 "$TLS_BUNDLE" \
+            -p 30050:30099 -P 127.0.0.1 -c 100 -C 100 -I 15 \
+            -O "clf:$FTP_DIR/transfer-tls.log" </dev/null >>"$FTP_TLS_LOG" 2>&1 \
+            || { log_tail "$FTP_TLS_LOG"; die "ftp: pure-ftpd with TLS did not start"; }
+    fi
+    if ! wait_until 60 ftp_tls_list; then
+        log_tail "$FTP_TLS_LOG"
+        ftp_tls_list || true
+        die "ftp: $FTP_USER cannot list catalog/images/ over TLS on 127.0.0.1:$FTP_TLS_PORT within 60s"
+    fi
+    say "ftp: TLS server $how on 127.0.0.1:$FTP_TLS_PORT (pid $(<"$FTP_TLS_PID"))"
+}
+
+ftp_tls_stop() {
+    if pid_alive "$FTP_TLS_PID" /usr/sbin/pure-ftpd; then
+        stop_pidfile "pure-ftpd (TLS)" "$FTP_TLS_PID" 30
+        say "ftp: TLS server stopped"
+    else
+        rm -f "$FTP_TLS_PID"
+        say "ftp: TLS server not running"
+    fi
+}
+
+ftp_tls_status() {
+    if pid_alive "$FTP_TLS_PID" /usr/sbin/pure-ftpd; then
+        say "ftp: TLS server running on 127.0.0.1:$FTP_TLS_PORT (pid $(<"$FTP_TLS_PID"))"
+    else
+        say "ftp: TLS server not running"
         return 1
     fi
 }

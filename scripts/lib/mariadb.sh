@@ -1,6 +1,8 @@
 # shellcheck shell=bash
-# The test MariaDB server: own data folder, socket and pid file under
-# $STATE/mariadb, TCP on 127.0.0.1:3307 only, the server's default (strict) SQL mode.
+# The test MariaDB servers: own data folder, socket and pid file under
+# $STATE/mariadb, TCP on 127.0.0.1:3307 only, the server's default (strict) SQL
+# mode, no TLS; and a small second server under $STATE/mariadb-tls on
+# 127.0.0.1:3308 that offers TLS with the certificate of tls.sh.
 
 MARIADB_DIR="$STATE/mariadb"
 MARIADB_DATA="$MARIADB_DIR/data"
@@ -11,6 +13,8 @@ MARIADB_CNF="$MARIADB_DIR/my.cnf"
 MARIADB_PORT=3307
 MARIADB_USER=brivon_test
 MARIADB_PASSWORD=brivon_test_pw
+MARIADB_TLS_DIR="$STATE/mariadb-tls"
+MARIADB_TLS_PORT=3308
 
 mariadb_write_config() {
     cat >"$MARIADB_CNF" <<CNF
@@ -29,6 +33,15 @@ innodb_flush_log_at_trx_commit = 2
 # The tests create and drop many small databases.
 innodb_file_per_table = 1
 CNF
+    if [[ ${MARIADB_TLS:-0} == 1 ]]; then
+        # Few tests use this server: a small buffer pool and few connections.
+        cat >>"$MARIADB_CNF" <<CNF
+innodb_buffer_pool_size = 32M
+max_connections = 50
+ssl_cert = $TLS_CERT
+ssl_key = $TLS_KEY
+CNF
+    fi
 }
 
 mariadb_root() {
@@ -105,3 +118,16 @@ mariadb_status() {
         return 1
     fi
 }
+
+# The TLS server reuses the functions above with its own folder and port.
+mariadb_with_tls_server() {
+    local MARIADB_DIR="$MARIADB_TLS_DIR" MARIADB_PORT="$MARIADB_TLS_PORT"
+    local MARIADB_DATA="$MARIADB_TLS_DIR/data" MARIADB_SOCK="$MARIADB_TLS_DIR/mariadb.sock"
+    local MARIADB_PID="$MARIADB_TLS_DIR/mariadb.pid" MARIADB_LOG="$MARIADB_TLS_DIR/mariadb.log"
+    local MARIADB_CNF="$MARIADB_TLS_DIR/my.cnf" MARIADB_TLS=1
+    "$@"
+}
+
+mariadb_tls_start() { mariadb_with_tls_server mariadb_start; }
+mariadb_tls_stop() { mariadb_with_tls_server mariadb_stop; }
+mariadb_tls_status() { mariadb_with_tls_server mariadb_status; }
