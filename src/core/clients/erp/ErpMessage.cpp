@@ -299,6 +299,20 @@ QVector<FieldDesc> describe(Session& session, Firebird::IMessageMetadata* metada
     return out;
 }
 
+bool blobFieldId(const FieldDesc& f, const unsigned char* buffer, ISC_QUAD* id) {
+    if (f.type != SQL_BLOB || *reinterpret_cast<const ISC_SHORT*>(buffer + f.nullOffset) != 0)
+        return false;
+    std::memcpy(id, buffer + f.offset, sizeof(*id));
+    return true;
+}
+
+QVariant readBlobField(Session& session, const FieldDesc& f, ISC_QUAD id) {
+    const QByteArray bytes = readBlob(session, id);
+    if (f.subType == 1)
+        return decodeText(bytes.constData(), static_cast<int>(bytes.size()), f.charset);
+    return bytes;
+}
+
 QVariant readField(Session& session, const FieldDesc& f, const unsigned char* buffer) {
     if (*reinterpret_cast<const ISC_SHORT*>(buffer + f.nullOffset) != 0)
         return {};
@@ -380,10 +394,7 @@ QVariant readField(Session& session, const FieldDesc& f, const unsigned char* bu
     case SQL_BLOB: {
         ISC_QUAD id;
         std::memcpy(&id, data, sizeof(id));
-        const QByteArray bytes = readBlob(session, id);
-        if (f.subType == 1)
-            return decodeText(bytes.constData(), static_cast<int>(bytes.size()), f.charset);
-        return bytes;
+        return readBlobField(session, f, id);
     }
     default:
         return {};

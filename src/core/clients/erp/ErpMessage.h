@@ -26,6 +26,10 @@ QVector<FieldDesc> describe(Session& session, Firebird::IMessageMetadata* metada
 
 // One field of a fetched row; text blobs are read whole.
 QVariant readField(Session& session, const FieldDesc& field, const unsigned char* buffer);
+// A blob field that is not NULL: true with its id, so that its contents can
+// be read later in the same transaction (readBlobField) or not at all.
+bool blobFieldId(const FieldDesc& field, const unsigned char* buffer, ISC_QUAD* id);
+QVariant readBlobField(Session& session, const FieldDesc& field, ISC_QUAD id);
 
 // The input message of a statement. Each value is sent as the type it has
 // (text, integer, floating point, date-time, blob) and the server converts it

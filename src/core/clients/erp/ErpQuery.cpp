@@ -122,10 +122,9 @@ QVariant ErpQuery::value(int index) const {
     checkValid();
     if (!statement_->hasRow())
         throw ErpError(QStringLiteral("The ERP query has no current row"));
-    const auto& row = statement_->row();
-    if (index < 0 || index >= row.size())
+    if (index < 0 || index >= statement_->columns().size())
         throw ErpError(QStringLiteral("No column number %1").arg(index));
-    return row[index];
+    return statement_->value(index);
 }
 
 QVariant ErpQuery::value(const QString& column) const {

@@ -125,9 +125,31 @@ bool Statement::fetch() {
 
 void Statement::readRow() {
     row_.resize(outputs_.size());
-    for (qsizetype i = 0; i < outputs_.size(); ++i)
-        row_[i] = readField(*session_, outputs_[i], outputBuffer_.data());
+    blobs_.fill(std::nullopt, outputs_.size());
+    for (qsizetype i = 0; i < outputs_.size(); ++i) {
+        ISC_QUAD id;
+        if (blobFieldId(outputs_[i], outputBuffer_.data(), &id)) {
+            blobs_[i] = id;
+            row_[i] = QVariant();
+        } else {
+            row_[i] = readField(*session_, outputs_[i], outputBuffer_.data());
+        }
+    }
     hasRow_ = true;
+}
+
+const QVariant& Statement::value(qsizetype index) const {
+    if (index < blobs_.size() && blobs_[index]) {
+        row_[index] = readBlobField(*session_, outputs_[index], *blobs_[index]);
+        blobs_[index].reset();
+    }
+    return row_[index];
+}
+
+const QVector<QVariant>& Statement::row() const {
+    for (qsizetype i = 0; i < blobs_.size(); ++i)
+        value(i);
+    return row_;
 }
 
 } // namespace brivon::erp

@@ -5,6 +5,7 @@
 #include "ErpMessage.h"
 
 #include <memory>
+#include <optional>
 
 namespace brivon::erp {
 
@@ -34,7 +35,12 @@ public:
     // Described after prepare().
     const QVector<FieldDesc>& columns() const { return outputs_; }
     const QVector<FieldDesc>& parameters() const { return inputDescs_; }
-    const QVector<QVariant>& row() const { return row_; }
+    // The current row; blobs not read yet are read first.
+    const QVector<QVariant>& row() const;
+    // One value of the current row; a blob is read on first use only, so a
+    // select that repeats a record's text on several joined rows reads it
+    // only where it is wanted.
+    const QVariant& value(qsizetype index) const;
 
     void closeCursor() noexcept override;
     void release() noexcept override;
@@ -54,7 +60,8 @@ private:
     std::vector<unsigned char> outputBuffer_;
     InputMessage input_;
     Firebird::IResultSet* resultSet_ = nullptr;
-    QVector<QVariant> row_;
+    mutable QVector<QVariant> row_;
+    mutable QVector<std::optional<ISC_QUAD>> blobs_;  // blob ids of the current row not read yet
     bool hasRow_ = false;
 };
 

@@ -17,21 +17,25 @@ Watchdog::~Watchdog() {
 }
 
 void Watchdog::arm(Firebird::IAttachment* attachment, std::chrono::milliseconds limit) {
+    bool wake = false;
     {
         std::lock_guard lock(mutex_);
         if (!thread_.joinable())
             thread_ = std::thread([this] { run(); });
         attachment_ = attachment;
         deadline_ = std::chrono::steady_clock::now() + limit;
+        armed_ = true;
         fired_ = false;
+        wake = idle_;
     }
-    wake_.notify_all();
+    if (wake)
+        wake_.notify_all();
 }
 
 bool Watchdog::disarm() {
     std::lock_guard lock(mutex_);
+    armed_ = false;
     attachment_ = nullptr;
-    deadline_.reset();
     const bool fired = fired_;
     fired_ = false;
     return fired;
@@ -40,21 +44,24 @@ bool Watchdog::disarm() {
 void Watchdog::run() {
     std::unique_lock lock(mutex_);
     while (!stopping_) {
-        if (!deadline_) {
+        if (!armed_) {
+            idle_ = true;
             wake_.wait(lock);
+            idle_ = false;
             continue;
         }
-        const auto deadline = *deadline_;
-        if (wake_.wait_until(lock, deadline) == std::cv_status::timeout && deadline_ && *deadline_ == deadline
-            && attachment_) {
-            // Under the lock, so that disarm() waits until the cancel is sent.
-            Firebird::IStatus* st = master_->getStatus();
-            Firebird::CheckStatusWrapper status(st);
-            attachment_->cancelOperation(&status, fb_cancel_raise);
-            st->dispose();
-            fired_ = true;
-            deadline_.reset();
-        }
+        const auto deadline = deadline_;
+        wake_.wait_until(lock, deadline);
+        // A later call may have moved the deadline meanwhile: wait for that one.
+        if (stopping_ || !armed_ || std::chrono::steady_clock::now() < deadline_ || !attachment_)
+            continue;
+        // Under the lock, so that disarm() waits until the cancel is sent.
+        Firebird::IStatus* st = master_->getStatus();
+        Firebird::CheckStatusWrapper status(st);
+        attachment_->cancelOperation(&status, fb_cancel_raise);
+        st->dispose();
+        fired_ = true;
+        armed_ = false;
     }
 }
 

@@ -24,7 +24,10 @@ public:
     Watchdog(const Watchdog&) = delete;
     Watchdog& operator=(const Watchdog&) = delete;
 
-    // One call at a time: arm before it, disarm after it.
+    // One call at a time: arm before it, disarm after it. Neither wakes the
+    // watchdog thread while it is waiting for an earlier deadline: it then
+    // finds the new deadline when that one passes, so a cursor fetching many
+    // rows costs a lock per row and no thread switch.
     void arm(Firebird::IAttachment* attachment, std::chrono::milliseconds limit);
     // True when the limit passed and the cancel was sent.
     bool disarm();
@@ -38,7 +41,9 @@ private:
     std::thread thread_;
     bool stopping_ = false;
     Firebird::IAttachment* attachment_ = nullptr;
-    std::optional<std::chrono::steady_clock::time_point> deadline_;
+    std::chrono::steady_clock::time_point deadline_;
+    bool armed_ = false;
+    bool idle_ = true;  // the thread waits without a deadline
     bool fired_ = false;
 };
 
