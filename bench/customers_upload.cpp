@@ -65,11 +65,14 @@ int copyRows(ErpDb& erp, StoreDb& store, const QString& select, const QString& t
         return store.prepare(QStringLiteral("insert into %1 values %2").arg(table, tuples.join(u',')));
     };
     StoreStatement full = statementFor(kBatch);
+    QStringList names;
+    for (int r = 0; r < kBatch; ++r)
+        for (int c = 0; c < columns; ++c) names << QStringLiteral("p%1_%2").arg(r).arg(c);
     QList<QStringList> pending;
     int total = 0;
     auto flush = [&](StoreStatement& insert) {
         for (int r = 0; r < pending.size(); ++r)
-            for (int c = 0; c < columns; ++c) insert.bind(QStringLiteral("p%1_%2").arg(r).arg(c), pending[r][c]);
+            for (int c = 0; c < columns; ++c) insert.bind(names[r * columns + c], pending[r][c]);
         insert.execute();
         total += int(pending.size());
         pending.clear();

@@ -136,8 +136,12 @@ QStringList sentenciasCustomers(const OpcionesClientes& o, const QString& ahora)
     return {
         update.join(QLatin1Char('\n')),
         insert.join(QLatin1Char('\n')),
-        QStringLiteral("update customers set customers_email_address=\"\" where customers.customers_id not in "
-                       "(select clientesweb.codigo from clientesweb)"),
+        // Customers no longer staged lose their login. The staged ids are read
+        // into a derived table, which the server keys, so that a large run does
+        // not compare every customer with every staged row.
+        QStringLiteral("update customers left join (select clientesweb.codigo from clientesweb) staged on "
+                       "staged.codigo=customers.customers_id set customers_email_address=\"\" where staged.codigo "
+                       "is null"),
         QStringLiteral("insert into customers_info (customers_info_id,customers_info_number_of_logons,"
                        "customers_info_date_account_created) select codigo,0,") +
             ahora +
