@@ -176,6 +176,7 @@ TEST(Customers, AwkwardErpDataIsStoredAsTheShopCanHoldIt) {
     fx.erpExec("update clientes set nombre='O''Brien \\ 100% \"Ñ\" €uro y un nombre larguísimo de más', "
                "nombre_usuario_web='  Mixed.Case@Example.COM ', nif=' es-16000001-a ', telefono1=null, "
                "direccion='', provincia=null, pais='es%_' where idclientes=1");
+    fx.erpExec("update direccionesenvio set nombre=null, localidad='Ágreda ''O''' where iddireccionesenvio=1");
     fx.cargar();
     ASSERT_EQ(fx.h.ui.texts(), QStringList({estadisticas(5, 0, 0)}));
     EXPECT_EQ(fx.rows("select customers_firstname, customers_email_address, customers_nif, customers_telephone "
@@ -184,4 +185,6 @@ TEST(Customers, AwkwardErpDataIsStoredAsTheShopCanHoldIt) {
     EXPECT_EQ(fx.rows("select entry_street_address, entry_zone_id, entry_country_id from address_book "
                       "where address_book_id=1000000001"),
               Rows({{"", "0", "195"}}));
+    EXPECT_EQ(fx.rows("select entry_city, entry_firstname from address_book where address_book_id=1"),
+              Rows({{"Ágreda 'O'", ""}}));
 }

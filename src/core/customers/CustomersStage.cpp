@@ -103,6 +103,20 @@ StagingLoad CargarClientesWeb(Form& form, BuscadorPaises& paises) {
     carga.fallo = [](const ErpQuery& row) {
         return QStringLiteral("El cliente ") + row.text(QStringLiteral("codigo")) + QStringLiteral(" ha fallado");
     };
+    carga.registro = [](const ErpQuery& row) {
+        return QStringLiteral("El cliente ") + row.text(QStringLiteral("codigo")) + QStringLiteral(" \"") +
+               row.text(QStringLiteral("nombre")) + QStringLiteral("\"");
+    };
+    carga.destinos = {
+        {QStringLiteral("codigo"), QStringLiteral("customers.customers_id"), true},
+        {QStringLiteral("nombre"), QStringLiteral("customers.customers_firstname")},
+        {QStringLiteral("mail"), QStringLiteral("customers.customers_email_address")},
+        {QStringLiteral("telf"), QStringLiteral("customers.customers_telephone")},
+        {QStringLiteral("fax"), QStringLiteral("customers.customers_fax")},
+        {QStringLiteral("direccion"), QStringLiteral("address_book.entry_street_address")},
+        {QStringLiteral("localidad"), QStringLiteral("address_book.entry_city")},
+        {QStringLiteral("codigopostal"), QStringLiteral("address_book.entry_postcode")},
+    };
     return carga;
 }
 
@@ -206,6 +220,18 @@ StagingLoad CargarClientesEnvioWeb(Form&, BuscadorPaises& paises) {
     carga.fallo = [](const ErpQuery& row) {
         return QStringLiteral("La dirección de envío ") + row.text(QStringLiteral("nombre")) +
                QStringLiteral(" ha fallado");
+    };
+    carga.registro = [](const ErpQuery& row) {
+        return QStringLiteral("La dirección de envío ") + row.text(QStringLiteral("IDDIRECCIONESENVIO")) +
+               QStringLiteral(" \"") + row.text(QStringLiteral("nombre")) + QStringLiteral("\"");
+    };
+    carga.destinos = {
+        {QStringLiteral("codigo"), QStringLiteral("address_book.address_book_id"), true},
+        {QStringLiteral("cliente"), QStringLiteral("address_book.customers_id"), true},
+        {QStringLiteral("nombre"), QStringLiteral("address_book.entry_firstname")},
+        {QStringLiteral("direccion"), QStringLiteral("address_book.entry_street_address")},
+        {QStringLiteral("localidad"), QStringLiteral("address_book.entry_city")},
+        {QStringLiteral("codigopostal"), QStringLiteral("address_book.entry_postcode")},
     };
     return carga;
 }
