@@ -112,9 +112,28 @@ QString cut(const QString& text, const ShopColumn& c, bool& changed, qsizetype& 
     return QString::fromUcs4(reinterpret_cast<const char32_t*>(codes.constData()), keep);
 }
 
+// Most texts fit as they are: checked in one pass without copies.
+bool fitsAsIs(const QString& text, const ShopColumn& c) {
+    if (c.maxChars > 0 && text.size() > c.maxChars) return false;
+    if (c.charset == QLatin1String("latin1")) {
+        for (const QChar ch : text) {
+            const char16_t u = ch.unicode();
+            if (u >= 0x80 && (u < 0xA0 || u > 0xFF)) return false;
+        }
+        return c.maxBytes <= 0 || text.size() <= c.maxBytes;
+    }
+    if (c.charset.startsWith(QLatin1String("utf8mb4")))
+        return c.maxBytes <= 0 || text.size() * 4 <= c.maxBytes;
+    return false;
+}
+
 FittedValue fitText(const QVariant& value, const ShopColumn& c) {
     FittedValue out;
     QString text = value.toString();
+    if (fitsAsIs(text, c)) {
+        out.value = value;
+        return out;
+    }
     const QString clean = inCharset(text, c.charset);
     if (clean != text) {
         out.changes << QStringLiteral("caracteres que la tienda no admite cambiados por \"?\"");
