@@ -14,6 +14,7 @@
 #include "clients/erp/ErpDb.h"
 #include "clients/store/StoreDb.h"
 #include "ini/IniFile.h"
+#include "orders/Descarga.h"
 #include "storeadmin/SchemaScripts.h"
 #include "support/ErpFixture.h"
 #include "support/StoreFixture.h"
@@ -23,6 +24,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+
+#include <algorithm>
+#include <map>
 
 #include <cstdio>
 
@@ -196,12 +200,19 @@ int main(int argc, char** argv) {
     QCoreApplication qapp(argc, argv);
     int pedidos = 2000;
     int lineas = 5;
+    bool perfil = false;
     const QStringList args = qapp.arguments();
-    for (int i = 1; i + 1 < args.size(); i += 2) {
-        if (args[i] == QLatin1String("--orders")) pedidos = args[i + 1].toInt();
+    for (int i = 1; i < args.size(); i += 2) {
+        if (args[i] == QLatin1String("--profile")) {
+            perfil = true;
+            --i;
+        } else if (i + 1 >= args.size()) {
+            std::fprintf(stderr, "usage: bench_orders_download [--orders M] [--lines L] [--profile]\n");
+            return 2;
+        } else if (args[i] == QLatin1String("--orders")) pedidos = args[i + 1].toInt();
         else if (args[i] == QLatin1String("--lines")) lineas = args[i + 1].toInt();
         else {
-            std::fprintf(stderr, "usage: bench_orders_download [--orders M] [--lines L]\n");
+            std::fprintf(stderr, "usage: bench_orders_download [--orders M] [--lines L] [--profile]\n");
             return 2;
         }
     }
@@ -219,10 +230,22 @@ int main(int argc, char** argv) {
         SystemClock clock;
         App app(ui, clock, dir.path());
         app.start();
+        // --profile: the time from each statement to the next, by statement.
+        std::map<QString, qint64> porPaso;
+        QElapsedTimer paso;
+        QString ultimo;
+        if (perfil)
+            Descarga::antesDe = [&](Descarga&, const QString& que) {
+                if (!ultimo.isEmpty()) porPaso[ultimo] += paso.nsecsElapsed();
+                ultimo = que.left(70);
+                paso.restart();
+            };
         QElapsedTimer t;
         t.start();
+        paso.start();
         app.form().userClick(QStringLiteral("btDescPed"));
         const double primera = t.elapsed() / 1000.0;
+        Descarga::antesDe = nullptr;
         const QString mensaje1 = ui.last.text;
         t.restart();
         app.form().userClick(QStringLiteral("btDescPed"));
@@ -236,6 +259,12 @@ int main(int argc, char** argv) {
         std::printf("floor:      %.2f s, %.1f orders/s (the same orders' least database work)\n", floor,
                     pedidos / floor);
         std::printf("ratio first run / floor: %.2f\n", primera / floor);
+        if (perfil) {
+            std::vector<std::pair<qint64, QString>> orden;
+            for (const auto& [que, ns] : porPaso) orden.emplace_back(ns, que);
+            std::sort(orden.rbegin(), orden.rend());
+            for (const auto& [ns, que] : orden) std::printf("%8.3f s  %s\n", ns / 1e9, qPrintable(que));
+        }
         return 0;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bench_orders_download: %s\n", e.what());

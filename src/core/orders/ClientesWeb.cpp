@@ -72,11 +72,19 @@ QString siguienteCodigoCliente(Descarga& d) {
     return codigo;
 }
 
-QVariant carteraDeFormaPago(Descarga& d) {
+QVariant carteraSinCache(Descarga& d) {
     const QVariant cartera = d.valorErp(QStringLiteral("select cartera from formaspago where idformaspago = :forma"),
                                         {{"forma", d.form.IdFormaPago}});
     if (!cartera.isNull()) return cartera;
     return d.valorErp(QStringLiteral("select idcarteras from carteras order by idcarteras"));
+}
+
+// The same for every customer of the run: read once.
+QVariant carteraDeFormaPago(Descarga& d) {
+    if (d.carteraLeida) return d.cartera;
+    d.cartera = carteraSinCache(d);
+    d.carteraLeida = true;
+    return d.cartera;
 }
 
 QVariant textoONulo(const QString& text) { return text.isEmpty() ? QVariant() : QVariant(text); }

@@ -72,6 +72,8 @@ public:
     std::optional<double> tipoIvaPortes;
     bool tipoIvaPortesLeido = false;
     QHash<QString, QVariant> formasPago;
+    QVariant cartera;
+    bool carteraLeida = false;
     QString ultimoCodigoCliente;
     bool ultimoCodigoLeido = false;
 

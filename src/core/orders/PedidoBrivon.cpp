@@ -312,8 +312,7 @@ void Lineas(Descarga& d, qint64 ordersId, qint64 pedido) {
 
 qint64 PedidoErpExistente(Descarga& d, qint64 ordersId) {
     const QVariant id = d.valorErp(
-        QStringLiteral("select first 1 idpedidosventa from pedidosventa where idpedidoweb = :pedido order by "
-                       "idpedidosventa"),
+        QStringLiteral("select min(idpedidosventa) from pedidosventa where idpedidoweb = :pedido"),
         {{"pedido", ordersId}});
     return id.isNull() ? 0 : id.toLongLong();
 }
