@@ -154,6 +154,16 @@ TEST(Run, ChoicesOfTheOrdersPage) {
               (QList<QStringList>{{"Web, Ana", ""}}));
 }
 
+TEST(Run, AnEmptyEmailLinksToNoErpCustomer) {
+    OrdersFixture fx;
+    // ERP customer 3 has web access and an empty web user.
+    fx.store.exec(QStringLiteral("update orders set customers_email_address = '' where orders_id = 104"));
+    fx.run();
+    ASSERT_EQ(fx.h.ui.lastText(), correcto(4, 3));
+    EXPECT_NE(fx.erpValue(QStringLiteral("select cliente from pedidosventa where idpedidoweb = 104")), "3");
+    EXPECT_EQ(fx.erpValue(QStringLiteral("select count(*) from clientes")), "9");
+}
+
 TEST(Run, LinkByTaxNumber) {
     OrdersFixture fx;
     fx.config().writeBool("Brivon", "Enlace Email", false);

@@ -21,6 +21,8 @@ QString emailDe(const PedidoWeb& p) { return p.texto(QStringLiteral("customers_e
 std::optional<qint64> buscarClienteErp(Descarga& d, const PedidoWeb& p) {
     QVariant id;
     if (d.form.rbEnlaceEmail.checked()) {
+        // An empty e-mail would match any ERP customer without a web user.
+        if (emailDe(p).trimmed().isEmpty()) return std::nullopt;
         // Both sides upper-cased: web users registered from the shop are kept
         // in lower case, those of ERP customers as the ERP has them.
         id = d.valorErp(QStringLiteral("select idclientes from clientes where upper(nombre_usuario_web) = upper(:usuario)"),
