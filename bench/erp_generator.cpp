@@ -5,7 +5,10 @@
 // database: every value comes from one seeded generator.
 //
 //   bench_erp_generator --out FILE [--articles N] [--customers M] [--seed S]
-//                       [--pictures DIR] [--fixture DIR]
+//                       [--pictures DIR] [--fixture DIR] [--tariffs T] [--warehouses W]
+//
+// With --tariffs or --warehouses the catalogue is shaped: T web tariffs and W
+// warehouses, and every article has a row in each of them.
 //
 // The tables and procedures come from the ERP test fixture's build script
 // (tests/fixtures/erp/build-db.sh --no-seed); the file is written through the
@@ -39,14 +42,15 @@ struct Options {
     int articles = 10000;
     int customers = 1000;
     unsigned seed = 1;
+    int webTariffs = 10;  // the staging tables hold ten prices per article
+    int warehouses = 4;
+    bool shaped = false;  // every article in every web tariff and warehouse
     QString pictures;
     QString fixture = QFileInfo(QStringLiteral(__FILE__)).dir().absoluteFilePath(QStringLiteral("../tests/fixtures/erp"));
 };
 
 // Reference data sizes, fixed so that only N and M change the catalogue.
 constexpr int kActivities = 10;
-constexpr int kWarehouses = 4;
-constexpr int kWebTariffs = 10; // the staging tables hold ten prices per article
 constexpr int kGroups = 12;
 constexpr int kFamilies = 120;
 constexpr int kRanges = 60;
@@ -121,16 +125,16 @@ void Generator::referenceData() {
 
     ErpQuery warehouse =
         db_.query(QStringLiteral("insert into almacenes (idalmacenes, codigo, nombre) values (:id, :codigo, :nombre)"));
-    for (int i = 1; i <= kWarehouses; ++i)
+    for (int i = 1; i <= options_.warehouses; ++i)
         exec(warehouse, {{"id", i}, {"codigo", QStringLiteral("A%1").arg(i)}, {"nombre", QStringLiteral("Almacén %1").arg(i)}});
 
     ErpQuery tariff = db_.query(QStringLiteral("insert into tarifas (idtarifas, codigo, nombre, uso_web, predet_web) "
                                                "values (:id, :codigo, :nombre, :web, :predet)"));
-    for (int i = 1; i <= kWebTariffs + 1; ++i)
+    for (int i = 1; i <= options_.webTariffs + 1; ++i)
         exec(tariff, {{"id", i},
                       {"codigo", QStringLiteral("T%1").arg(i, 2, 10, QLatin1Char('0'))},
                       {"nombre", QStringLiteral("Tarifa %1").arg(i)},
-                      {"web", i <= kWebTariffs ? 1 : 0},
+                      {"web", i <= options_.webTariffs ? 1 : 0},
                       {"predet", i == 1 ? 1 : 0}});
 
     const QStringList fixed = {
@@ -270,8 +274,9 @@ void Generator::articles() {
 
         // The default tariff always, then a random share of the other web
         // tariffs and sometimes the internal one: at most ten web rows.
-        for (int t = 1; t <= kWebTariffs + 1; ++t) {
-            if (t > 1 && !chance(t <= kWebTariffs ? 0.4 : 0.1))
+        const int webTariffs = options_.webTariffs;
+        for (int t = 1; t <= webTariffs + 1; ++t) {
+            if (options_.shaped ? t > webTariffs : (t > 1 && !chance(t <= webTariffs ? 0.4 : 0.1)))
                 continue;
             const int row = ++tariffArticleId_;
             exec(tariffRow, {{"id", row},
@@ -295,8 +300,8 @@ void Generator::articles() {
                 from = to + 1;
             }
         }
-        for (int w = 1; w <= kWarehouses; ++w)
-            if (chance(0.7))
+        for (int w = 1; w <= options_.warehouses; ++w)
+            if (options_.shaped || chance(0.7))
                 exec(stock, {{"articulo", id}, {"almacen", w}, {"actual", uniform(-2, 500)}, {"asignado", uniform(0, 10)}});
         if (chance(0.2)) {
             const int count = uniform(1, 3);
@@ -355,7 +360,7 @@ void Generator::customers() {
                         {"cp", QStringLiteral("26%1").arg(uniform(0, 999), 3, 10, QLatin1Char('0'))},
                         {"provincia", QStringLiteral("La Rioja")},
                         {"telefono", QStringLiteral("941%1").arg(100000 + id)},
-                        {"tarifa", uniform(1, kWebTariffs)},
+                        {"tarifa", uniform(1, options_.webTariffs)},
                         {"agente", chance(0.5) ? QVariant(1) : QVariant()},
                         {"web", web ? 1 : 0},
                         {"usuario", web ? QStringLiteral("cliente%1@example.com").arg(id) : QString()},
@@ -400,13 +405,18 @@ bool parse(const QStringList& args, Options& o) {
             o.pictures = next;
         else if (a == u"--fixture")
             o.fixture = next;
+        else if (a == u"--tariffs")
+            o.webTariffs = next.toInt(&ok), o.shaped = true;
+        else if (a == u"--warehouses")
+            o.warehouses = next.toInt(&ok), o.shaped = true;
         else
             return false;
         if (!ok || next.isEmpty())
             return false;
         ++i;
     }
-    if (o.out.isEmpty() || o.articles < 0 || o.customers < 0)
+    if (o.out.isEmpty() || o.articles < 0 || o.customers < 0 || o.webTariffs < 1 || o.webTariffs > 10 ||
+        o.warehouses < 1)
         return false;
     o.out = QFileInfo(o.out).absoluteFilePath();
     if (o.pictures.isEmpty())
@@ -422,7 +432,7 @@ int main(int argc, char** argv) {
     Options options;
     if (!parse(app.arguments(), options)) {
         std::fprintf(stderr, "usage: %s --out FILE [--articles N] [--customers M] [--seed S] [--pictures DIR] "
-                             "[--fixture DIR]\n",
+                             "[--fixture DIR] [--tariffs T] [--warehouses W]\n",
                      argv[0]);
         return 2;
     }

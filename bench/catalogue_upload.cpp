@@ -1,0 +1,332 @@
+// Times the real catalogue upload ("Cargar artículos" with manufacturers,
+// families, articles with prices and stock, and formats; pictures off) against
+// a fresh shop, stage by stage, and measures in the same run the floor of its
+// ERP side: every select of those stages streamed to nowhere.
+//
+//   bench_catalogue_upload [--articles N] [--tariffs T] [--warehouses W]
+//                          [--second N2] [--data DIR]
+//
+// The ERP of each size is made once by bench_erp_generator (shaped: every
+// article in every web tariff and warehouse) as DIR/erp_<N>_<T>_<W>.fdb and
+// reused afterwards. Each size gets a fresh shop (brivon_bench_<pid>_<n>) on
+// the test MariaDB server (BRIVON_TEST_MYSQL_* as for the tests) with the
+// schema scripts applied; it is dropped at the end. The upload then runs
+// twice: on the empty shop and again with nothing changed.
+//
+// Printed per stage: seconds, shop round trips (the session's statement
+// count) and, for the floor, the ERP rows and seconds; in total the ratio of
+// the upload to the ERP floor, the peak memory and the ratio of the two sizes.
+#include "app/App.h"
+#include "catalogue/CategoriesStage.h"
+#include "catalogue/FormatsStage.h"
+#include "catalogue/ManufacturersStage.h"
+#include "catalogue/ProductsStage.h"
+#include "catalogue/TariffsStage.h"
+#include "catalogue/TaxClassesStage.h"
+#include "clients/erp/ErpDb.h"
+#include "clients/store/StoreDb.h"
+#include "ini/IniFile.h"
+#include "util/Errors.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <sys/resource.h>
+#include <cstdio>
+#include <map>
+#include <unistd.h>
+
+using namespace brivon;
+
+namespace {
+
+QString env(const char* name, const char* fallback) {
+    const QByteArray v = qgetenv(name);
+    return v.isEmpty() ? QString::fromUtf8(fallback) : QString::fromUtf8(v);
+}
+QString mysqlHost() { return env("BRIVON_TEST_MYSQL_HOST", "127.0.0.1"); }
+QString mysqlPort() { return env("BRIVON_TEST_MYSQL_PORT", "3307"); }
+QString mysqlUser() { return env("BRIVON_TEST_MYSQL_USER", "brivon_test"); }
+QString mysqlPassword() { return env("BRIVON_TEST_MYSQL_PASSWORD", "brivon_test_pw"); }
+QString ftpHost() { return env("BRIVON_TEST_FTP_HOST", "127.0.0.1"); }
+QString ftpUser() { return env("BRIVON_TEST_FTP_USER", "brivonftp"); }
+QString ftpPassword() { return env("BRIVON_TEST_FTP_PASSWORD", "brivon_ftp_pw"); }
+QString firebirdHost() { return env("BRIVON_TEST_FB_HOST", "localhost"); }
+QString firebirdUser() { return env("BRIVON_TEST_FB_USER", "SYSDBA"); }
+QString firebirdPassword() { return env("BRIVON_TEST_FB_PASSWORD", "brivon_fb_pw"); }
+
+QString sourceDir() { return QStringLiteral(BRIVON_SOURCE_DIR); }
+
+double peakMegabytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024.0;
+}
+
+bool runTool(const QString& program, const QStringList& args, const QString& input = {}) {
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    if (!input.isEmpty()) p.setStandardInputFile(input);
+    p.start(program, args);
+    if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        std::fprintf(stderr, "%s failed\n", qPrintable(program));
+        return false;
+    }
+    return true;
+}
+
+QStringList mysqlArgs() {
+    return {QStringLiteral("-h") + mysqlHost(), QStringLiteral("-P") + mysqlPort(), QStringLiteral("-u") + mysqlUser(),
+            QStringLiteral("-p") + mysqlPassword()};
+}
+
+// Records when each stage starts (the run lets the window repaint as a stage
+// begins) and the statements the shop session has run by then.
+class BenchUi final : public Ui {
+public:
+    struct Mark {
+        QString stage;
+        qint64 ms;
+        qint64 questions;
+    };
+
+    MsgResult show(const Message& m) override {
+        if (m.icon == MsgIcon::Error) std::fprintf(stderr, "error box: %s\n", qPrintable(m.text));
+        mark(QStringLiteral("(fin)"));
+        return m.buttons == MsgButtons::YesNo ? MsgResult::Yes : MsgResult::Ok;
+    }
+    std::optional<QString> openFile(const FileDialog&) override { return std::nullopt; }
+    std::optional<QString> saveFile(const FileDialog&) override { return std::nullopt; }
+    std::optional<QString> openPicture(const QString&) override { return std::nullopt; }
+    bool isLoadablePicture(const QString&) override { return true; }
+    void processEvents() override {
+        if (form && form->lblproceso.text() != last) mark(form->lblproceso.text());
+    }
+    bool openTextViewer(const QString&, const QString&) override { return true; }
+
+    void mark(const QString& stage) {
+        last = stage;
+        qint64 questions = -1;
+        try {
+            if (form && form->store().isOpen()) {
+                const StoreResult r = form->store().query(QStringLiteral("show session status like 'Questions'"));
+                questions = r.value(0, 1).toLongLong();
+            }
+        } catch (const Error&) {
+        }
+        marks.push_back({stage, timer.elapsed(), questions});
+    }
+
+    Form* form = nullptr;
+    QString last;
+    QElapsedTimer timer;
+    std::vector<Mark> marks;
+};
+
+struct Options {
+    int articles = 100000;
+    int tariffs = 3;
+    int warehouses = 2;
+    int second = 0;
+    QString data = QDir::temp().absoluteFilePath(QStringLiteral("brivon-bench"));
+};
+
+QString erpFor(const Options& o, int articles) {
+    QDir().mkpath(o.data);
+    const QString path = QDir(o.data).absoluteFilePath(
+        QStringLiteral("erp_%1_%2_%3.fdb").arg(articles).arg(o.tariffs).arg(o.warehouses));
+    if (QFileInfo::exists(path)) return path;
+    std::fprintf(stderr, "making %s\n", qPrintable(path));
+    const QString generator = QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("bench_erp_generator"));
+    if (!runTool(generator, {QStringLiteral("--out"), path, QStringLiteral("--articles"), QString::number(articles),
+                             QStringLiteral("--customers"), QStringLiteral("10"), QStringLiteral("--tariffs"),
+                             QString::number(o.tariffs), QStringLiteral("--warehouses"), QString::number(o.warehouses),
+                             QStringLiteral("--fixture"), sourceDir() + QStringLiteral("/tests/fixtures/erp")}))
+        return {};
+    return path;
+}
+
+struct StageTime {
+    QString stage;
+    double seconds;
+    qint64 roundTrips;
+};
+
+std::vector<StageTime> stages(const std::vector<BenchUi::Mark>& marks) {
+    std::vector<StageTime> out;
+    for (size_t i = 0; i + 1 < marks.size(); ++i) {
+        if (marks[i].stage.isEmpty() || marks[i].stage == QLatin1String("(fin)")) continue;
+        const qint64 trips = marks[i].questions >= 0 && marks[i + 1].questions >= 0
+                                 ? marks[i + 1].questions - marks[i].questions - 1
+                                 : -1;
+        out.push_back({marks[i].stage, (marks[i + 1].ms - marks[i].ms) / 1000.0, trips});
+    }
+    return out;
+}
+
+// The ERP selects of the uploaded stages, read to the end and thrown away.
+struct Floor {
+    QString stage;
+    qint64 rows = 0;
+    double seconds = 0;
+};
+
+std::vector<Floor> erpFloor(Form& form) {
+    const std::vector<std::pair<QString, std::vector<void (*)(Form&)>>> selects = {
+        {QStringLiteral("Fabricantes"), {ConsultaFabricantes}},
+        {QStringLiteral("Grupos Familias / Familias / Gamas"), {ConsultaGruposFamilias, ConsultaFamilias}},
+        {QStringLiteral("Tipos de IVA"), {ConsultaTiposIVA}},
+        {QStringLiteral("Artículos / Precios / Stock"),
+         {ConsultaArticulos, ConsultaArticulosExistentes, ConsultaTarifas, ConsultaTarifasAsignadas}},
+        {QStringLiteral("Formatos"), {ConsultaFormatos}},
+    };
+    std::vector<Floor> out;
+    for (const auto& [stage, builders] : selects) {
+        Floor f{stage};
+        QElapsedTimer t;
+        t.start();
+        for (auto build : builders) {
+            build(form);
+            ErpQuery q = form.erp().query(form.SentenciaSQL);
+            q.open();
+            const int columns = q.columnCount();
+            while (q.next()) {
+                for (int c = 0; c < columns; ++c) (void)q.value(c);
+                ++f.rows;
+            }
+        }
+        f.seconds = t.elapsed() / 1000.0;
+        out.push_back(f);
+    }
+    return out;
+}
+
+void writeConfig(const QString& dir, const QString& shop, const QString& erp) {
+    IniFile ini(QDir(dir).filePath(QStringLiteral("tconfig.ini")));
+    ini.writeString("MySQL", "Servidor", mysqlHost() + QLatin1Char(':') + mysqlPort());
+    ini.writeString("MySQL", "Bd", shop);
+    ini.writeString("MySQL", "Usario", mysqlUser());
+    ini.writeString("MySQL", "Clave", mysqlPassword());
+    ini.writeString("MySQL", "Idioma", "1");
+    ini.writeString("FTP", "Servidor", ftpHost());
+    ini.writeString("FTP", "ImagenesOriginales", "catalog/images/");
+    ini.writeString("FTP", "Usuario", ftpUser());
+    ini.writeString("FTP", "Clave", ftpPassword());
+    ini.writeString("Brivon", "Bd", firebirdHost() + QLatin1Char(':') + erp);
+    ini.writeString("Brivon", "Imagenes", erp + QStringLiteral(".pictures/"));
+    ini.writeString("Brivon", "UsuarioBrivon", firebirdUser());
+    ini.writeString("Brivon", "PassBrivon", firebirdPassword());
+    ini.writeString("Brivon", "Actividad Inicial", "1");
+    ini.writeString("Brivon", "Actividad Final", "10");
+    ini.writeString("Brivon", "Almacen", "1");
+    ini.writeString("Brivon", "Tarifa", "1");
+    for (const char* key : {"Fabricantes", "Familias", "Gamas", "Articulos", "Precios", "Stocks", "Formatos", "Omitir Preguntas"})
+        ini.writeBool("Carga", key, true);
+    for (const char* key : {"Imagenes", "Clientes", "Propiedades", "Propiedades Imagenes", "Articulos relacionados",
+                            "Articulos Propiedades", "Articulos Imagenes"})
+        ini.writeBool("Carga", key, false);
+}
+
+struct Result {
+    double first = 0;
+    double second = 0;
+    double floor = 0;
+    double peak = 0;
+};
+
+std::optional<Result> benchSize(const Options& o, int articles, int index) {
+    const QString erp = erpFor(o, articles);
+    if (erp.isEmpty()) return std::nullopt;
+    const QString shop = QStringLiteral("brivon_bench_%1_%2").arg(::getpid()).arg(index);
+    if (!runTool(QStringLiteral("mysql"), mysqlArgs() << QStringLiteral("-e")
+                                                      << QStringLiteral("create database %1 character set latin1").arg(shop)) ||
+        !runTool(QStringLiteral("mysql"), mysqlArgs() << shop,
+                 sourceDir() + QStringLiteral("/tests/fixtures/store/oscommerce.sql")))
+        return std::nullopt;
+
+    QTemporaryDir dir;
+    writeConfig(dir.path(), shop, erp);
+    BenchUi ui;
+    SystemClock clock;
+    Result result;
+    {
+        App app(ui, clock, dir.path());
+        Form& form = app.form();
+        ui.form = &form;
+        app.start();
+        form.click(QStringLiteral("btConectarMy"));
+        form.click(QStringLiteral("btnScriptsOsC"));
+
+        std::printf("\n%d articles x %d web tariffs x %d warehouses\n", articles, o.tariffs, o.warehouses);
+        for (int run = 1; run <= 2; ++run) {
+            ui.marks.clear();
+            ui.last.clear();
+            ui.timer.start();
+            form.userClick(QStringLiteral("btArtWeb"));
+            const double total = ui.timer.elapsed() / 1000.0;
+            (run == 1 ? result.first : result.second) = total;
+            std::printf("%s upload: %.1f s\n", run == 1 ? "first" : "second (nothing changed)", total);
+            for (const StageTime& s : stages(ui.marks))
+                std::printf("  %-36s %8.1f s %9lld round trips\n", qPrintable(s.stage), s.seconds,
+                            static_cast<long long>(s.roundTrips));
+        }
+        result.peak = peakMegabytes();
+
+        form.click(QStringLiteral("btConectarTodo"));
+        std::printf("floor (ERP selects streamed to nowhere):\n");
+        for (const Floor& f : erpFloor(form)) {
+            std::printf("  %-36s %8.1f s %9lld rows %9.0f rows/s\n", qPrintable(f.stage), f.seconds,
+                        static_cast<long long>(f.rows), f.seconds > 0 ? f.rows / f.seconds : 0.0);
+            result.floor += f.seconds;
+        }
+        form.click(QStringLiteral("btDesconectarTodo"));
+    }
+    std::printf("upload / ERP floor: %.2f (first), %.2f (second); peak memory %.0f MB\n", result.first / result.floor,
+                result.second / result.floor, result.peak);
+    runTool(QStringLiteral("mysql"), mysqlArgs() << QStringLiteral("-e") << QStringLiteral("drop database %1").arg(shop));
+    return result;
+}
+
+bool parse(const QStringList& args, Options& o) {
+    for (qsizetype i = 1; i + 1 < args.size(); i += 2) {
+        bool ok = true;
+        const QString& a = args[i];
+        const QString& v = args[i + 1];
+        if (a == u"--articles") o.articles = v.toInt(&ok);
+        else if (a == u"--tariffs") o.tariffs = v.toInt(&ok);
+        else if (a == u"--warehouses") o.warehouses = v.toInt(&ok);
+        else if (a == u"--second") o.second = v.toInt(&ok);
+        else if (a == u"--data") o.data = v;
+        else return false;
+        if (!ok) return false;
+    }
+    return args.size() % 2 == 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    Options o;
+    if (!parse(app.arguments(), o)) {
+        std::fprintf(stderr, "usage: %s [--articles N] [--tariffs T] [--warehouses W] [--second N2] [--data DIR]\n", argv[0]);
+        return 2;
+    }
+    try {
+        std::optional<Result> small;
+        if (o.second > 0 && !(small = benchSize(o, o.second, 2))) return 1;
+        const std::optional<Result> big = benchSize(o, o.articles, 1);
+        if (!big) return 1;
+        if (small)
+            std::printf("\ntime(%d) / time(%d): %.1f (first upload), %.1f (second)\n", o.articles, o.second,
+                        big->first / small->first, big->second / small->second);
+    } catch (const Error& e) {
+        std::fprintf(stderr, "%s\n", qPrintable(e.message()));
+        return 1;
+    }
+    return 0;
+}
