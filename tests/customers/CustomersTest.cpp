@@ -101,13 +101,14 @@ TEST(Customers, FirstAndSecondRunKeepTheShopInStepWithTheErp) {
     // Second run: one customer renamed, one loses web access; nobody's password changes.
     fx.erpExec("update clientes set nombre='Ñandú Distribuciones' where idclientes=2");
     fx.erpExec("update clientes set acceso_web=0 where idclientes=1");
-    fx.store.exec("update address_book set entry_city='Otra' where address_book_id=3");
+    fx.store.exec("update address_book set entry_city='Otra', entry_zone_id=0 where address_book_id=3");
     fx.cargar();
     EXPECT_EQ(fx.h.ui.texts(), QStringList({estadisticas(0, 1, 1)}));
     EXPECT_EQ(fx.rows("select customers_password from customers order by customers_id"), passwords);
     EXPECT_EQ(fx.rows("select customers_email_address from customers where customers_id in (1, 2) order by customers_id"),
               Rows({{""}, {"COMPRAS@NANDU.EXAMPLE"}}));
     EXPECT_EQ(fx.rows("select entry_city from address_book where address_book_id=3"), Rows({{"Logroño"}}));
+    EXPECT_EQ(fx.rows("select distinct entry_zone_id from address_book where entry_city='Logroño'"), Rows({{rioja}}));
     EXPECT_EQ(fx.rows("select count(*) from address_book"), Rows({{"9"}})) << "addresses are never deleted";
 
     // Access given back: the login returns.

@@ -41,6 +41,14 @@ QString zonaDe(const char* tabla) {
     return QStringLiteral("(select min(zone_id) from zones where zones.zone_code=%1.provincia)").arg(QLatin1String(tabla));
 }
 
+// The same zone for a statement over many addresses: one row per zone code,
+// read into a derived table that the server keys, joined on the province.
+QString unirZonas(const char* tabla) {
+    return QStringLiteral(" left join (select zone_code, min(zone_id) as zone_id from zones group by zone_code) "
+                          "zona on zona.zone_code=%1.provincia ")
+        .arg(QLatin1String(tabla));
+}
+
 // One error-log line for each staged address whose province is the code of
 // several shop zones: the address takes the first of them.
 void avisarProvinciasAmbiguas(Form& form, const QString& select, const QString& quien) {
@@ -160,11 +168,11 @@ QStringList sentenciasCustomers(const OpcionesClientes& o, const QString& ahora)
                        "customers_info_date_account_created) select codigo,0,") +
             ahora +
             QStringLiteral(" from clientesweb where codigo not in (select customers_info_id from customers_info) "),
-        QStringLiteral("update address_book,clientesweb set entry_company=razon, entry_firstname=nombre, "
-                       "entry_lastname=razon, entry_street_address=direccion, entry_postcode=codigopostal, "
-                       "entry_city=localidad, entry_country_id=pais, entry_zone_id=coalesce(") +
-            zonaDe("clientesweb") +
-            QStringLiteral(",0) where clientesweb.codigo_direnv=address_book.address_book_id and "
+        QStringLiteral("update address_book,clientesweb") + unirZonas("clientesweb") +
+            QStringLiteral("set entry_company=razon, entry_firstname=nombre, entry_lastname=razon, "
+                           "entry_street_address=direccion, entry_postcode=codigopostal, entry_city=localidad, "
+                           "entry_country_id=pais, entry_zone_id=coalesce(zona.zone_id,0) where "
+                           "clientesweb.codigo_direnv=address_book.address_book_id and "
                            "clientesweb.codigo=address_book.customers_id"),
         QStringLiteral("insert into address_book (address_book_id,customers_id,entry_company, entry_firstname, "
                        "entry_lastname, entry_street_address,entry_postcode, entry_city, entry_country_id, "
@@ -238,10 +246,10 @@ StagingLoad CargarClientesEnvioWeb(Form&, BuscadorPaises& paises) {
 
 QStringList sentenciasAddressBook() {
     return {
-        QStringLiteral("update address_book,clientesenvioweb set entry_firstname=nombre, entry_street_address=direccion, "
-                       "entry_postcode=codigopostal, entry_city=localidad, entry_country_id=pais, entry_zone_id=coalesce(") +
-            zonaDe("clientesenvioweb") +
-            QStringLiteral(",0) where clientesenvioweb.codigo=address_book.address_book_id and "
+        QStringLiteral("update address_book,clientesenvioweb") + unirZonas("clientesenvioweb") +
+            QStringLiteral("set entry_firstname=nombre, entry_street_address=direccion, entry_postcode=codigopostal, "
+                           "entry_city=localidad, entry_country_id=pais, entry_zone_id=coalesce(zona.zone_id,0) "
+                           "where clientesenvioweb.codigo=address_book.address_book_id and "
                            "clientesenvioweb.cliente=address_book.customers_id"),
         // An id already taken (by another customer's address) is not inserted
         // again: the shop's key would refuse it and fail the block.
