@@ -202,6 +202,17 @@ std::vector<Floor> erpFloor(Form& form) {
         f.seconds = t.elapsed() / 1000.0;
         out.push_back(f);
     }
+    // What the progress totals of the long fillers cost on their own.
+    QElapsedTimer t;
+    t.start();
+    ConsultaArticulos(form);
+    totalFilasArticulos(form);
+    const double articulos = t.restart() / 1000.0;
+    double otros = 0;
+    CargarArticulosExistentesWeb().total(form);
+    CargarTarifasAsignadasWeb().total(form);
+    otros = t.elapsed() / 1000.0;
+    std::printf("  (progress totals: articles %.1f s, existing articles and assigned tariffs %.1f s)\n", articulos, otros);
     return out;
 }
 

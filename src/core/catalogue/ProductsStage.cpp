@@ -236,6 +236,19 @@ StagingLoad CargarArticulosExistentesWeb() {
         return QStringLiteral("El artículo ") + row.text(QStringLiteral("nombre")) + QStringLiteral(" ha fallado");
     };
     carga.prefijoProgreso = QStringLiteral("T. Artículo ");
+    // One row per article in range: the articles themselves, without the tariffs.
+    carga.total = [](Form& form) {
+        QString sql = QStringLiteral("select count(*) from articulos   left join familiasarticulos     on "
+                                     "familiasarticulos.idfamiliasarticulos = articulos.familia   left join "
+                                     "actividadesarticulos on      actividadesarticulos.idactividadesarticulos = "
+                                     "familiasarticulos.actividad where (actividadesarticulos.codigo between ") +
+                      actividadInicial(form) + QStringLiteral(" and ") + actividadFinal(form) +
+                      QStringLiteral(") and  articulos.DESCATALOGADO = 0 ");
+        if (soloPublicarWeb(form)) sql += QStringLiteral("and articulos.PUBLICAR_ARTICULO_WEB=1 ");
+        ErpQuery cuenta = form.erp().query(sql);
+        cuenta.open();
+        return cuenta.next() ? cuenta.value(0).toInt() : 0;
+    };
     return carga;
 }
 

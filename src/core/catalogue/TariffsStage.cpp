@@ -5,6 +5,7 @@
 #include "catalogue/ParamConversions.h"
 #include "catalogue/ProductChoices.h"
 #include "catalogue/TransferContext.h"
+#include "clients/erp/ErpDb.h"
 #include "clients/erp/ErpQuery.h"
 #include "clients/store/StoreStatement.h"
 
@@ -37,7 +38,10 @@ StagingLoad CargarTarifasWeb() {
     return carga;
 }
 
-void ConsultaTarifasAsignadas(Form& form) {
+namespace {
+
+// The assigned-tariffs select without its order, for the select and its count.
+QString seleccionTarifasAsignadas(Form& form) {
     QString sql = QStringLiteral(
         "select articulos.idarticulos, articulos.codigo, articulos.nombre, intervalostarifasarticulos.importeventa, "
         "tarifasarticulos.tarifa  from ((articulos left join tarifasarticulos on articulos.idarticulos="
@@ -57,9 +61,19 @@ void ConsultaTarifasAsignadas(Form& form) {
     sql += QStringLiteral("intervalostarifasarticulos.desde=1 ");
     if (form.rbTarifas.checked())
         sql += QStringLiteral("and tarifasarticulos.tarifa in (select idtarifas from tarifas where uso_web = 1) ");
+    const QString anterior = form.SentenciaSQL;
     form.SentenciaSQL = sql;
     FiltroFechas(form, QStringLiteral("tarifasarticulos"), QStringLiteral("and"));
-    form.SentenciaSQL += QStringLiteral(" order by articulos.idarticulos, tarifasarticulos.tarifa ");
+    sql = form.SentenciaSQL;
+    form.SentenciaSQL = anterior;
+    return sql;
+}
+
+} // namespace
+
+void ConsultaTarifasAsignadas(Form& form) {
+    form.SentenciaSQL = seleccionTarifasAsignadas(form) +
+                        QStringLiteral(" order by articulos.idarticulos, tarifasarticulos.tarifa ");
 }
 
 void CrearTarifasAsignadasWeb(Form& form) { crearStaging(form, kTarifasAsignadasWeb); }
@@ -79,6 +93,13 @@ StagingLoad CargarTarifasAsignadasWeb() {
         return QStringLiteral("El artículo ") + row.text(QStringLiteral("idarticulos")) + QStringLiteral(" ha fallado");
     };
     carga.prefijoProgreso = QStringLiteral("Tarifa Asig. ");
+    // Counted without the select's sort.
+    carga.total = [](Form& form) {
+        ErpQuery cuenta = form.erp().query(QStringLiteral("select count(*) from (") + seleccionTarifasAsignadas(form) +
+                                           QStringLiteral(") t"));
+        cuenta.open();
+        return cuenta.next() ? cuenta.value(0).toInt() : 0;
+    };
     return carga;
 }
 
