@@ -8,7 +8,7 @@ std::optional<CommandLine> parseCommandLine(const QStringList& arguments, QStrin
         const QString& arg = arguments.at(i);
         const auto value = [&]() -> std::optional<QString> {
             if (i + 1 >= arguments.size()) {
-                error = QStringLiteral("%1 needs a value").arg(arg);
+                error = QStringLiteral("%1 necesita un valor").arg(arg);
                 return std::nullopt;
             }
             return arguments.at(++i);
@@ -20,13 +20,17 @@ std::optional<CommandLine> parseCommandLine(const QStringList& arguments, QStrin
         } else if (arg == QLatin1String("--dir")) {
             const auto v = value();
             if (!v) return std::nullopt;
+            if (v->isEmpty()) {
+                error = QStringLiteral("--dir necesita una carpeta");
+                return std::nullopt;
+            }
             line.dir = *v;
         } else if (arg == QLatin1String("--set")) {
             const auto v = value();
             if (!v) return std::nullopt;
             const qsizetype eq = v->indexOf(QLatin1Char('='));
             if (eq <= 0) {
-                error = QStringLiteral("--set takes NAME=VALUE, not '%1'").arg(*v);
+                error = QStringLiteral("--set espera NOMBRE=VALOR, no '%1'").arg(*v);
                 return std::nullopt;
             }
             line.sets.append({v->left(eq), v->mid(eq + 1)});
@@ -38,7 +42,7 @@ std::optional<CommandLine> parseCommandLine(const QStringList& arguments, QStrin
             const auto v = value();
             if (!v) return std::nullopt;
             if (*v != QLatin1String("yes") && *v != QLatin1String("no")) {
-                error = QStringLiteral("--answer takes yes or no");
+                error = QStringLiteral("--answer espera yes o no");
                 return std::nullopt;
             }
             line.answerYes = *v == QLatin1String("yes");
@@ -51,7 +55,7 @@ std::optional<CommandLine> parseCommandLine(const QStringList& arguments, QStrin
             if (!v) return std::nullopt;
             line.prints.append(*v);
         } else {
-            error = QStringLiteral("unknown argument '%1'").arg(arg);
+            error = QStringLiteral("argumento desconocido '%1'").arg(arg);
             return std::nullopt;
         }
     }
@@ -60,8 +64,8 @@ std::optional<CommandLine> parseCommandLine(const QStringList& arguments, QStrin
 
 QString commandLineUsage() {
     return QStringLiteral(
-        "usage: brivon-osc [--dir DIR] [--headless] [--set NAME=VALUE]... [--click NAME]...\n"
-        "                  [--answer yes|no] [--file PATH] [--print NAME]... [--keep-running]\n");
+        "uso: brivon-osc [--dir CARPETA] [--headless] [--set NOMBRE=VALOR]... [--click NOMBRE]...\n"
+        "                [--answer yes|no] [--file RUTA] [--print NOMBRE]... [--keep-running]\n");
 }
 
 } // namespace brivon

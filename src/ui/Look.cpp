@@ -30,6 +30,7 @@ QString windowStyleSheet() {
     border-bottom: 1px solid #b4d0d0;
 }
 #topStrip QToolButton { font-weight: bold; color: #0b5e5d; }
+#topStrip QToolButton:disabled { color: #9fb3b3; font-weight: normal; }
 #lblTempo { color: #1a4fc4; font-weight: bold; }
 #lblTempo2 { color: #138a2c; font-weight: bold; }
 #lblTempMin { color: #1a4fc4; font-weight: bold; font-size: 13pt; }
@@ -57,6 +58,7 @@ QTabBar::tab:selected { background: #ffffff; color: #0b5e5d; }
 QTabBar::tab:!selected { margin-top: 2px; }
 QTabBar::tab:!selected:hover { background: #f2f8f8; }
 QLineEdit#edPass:disabled { background: #c0c0c0; }
+QLineEdit { lineedit-password-character: 42; }
 )");
 }
 

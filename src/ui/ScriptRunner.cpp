@@ -49,8 +49,17 @@ void applySets(Form& form, const CommandLine& line) {
     }
 }
 
-void applyClicks(Form& form, const CommandLine& line) {
-    for (const QString& name : line.clicks) form.userClick(name);
+bool applyClicks(Form& form, const CommandLine& line, QString& refused) {
+    for (const QString& name : line.clicks) {
+        const Control* c = form.control(name);
+        if (c && (!c->enabled() || !c->visible())) {
+            refused = QStringLiteral("no se puede pulsar %1: está %2").arg(
+                name, c->enabled() ? QStringLiteral("oculto") : QStringLiteral("desactivado"));
+            return false;
+        }
+        form.userClick(name);
+    }
+    return true;
 }
 
 QString describe(Form& form, const QString& name) {

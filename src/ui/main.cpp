@@ -24,7 +24,7 @@ int runHeadless(int argc, char** argv, const brivon::CommandLine& line, const QS
     QTextStream err(stderr);
     const QStringList unknown = brivon::unknownNames(app.form(), line);
     if (!unknown.isEmpty()) {
-        err << "unknown control or field: " << unknown.join(QStringLiteral(", ")) << Qt::endl;
+        err << "control o campo desconocido: " << unknown.join(QStringLiteral(", ")) << Qt::endl;
         return 2;
     }
     bool quit = false;
@@ -34,8 +34,10 @@ int runHeadless(int argc, char** argv, const brivon::CommandLine& line, const QS
     };
     app.start();
     brivon::applySets(app.form(), line);
-    brivon::applyClicks(app.form(), line);
-    if (line.keepRunning && !quit) {
+    QString refused;
+    const bool clicked = brivon::applyClicks(app.form(), line, refused);
+    if (!clicked) err << refused << Qt::endl;
+    if (clicked && line.keepRunning && !quit) {
         // Unattended: the timers run until SIGTERM or SIGINT; the run under
         // way finishes, everything is disconnected and the exit status is 0.
         brivon::TimerTicks ticks(app);
@@ -47,6 +49,7 @@ int runHeadless(int argc, char** argv, const brivon::CommandLine& line, const QS
     }
     brivon::printNames(app.form(), line, out);
     if (!quit) app.closeWindow();
+    if (!clicked) return 2;
     return ui.errorShown() || app.form().TraspasoIncompleto ? 1 : 0;
 }
 
@@ -57,7 +60,7 @@ int runWindow(int argc, char** argv, const brivon::CommandLine& line, const QStr
     brivon::App app(ui, clock, dir);
     const QStringList unknown = brivon::unknownNames(app.form(), line);
     if (!unknown.isEmpty()) {
-        QTextStream(stderr) << "unknown control or field: " << unknown.join(QStringLiteral(", ")) << Qt::endl;
+        QTextStream(stderr) << "control o campo desconocido: " << unknown.join(QStringLiteral(", ")) << Qt::endl;
         return 2;
     }
     brivon::MainWindow window(app);
@@ -66,7 +69,8 @@ int runWindow(int argc, char** argv, const brivon::CommandLine& line, const QStr
     app.start();
     window.show();
     brivon::applySets(app.form(), line);
-    brivon::applyClicks(app.form(), line);
+    QString refused;
+    if (!brivon::applyClicks(app.form(), line, refused)) QTextStream(stderr) << refused << Qt::endl;
     QTextStream out(stdout);
     brivon::printNames(app.form(), line, out);
     return application.exec();

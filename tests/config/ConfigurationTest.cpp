@@ -6,7 +6,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace brivon;
 using brivon::test::AppHarness;
@@ -144,7 +148,8 @@ TEST(Configuration, SaveFailureReportsThePathAndStillAsks) {
     h.ui.answers.push_back(MsgResult::No);
     h.form().userClick("btGuardar");
     ASSERT_EQ(h.ui.messages.size(), 2);
-    EXPECT_EQ(h.ui.messages[0].text, "No se ha podido guardar la configuración en:\r" + h.file("tconfig.ini"));
+    EXPECT_EQ(h.ui.messages[0].text, "No se ha podido guardar la configuración en:\r" + h.file("tconfig.ini") +
+                                         "\rEs una carpeta");
     EXPECT_EQ(h.ui.messages[1].text,
               "La configuración ha sido guarda con éxito.\r¿Desea guardar la misma configuración en otro fichero?");
     EXPECT_EQ(h.form().edServidor.text(), "x") << "the controls keep their values";
@@ -272,4 +277,132 @@ TEST(Configuration, UpdateDateIsWrittenInPlace) {
     EXPECT_EQ(readBytes(h.file("tconfig.ini")),
               QByteArray("; notas del instalador\r\n[General]\r\nFechaActualizacion=12/12/2026 21:05:09\r\nOtra=1\r\n"));
     EXPECT_EQ(h.form().dtpHoraTraspaso.dateTime(), h.form().FechaUltimoTraspaso);
+}
+
+// Files from other systems and editors read as their author meant them.
+TEST(ConfigurationFile, LineEndsAndByteOrderMarkDoNotHideSettings) {
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"CR LF", "[MySQL]\r\nClave=pw1\r\nBd=tienda\r\n"},
+        {"LF", "[MySQL]\nClave=pw1\nBd=tienda\n"},
+        {"lone CR", "[MySQL]\rClave=pw1\rBd=tienda\r"},
+        {"CR CR LF", "[MySQL]\r\r\nClave=pw1\r\r\nBd=tienda\r\r\n"},
+        {"byte-order mark", "\xEF\xBB\xBF[MySQL]\r\nClave=pw1\r\nBd=tienda\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        AppHarness h;
+        {
+            QFile file(h.file("tconfig.ini"));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(c.bytes);
+        }
+        h.app->start();
+        EXPECT_EQ(h.form().edClave.text(), "pw1");
+        EXPECT_EQ(h.form().edBD.text(), "tienda");
+        h.ui.answers.push_back(MsgResult::No);
+        h.form().userClick("btGuardar");
+        const QByteArray saved = readBytes(h.file("tconfig.ini"));
+        EXPECT_EQ(saved.count("\xEF\xBB\xBF"), c.bytes.count("\xEF\xBB\xBF")) << "no second mark";
+        EXPECT_EQ(saved.count("[MySQL]"), 1);
+        h.restart();
+        EXPECT_EQ(h.form().edClave.text(), "pw1");
+    }
+}
+
+// A value the file cannot give back unchanged is refused by name, and the
+// file stays as it was.
+TEST(ConfigurationFile, ValuesTheFileWouldChangeAreRefused) {
+    struct Case {
+        const char* control;
+        QString value;
+        QString line;
+    };
+    const Case cases[] = {
+        {"edClave", "cl\u03A9ve", "El valor de \"Clave\" (sección MySQL) tiene caracteres que el fichero no admite."},
+        {"edPassBrivon", " secreto", "El valor de \"PassBrivon\" (sección Brivon) empieza o termina con espacios."},
+        {"edFtpClave", "secreto\t", "El valor de \"Clave\" (sección FTP) empieza o termina con espacios."},
+        {"edImgBrivon", QString(2048, u'x'), "El valor de \"Imagenes\" (sección Brivon) tiene más de 2047 caracteres."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.control);
+        AppHarness h;
+        h.app->start();
+        h.form().control(c.control)->setText(c.value);
+        h.ui.answers.push_back(MsgResult::No);
+        h.form().userClick("btGuardar");
+        ASSERT_EQ(h.ui.messages.size(), 2);
+        EXPECT_EQ(h.ui.messages[0].text,
+                  "No se ha podido guardar la configuración en:\r" + h.file("tconfig.ini") + "\r" + c.line);
+        EXPECT_FALSE(QFile::exists(h.file("tconfig.ini")));
+    }
+}
+
+TEST(ConfigurationFile, UnreadableFileIsNamedAndItsDefaultsAreNotSaved) {
+    AppHarness h;
+    ASSERT_EQ(::mkfifo(QFile::encodeName(h.file("tconfig.ini")).constData(), 0600), 0);
+    h.app->start();  // a FIFO must not block the start
+    EXPECT_EQ(h.ui.texts(), QStringList({"No se ha podido leer la configuración de:\r" + h.file("tconfig.ini") +
+                                         "\rNo es un fichero normal"}));
+    EXPECT_EQ(h.form().edPass.text(), "plovertin");
+}
+
+TEST(ConfigurationFile, SaveWritesThroughLinksKeepsTheOwnerAndLeavesNoCopies) {
+    AppHarness h;
+    QDir(h.dir.path()).mkdir("real");
+    const QString real = h.file("real/tconfig.ini");
+    {
+        QFile file(real);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[MySQL]\r\nBd=antes\r\n");
+    }
+    ASSERT_TRUE(QFile::link("real/tconfig.ini", h.file("tconfig.ini")));
+    // A copy left by a save killed midway, and a file of the user's that only looks alike.
+    const QString stale = h.file("real/.tconfig.ini.0123abcd.tmp");
+    const QString usersOwn = h.file("real/.tconfig.ini.notas.tmp");
+    for (const QString& path : {stale, usersOwn}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(::chown(QFile::encodeName(real).constData(), 65534, 65534), 0);
+    }
+
+    h.app->start();
+    EXPECT_FALSE(QFile::exists(stale));
+    EXPECT_TRUE(QFile::exists(usersOwn));
+    h.form().edBD.setText("despues");
+    h.ui.answers.push_back(MsgResult::No);
+    h.form().userClick("btGuardar");
+    EXPECT_EQ(h.ui.messages.size(), 1) << h.ui.texts().join('|').toStdString();
+
+    EXPECT_TRUE(QFileInfo(h.file("tconfig.ini")).isSymLink()) << "the link stays a link";
+    EXPECT_EQ(IniFile(real).readString("MySQL", "Bd", "-"), "despues");
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(real).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    if (root) {
+        EXPECT_EQ(st.st_uid, 65534u) << "the file stays its owner's";
+    }
+    const QStringList left = QDir(h.file("real")).entryList(QDir::Files | QDir::Hidden);
+    EXPECT_EQ(left, QStringList({".tconfig.ini.notas.tmp", "tconfig.ini"}));
+}
+
+TEST(ConfigurationFile, AfterRecoveringAFileTheSavedValuesAreTheOnesLoaded) {
+    AppHarness h;
+    IniFile(h.file("ventas.ini")).writeString("MySQL", "Bd", "ventas");
+    h.app->start();
+    h.ui.files.push_back(h.file("ventas.ini"));
+    h.form().userClick("btRecuConfig");
+    ASSERT_EQ(h.form().edBD.text(), "ventas");
+    h.form().edBD.setText("editada");
+    h.ui.answers.push_back(MsgResult::No);
+    h.form().userClick("btGuardar");
+    CargarConfiguracion(h.form());  // as "Conectar todo" does
+    EXPECT_EQ(h.form().edBD.text(), "editada");
+    EXPECT_EQ(IniFile(h.file("tconfig.ini")).readString("MySQL", "Bd", "-"), "editada");
 }

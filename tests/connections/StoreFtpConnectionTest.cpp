@@ -113,6 +113,19 @@ TEST(StoreConnection, LanguageFollowsTheStoredIdOrTheFirstBySortOrder) {
     }
 }
 
+TEST(StoreConnection, AShopWithoutLanguagesEndsTheConnect) {
+    StoreFixtureDb db;
+    db.exec("delete from languages");
+    AppHarness h;
+    h.app->start();
+    Form& f = h.form();
+    fillStore(f, db);
+    f.userClick("btConectarMy");
+    EXPECT_EQ(h.ui.texts(), QStringList({"La conexión a MySQL se ha realizado correctamente.",
+                                         "La tienda no tiene ningún idioma dado de alta."}));
+    EXPECT_EQ(h.ui.messages.back().caption, kAppTitle);
+}
+
 TEST(StoreConnection, EmptyRequiredBoxesAreNamedAndFocused) {
     struct Case {
         const char* empty;
@@ -234,6 +247,7 @@ TEST(ConnectAll, ConnectsAllThreeAndEnablesThePages) {
     f.edPassBrivon.setText(test::firebirdPassword());
     f.IdEmpresa = "1";
     f.IdSerie = "1";
+    f.IdIdioma = "77";  // not a language of the shop
     h.ui.answers.push_back(MsgResult::No);
     f.userClick("btGuardar");
     h.ui.clear();
@@ -251,6 +265,8 @@ TEST(ConnectAll, ConnectsAllThreeAndEnablesThePages) {
     EXPECT_TRUE(f.btDesconectarTodo.enabled());
     EXPECT_EQ(f.lblEmpresa2.text(), "Brivon Demo, S.L.");
     EXPECT_EQ(f.lblSerie2.text(), "Pedidos Web");
+    EXPECT_TRUE(f.idiomaIds.contains(f.IdIdioma)) << "reloading the file keeps a language of the shop";
+    EXPECT_EQ(f.idiomaIds.at(f.dbGIdioma.position()), f.IdIdioma);
 
     // One system closed by its own button: a mixed state keeps the enabling.
     f.click("btDesconBrivon", "btDesconectarTodo");

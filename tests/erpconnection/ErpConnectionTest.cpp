@@ -82,9 +82,11 @@ TEST(ErpConnection, FillsTheListsAndShowsTheStoredSelectionsByName) {
     // Connecting again while connected says nothing and reloads everything.
     h.ui.clear();
     f.cbxAlmacenes.setText("cualquier cosa");
+    f.IdSerie = "99999999999";  // beyond the ERP's integer ids: names no record
     f.userClick("btConectarBrivon");
     EXPECT_TRUE(h.ui.messages.isEmpty());
     EXPECT_EQ(f.cbxAlmacenes.text(), "Tienda Logroño");
+    EXPECT_EQ(f.cbxSeries.text(), "");
 
     f.userClick("btDesconBrivon");
     EXPECT_EQ(h.ui.texts(), QStringList({"La desconexión de Brivon SQL se ha realizado correctamente."}));

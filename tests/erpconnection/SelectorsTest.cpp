@@ -94,19 +94,23 @@ TEST(Selectors, NoMatchShowsTheMessageAndRestoresThePreviousText) {
     };
     ConnectedApp a;
     Form& f = a.h.form();
+    // Quotes, a pasted text longer than any column, a code beyond the integers.
+    const QString typedTexts[] = {"No existe ' or ''='", QString(300, u'Ñ'), "99999999999"};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.selector);
-        f.setFieldText(c.field, "1");
-        f.control(c.selector)->setText("Texto anterior");
-        f.setFocus("edServidor");
-        a.h.ui.clear();
-        a.type(c.selector, "No existe ' or ''='");
-        EXPECT_EQ(a.h.ui.texts(), QStringList({c.message}));
-        EXPECT_EQ(f.control(c.selector)->text(), "Texto anterior");
-        QString id;
-        f.fieldText(c.field, id);
-        EXPECT_EQ(id, c.idEmptied ? "" : "1");
-        EXPECT_EQ(f.focusedControl(), c.focusBack ? c.selector : "edServidor");
+        for (const QString& typed : typedTexts) {
+            SCOPED_TRACE(std::string(c.selector) + " " + typed.left(20).toStdString());
+            f.setFieldText(c.field, "1");
+            f.control(c.selector)->setText("Texto anterior");
+            f.setFocus("edServidor");
+            a.h.ui.clear();
+            a.type(c.selector, typed);
+            EXPECT_EQ(a.h.ui.texts(), QStringList({c.message}));
+            EXPECT_EQ(f.control(c.selector)->text(), "Texto anterior");
+            QString id;
+            f.fieldText(c.field, id);
+            EXPECT_EQ(id, c.idEmptied ? "" : "1");
+            EXPECT_EQ(f.focusedControl(), c.focusBack ? c.selector : "edServidor");
+        }
     }
 }
 

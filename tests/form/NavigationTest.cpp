@@ -52,7 +52,7 @@ TEST(Navigation, SectionsShowTheirTabs) {
 
     f.setActivePage("tsPedidos");
     f.userClick("btCfg");
-    EXPECT_EQ(f.activePage(), "tsPedidos") << "an active page of the section stays active";
+    EXPECT_EQ(f.activePage(), "tsConf") << "the section opens again on its first page";
 
     f.userClick("btOpciones");
     EXPECT_EQ(visibleTabs(f), QStringList({"Opciones"}));

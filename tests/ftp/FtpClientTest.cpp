@@ -111,12 +111,24 @@ TEST(FtpConnect, UnreachableServersFailWithinTheConnectTimeout) {
     }
 }
 
+TEST(FtpConnect, ProxiesFromTheEnvironmentAreNotUsed) {
+    // A proxy that refuses every connection: using it would fail the login.
+    MuteServer refusing(false);
+    const QByteArray proxy = "http://127.0.0.1:" + QByteArray::number(refusing.port());
+    const char* names[] = {"ftp_proxy", "FTP_PROXY", "all_proxy", "ALL_PROXY"};
+    for (const char* name : names) qputenv(name, proxy);
+    FtpClient ftp;
+    EXPECT_NO_THROW(ftp.connect(ftpHost(), kFtpPort, ftpUser(), ftpPassword()));
+    EXPECT_TRUE(ftp.connected() && ftp.listNames().contains(QStringLiteral("catalog")));
+    for (const char* name : names) qunsetenv(name);
+}
+
 TEST_F(FtpClientTest, SecondConnectIsRefusedAndReconnectWorks) {
     try {
         ftp.connect(ftpHost(), kFtpPort, ftpUser(), ftpPassword());
         FAIL() << "connected twice";
     } catch (const FtpError& e) {
-        EXPECT_EQ(e.message(), QStringLiteral("Already connected."));
+        EXPECT_EQ(e.message(), QStringLiteral("Ya está conectado al servidor FTP."));
     }
     EXPECT_TRUE(ftp.connected());
     ftp.disconnect();

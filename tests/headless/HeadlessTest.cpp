@@ -167,8 +167,25 @@ TEST(Headless, QuestionsAndDialogsAreAnsweredFromTheCommandLine) {
 
 TEST(Headless, WrongArgumentsExitWithTwo) {
     for (const QStringList& args : {QStringList{"--headless", "--bogus"}, QStringList{"--headless", "--click"},
+                                    QStringList{"--headless", "--dir", ""},
                                     QStringList{"--headless", "--click", "noSuchButton"},
                                     QStringList{"--headless", "--answer", "maybe"},
                                     QStringList{"--headless", "--set", "edBD"}})
         EXPECT_EQ(runProgram(args).exitCode, 2) << args.join(' ').toStdString();
+}
+
+TEST(Headless, ControlsAPersonCouldNotClickAreRefused) {
+    QTemporaryDir dir;
+    // "Desconectar todo" is disabled while nothing is connected; the clicks
+    // after a refused one do not run.
+    ProgramRun run = runProgram({"--dir", dir.path(), "--headless", "--click", "btDesconectarTodo", "--click",
+                                 "btGuardar", "--print", "btDesconectarTodo"});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.lines, QStringList({"btDesconectarTodo text=\"Desconectar todo\" enabled=0 visible=1"}));
+    EXPECT_FALSE(QFile::exists(QDir(dir.path()).filePath("tconfig.ini")));
+
+    // The hidden XML check box cannot be clicked either.
+    run = runProgram({"--dir", dir.path(), "--headless", "--click", "cbXML", "--print", "cbXML"});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.lines, QStringList({"cbXML text=\"XML\" checked=0 enabled=1 visible=0"}));
 }

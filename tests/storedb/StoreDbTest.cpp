@@ -85,6 +85,16 @@ TEST(StoreDbConnect, ServerTextSplitsIntoHostAndPort) {
     StoreDb db;
     db.open(p);
     EXPECT_TRUE(db.serverVersion().contains(QStringLiteral("MariaDB"))) << db.serverVersion().toStdString();
+    // Even when the typed port is the usual one.
+    p = StoreParams::fromServerText(QStringLiteral("localhost:3306"), {}, mysqlUser(), mysqlPassword());
+    EXPECT_TRUE(p.tcp);
+    p.connectTimeoutSec = 2;
+    try {
+        StoreDb other;
+        other.open(p);
+    } catch (const StoreError& e) {
+        EXPECT_FALSE(e.message().contains(QStringLiteral("socket"))) << e.what();
+    }
 }
 
 TEST_F(StoreDbTest, ExecReportsChangedRowsNotMatchedRows) {

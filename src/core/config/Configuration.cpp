@@ -5,7 +5,9 @@
 #include "form/Navigation.h"
 #include "config/ConfigKeys.h"
 #include "ini/IniFile.h"
+#include "ini/FileIo.h"
 #include "ini/TextListFile.h"
+#include "util/Cp1252.h"
 #include "util/Errors.h"
 
 #include <QFileInfo>
@@ -51,17 +53,41 @@ void loadKey(Form& form, const IniFile& ini, const ConfigKey& k) {
     }
 }
 
-void writeKey(Form& form, IniFile& ini, const ConfigKey& k) {
+QString textOf(const Form& form, const ConfigKey& k) {
+    return k.control ? (form.*(k.control)).text() : form.*(k.field);
+}
+
+void setKey(Form& form, IniFile& ini, const ConfigKey& k) {
     switch (k.type) {
     case KeyType::Text:
-        ini.writeString(k.section, k.key, k.control ? (form.*(k.control)).text() : form.*(k.field));
+        ini.setString(k.section, k.key, textOf(form, k));
         break;
     case KeyType::Bool:
-        ini.writeBool(k.section, k.key, boolOf(form, k));
+        ini.setBool(k.section, k.key, boolOf(form, k));
         break;
     default:
         throw std::logic_error("key not written by the configuration save");
     }
+}
+
+// The line that explains a value the file could not give back as it is.
+QString unstorableLine(const char* section, const char* key, const QString& reason) {
+    return QStringLiteral("El valor de \"%1\" (sección %2) %3.")
+        .arg(QString::fromUtf8(key), QString::fromUtf8(section), reason);
+}
+
+// Every file a save must reach: tconfig.ini beside the program and, after
+// "Recuperar config.", the chosen file too, which every later load reads.
+QStringList filesInUse(const Form& form) {
+    const QString besideProgram = configBesideProgram(form);
+    QStringList files{besideProgram};
+    if (QFileInfo(form.RutaConfig).absoluteFilePath() != QFileInfo(besideProgram).absoluteFilePath())
+        files << form.RutaConfig;
+    return files;
+}
+
+void showSaveFailure(Form& form, const QString& path, const QString& why) {
+    form.showError(QStringLiteral("Error"), kMsgNoGuardadoEn + path + u'\r' + why);
 }
 
 // The "from" moment as the two pickers show it, to the second.
@@ -73,11 +99,12 @@ QDateTime pickersDateTime(const Form& form) {
 bool writeCargaKeys(Form& form, const QString& path) {
     try {
         IniFile ini(path);
-        for (const ProcessKey& p : processKeys()) ini.writeBool("Carga", p.key, (form.*(p.button)).down());
-        ini.writeBool("Carga", "Omitir Preguntas", form.cbOmitirPreguntas.checked());
+        for (const ProcessKey& p : processKeys()) ini.setBool("Carga", p.key, (form.*(p.button)).down());
+        ini.setBool("Carga", "Omitir Preguntas", form.cbOmitirPreguntas.checked());
+        ini.save();
         return true;
-    } catch (const FileError&) {
-        form.showError(QStringLiteral("Error"), kMsgNoGuardadoEn + path);
+    } catch (const FileError& e) {
+        showSaveFailure(form, path, e.reason());
         return false;
     }
 }
@@ -93,6 +120,13 @@ std::optional<QString> askForSecondCopy(Form& form) {
 }
 
 void saveSideFile(Form& form, const QString& path, const QStringList& lines) {
+    for (const QString& line : lines) {
+        if (decodeCp1252(encodeCp1252(line)) != line) {
+            form.showError(QStringLiteral("Error"), kMsgNoGuardado + QStringLiteral("\rLa línea \"") + line +
+                                                        QStringLiteral("\" tiene caracteres que el fichero no admite."));
+            return;
+        }
+    }
     try {
         writeTextList(path, lines);
         form.showInfo(QStringLiteral("Correcto"), kMsgGuardado);
@@ -102,11 +136,15 @@ void saveSideFile(Form& form, const QString& path, const QStringList& lines) {
 }
 
 void writeTimerInterval(Form& form, const char* key, const Control& edit) {
+    if (const auto why = IniFile::unstorable(edit.text())) {
+        form.showError(QStringLiteral("Error"), kMsgNoGuardado + u'\r' + unstorableLine("General", key, *why));
+        return;
+    }
     try {
-        IniFile(configBesideProgram(form)).writeString("General", key, edit.text());
+        for (const QString& file : filesInUse(form)) IniFile(file).writeString("General", key, edit.text());
         form.showInfo(QStringLiteral("Correcto"), kMsgGuardado);
-    } catch (const FileError&) {
-        form.showError(QStringLiteral("Error"), kMsgNoGuardado);
+    } catch (const FileError& e) {
+        form.showError(QStringLiteral("Error"), kMsgNoGuardado + u'\r' + e.reason());
     }
 }
 
@@ -116,10 +154,17 @@ void setDefaultConfigPaths(Form& form) {
     form.RutaConfig = form.programFile(kConfigFileName);
     form.RutaPortes = form.programFile(QStringLiteral("portes.txt"));
     form.RutaFormatos = form.programFile(QStringLiteral("formatos.txt"));
+    // Copies that a save killed midway left behind hold the passwords too.
+    for (const QString* path : {&form.RutaConfig, &form.RutaPortes, &form.RutaFormatos})
+        removeStaleTemporaries(*path);
 }
 
 void CargarConfiguracion(Form& form) {
     const IniFile ini(form.RutaConfig);
+    // Defaults in place of settings the user has would go unnoticed.
+    if (const QString why = ini.loadError(); !why.isEmpty())
+        form.showError(QStringLiteral("Error"), QStringLiteral("No se ha podido leer la configuración de:\r") +
+                                                    form.RutaConfig + u'\r' + why);
     for (const ConfigKey& k : configKeys()) loadKey(form, ini, k);
     for (const CfgOscRow& row : cfgOscRows()) {
         const int value = ini.readInt("CfgOsc", row.key, row.defaultValue);
@@ -162,13 +207,23 @@ bool GuardarConfiguracion(Form& form, const QString& path) {
         {"Brivon", "NombreApellidos"},
         {"General", "Proteccion"}, {"General", "Clave"},
     };
+    // A value the file would give back changed is refused before anything is written.
+    for (const auto& [section, key] : order) {
+        const ConfigKey& k = configKey(section, key);
+        if (k.type != KeyType::Text) continue;
+        if (const auto why = IniFile::unstorable(textOf(form, k))) {
+            showSaveFailure(form, path, unstorableLine(section, key, *why));
+            return false;
+        }
+    }
     try {
         IniFile ini(path);
-        for (const auto& [section, key] : order) writeKey(form, ini, configKey(section, key));
-        ini.writeDateTime("General", "FechaActualizacion", pickersDateTime(form));
+        for (const auto& [section, key] : order) setKey(form, ini, configKey(section, key));
+        ini.setDateTime("General", "FechaActualizacion", pickersDateTime(form));
+        ini.save();
         return true;
-    } catch (const FileError&) {
-        form.showError(QStringLiteral("Error"), kMsgNoGuardadoEn + path);
+    } catch (const FileError& e) {
+        showSaveFailure(form, path, e.reason());
         return false;
     }
 }
@@ -178,18 +233,20 @@ void GuardarFechaActualizacion(Form& form, const QString& path) {
     form.dtpHoraTraspaso.setDateTime(form.FechaUltimoTraspaso);
     try {
         IniFile(path).writeDateTime("General", "FechaActualizacion", form.FechaUltimoTraspaso);
-    } catch (const FileError&) {
-        form.showError(QStringLiteral("Error"), kMsgNoGuardadoEn + path);
+    } catch (const FileError& e) {
+        showSaveFailure(form, path, e.reason());
     }
 }
 
 void btGuardarClick(Form& form) {
-    GuardarConfiguracion(form, configBesideProgram(form));
+    for (const QString& file : filesInUse(form))
+        if (!GuardarConfiguracion(form, file)) break;
     if (const auto second = askForSecondCopy(form)) GuardarConfiguracion(form, *second);
 }
 
 void btGuardar_CargaClick(Form& form) {
-    writeCargaKeys(form, configBesideProgram(form));
+    for (const QString& file : filesInUse(form))
+        if (!writeCargaKeys(form, file)) break;
     if (const auto second = askForSecondCopy(form)) writeCargaKeys(form, *second);
 }
 

@@ -15,8 +15,10 @@ void btConectarTodoClick(Form& form, const QString& sender) {
     form.click(QStringLiteral("btConectarMy"), sender);
     form.click(QStringLiteral("btConectarBrivon"), sender);
     form.click(QStringLiteral("btConectarFTP"), sender);
-    // The ERP connect filled the selectors; the stored ids come back.
+    // The ERP connect filled the selectors; the stored ids come back, and the
+    // stored language only when the shop has it.
     CargarConfiguracion(form);
+    keepShopLanguage(form);
     MostrarSeleccionPedidos(form);
     ActualizarEstadoConexion(form);
     // The pages keep the all-connected enabling; the image upload reconnects the FTP.

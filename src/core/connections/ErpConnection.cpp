@@ -24,11 +24,12 @@ void fillList(Form& form, const QString& sql, const char* column, std::initializ
 // Runs a stored selection's query for the id held in a field and shows the row it returns.
 void showStored(Form& form, const QString& sql, const QString& id,
                 const std::function<void(ErpQuery&)>& show) {
+    // Empty, not a number, or beyond the ERP's integer ids: it names no record.
     bool isNumber = false;
-    id.toLongLong(&isNumber);
-    if (!isNumber) return;  // empty, or not a number: it names no record
+    const int number = id.toInt(&isNumber);
+    if (!isNumber) return;
     ErpQuery query = form.erp().query(sql + QStringLiteral(":id"));
-    query.bind(QStringLiteral("id"), id.toLongLong());
+    query.bind(QStringLiteral("id"), number);
     query.open();
     if (query.next()) show(query);
     query.close();

@@ -100,16 +100,18 @@ void remember(Form& form, const Selector& s) {
 }
 
 // The typed text goes to the ERP as a bound value, so it matches only the
-// literal name. An activity code that is not a whole number matches nothing.
+// literal name. A name longer than the column, or an activity code that is
+// not a whole number the column can hold, matches nothing.
 bool findRow(Form& form, const Selector& s, const QString& text, ErpQuery& query) {
     QVariant value = text;
     if (s.byCode) {
         bool number = false;
-        const qlonglong code = text.trimmed().toLongLong(&number);
+        const int code = text.trimmed().toInt(&number);
         if (!number) return false;
         value = code;
     }
     query = form.erp().query(QString::fromUtf8(s.lookup) + QStringLiteral(":texto"));
+    if (!s.byCode && !query.fits(QStringLiteral("texto"), text)) return false;
     query.bind(QStringLiteral("texto"), value);
     query.open();
     return query.next();

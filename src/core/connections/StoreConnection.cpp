@@ -25,17 +25,24 @@ void loadLanguages(Form& form) {
     }
     form.idiomaIds = ids;
     form.dbGIdioma.setItems(names);
-    int current = ids.indexOf(form.IdIdioma);
-    if (current < 0) current = 0;
-    form.dbGIdioma.setPosition(current);
-    if (!ids.isEmpty()) form.IdIdioma = ids.at(current);
+    // Texts written under a language the shop lacks would never show.
+    if (ids.isEmpty()) throw Error(QStringLiteral("La tienda no tiene ningún idioma dado de alta."));
+    keepShopLanguage(form);
 }
 
 } // namespace
 
+void keepShopLanguage(Form& form) {
+    if (form.idiomaIds.isEmpty()) return;
+    int current = form.idiomaIds.indexOf(form.IdIdioma);
+    if (current < 0) current = 0;
+    form.dbGIdioma.setPosition(current);
+    form.IdIdioma = form.idiomaIds.at(current);
+}
+
 StoreParams storeParamsFromForm(const Form& form) {
     StoreParams params;
-    StoreParams::splitHostPort(form.edServidor.text(), params.host, params.port);
+    params.tcp = StoreParams::splitHostPort(form.edServidor.text(), params.host, params.port);
     params.database = form.edBD.text();
     params.user = form.edUsuario.text();
     params.password = form.edClave.text();

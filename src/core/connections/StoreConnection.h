@@ -13,5 +13,8 @@ void btConectarMyClick(Form& form, const QString& sender);
 void btDesconMyClick(Form& form, const QString& sender);
 // The language picked in the grid becomes the language of the uploaded texts.
 void dbGIdiomaExit(Form& form);
+// Keeps IdIdioma on one of the shop's languages listed by the last connect:
+// the one it names when the shop has it, else the first by sort order.
+void keepShopLanguage(Form& form);
 
 } // namespace brivon

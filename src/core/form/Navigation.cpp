@@ -9,16 +9,13 @@ namespace brivon {
 
 namespace {
 
-// Makes the given tabs visible and shows the page control; the first visible
-// tab becomes active when the active page is not one of them.
+// Makes the given tabs visible and shows the page control. Every tab was
+// hidden first, so no visible page is active: the section opens on its first.
 void showSection(Form& form, std::initializer_list<Control*> sectionPages) {
     form.FondoProg.setVisible(false);
     OcultarPaginas(form);
     for (Control* page : sectionPages) page->setVisible(true);
-    bool activeShown = false;
-    for (Control* page : sectionPages)
-        if (page->name() == form.activePage()) activeShown = true;
-    if (!activeShown) form.setActivePage((*sectionPages.begin())->name());
+    form.setActivePage((*sectionPages.begin())->name());
     form.PageControl1.setVisible(true);
 }
 

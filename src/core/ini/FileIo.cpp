@@ -8,6 +8,7 @@
 #include <QRandomGenerator>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -17,8 +18,31 @@ namespace brivon {
 namespace {
 
 [[noreturn]] void fail(const QString& path, int err) {
-    throw FileError(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path),
-                                                 QString::fromLocal8Bit(std::strerror(err))));
+    const QString reason = systemReason(err);
+    throw FileError(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), reason), reason);
+}
+
+QString tempPrefix(const QFileInfo& target) { return QStringLiteral(".") + target.fileName() + QStringLiteral("."); }
+const QString kTempSuffix = QStringLiteral(".tmp");
+
+// The file a write of `path` lands in: symbolic links followed, relative
+// targets taken from the link's folder. A dangling link names a new file.
+QString writeTarget(const QString& path) {
+    QString current = QFileInfo(path).absoluteFilePath();
+    for (int hops = 0; hops < 40; ++hops) {
+        const QByteArray native = QFile::encodeName(current);
+        struct stat st {};
+        if (::lstat(native.constData(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return current;
+        char buffer[PATH_MAX];
+        const ssize_t n = ::readlink(native.constData(), buffer, sizeof buffer - 1);
+        if (n < 0)
+            fail(path, errno);
+        const QString link = QFile::decodeName(QByteArray(buffer, n));
+        current = QDir::cleanPath(QFileInfo(link).isAbsolute() ? link
+                                                               : QFileInfo(current).absolutePath() + u'/' + link);
+    }
+    fail(path, ELOOP);
 }
 
 // Closes the descriptor and removes the temporary file unless released.
@@ -47,12 +71,11 @@ private:
     QByteArray name_;
 };
 
-TempFile createTempBeside(const QString& path, FileAccess access) {
-    const QFileInfo info(path);
-    const mode_t mode = access == FileAccess::OwnerOnly ? 0600 : 0666;
+TempFile createTempBeside(const QString& path, const QString& target, mode_t mode) {
+    const QFileInfo info(target);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const QString name = info.absolutePath() + QStringLiteral("/.") + info.fileName()
-            + QStringLiteral(".%1.tmp").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+        const QString name = info.absolutePath() + u'/' + tempPrefix(info)
+            + QStringLiteral("%1").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')) + kTempSuffix;
         const QByteArray native = QFile::encodeName(name);
         const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd >= 0)
@@ -63,15 +86,77 @@ TempFile createTempBeside(const QString& path, FileAccess access) {
     fail(path, EEXIST);
 }
 
+void writeAll(const QString& path, int fd, const QByteArray& bytes) {
+    const char* data = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, data, static_cast<size_t>(left));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            fail(path, errno);
+        }
+        data += n;
+        left -= n;
+    }
+}
+
+// For a file whose owner a new copy could not keep: the same inode, rewritten.
+void rewriteInPlace(const QString& path, const QByteArray& native, const QByteArray& bytes) {
+    const int fd = ::open(native.constData(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        fail(path, errno);
+    try {
+        writeAll(path, fd, bytes);
+        if (::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0 || ::fsync(fd) != 0)
+            fail(path, errno);
+    } catch (...) {
+        ::close(fd);
+        throw;
+    }
+    if (::close(fd) != 0)
+        fail(path, errno);
+}
+
 } // namespace
+
+QString systemReason(int err) {
+    switch (err) {
+    case EACCES: return QStringLiteral("Permiso denegado");
+    case EPERM: return QStringLiteral("Operación no permitida");
+    case ENOENT: return QStringLiteral("No existe el fichero o la carpeta");
+    case ENOTDIR: return QStringLiteral("Una parte de la ruta no es una carpeta");
+    case EISDIR: return QStringLiteral("Es una carpeta");
+    case EROFS: return QStringLiteral("Sistema de ficheros de solo lectura");
+    case ENOSPC: return QStringLiteral("No queda espacio en el dispositivo");
+    case EDQUOT: return QStringLiteral("Cuota de disco superada");
+    case EIO: return QStringLiteral("Error de entrada/salida");
+    case ELOOP: return QStringLiteral("Demasiados enlaces simbólicos");
+    case ENAMETOOLONG: return QStringLiteral("Nombre de fichero demasiado largo");
+    case EBUSY: return QStringLiteral("El fichero está ocupado");
+    case ETXTBSY: return QStringLiteral("El fichero está en uso");
+    case EINVAL: return QStringLiteral("No es un fichero normal");
+    default: return QString::fromLocal8Bit(std::strerror(err));
+    }
+}
 
 std::optional<QByteArray> readFileIfExists(const QString& path) {
     const QByteArray native = QFile::encodeName(path);
-    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
         if (errno == ENOENT || errno == ENOTDIR)
             return std::nullopt;
         fail(path, errno);
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        const int err = errno;
+        ::close(fd);
+        fail(path, err);
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        fail(path, S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
     }
     QByteArray bytes;
     char buffer[65536];
@@ -93,31 +178,38 @@ std::optional<QByteArray> readFileIfExists(const QString& path) {
 }
 
 void writeFileAtomically(const QString& path, const QByteArray& bytes, FileAccess access) {
-    const QByteArray native = QFile::encodeName(path);
+    const QString target = writeTarget(path);
+    const QByteArray native = QFile::encodeName(target);
 
-    // The rename would replace a file the user may not write; ask the system first.
-    const int probe = ::open(native.constData(), O_WRONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (probe >= 0)
-        ::close(probe);
-    else if (errno != ENOENT)
+    struct stat st {};
+    const bool exists = ::stat(native.constData(), &st) == 0;
+    if (!exists && errno != ENOENT)
         fail(path, errno);
-
-    TempFile temp = createTempBeside(path, access);
-    if (access == FileAccess::OwnerOnly && ::fchmod(temp.fd(), 0600) != 0)
-        fail(path, errno);
-
-    const char* data = bytes.constData();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = ::write(temp.fd(), data, static_cast<size_t>(left));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
+    if (exists && !S_ISREG(st.st_mode))
+        fail(path, S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
+    if (exists) {
+        // The rename would replace a file the user may not write; ask the system first.
+        const int probe = ::open(native.constData(), O_WRONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+        if (probe < 0)
             fail(path, errno);
-        }
-        data += n;
-        left -= n;
+        ::close(probe);
     }
+
+    const mode_t mode = access == FileAccess::OwnerOnly ? 0600 : exists ? (st.st_mode & 07777) : 0666;
+    TempFile temp = createTempBeside(path, target, access == FileAccess::OwnerOnly ? 0600 : 0666);
+    if (exists) {
+        // A copy written by someone else (root, say) must stay its owner's.
+        if ((st.st_uid != ::geteuid() || st.st_gid != ::getegid())
+            && ::fchown(temp.fd(), st.st_uid, st.st_gid) != 0) {
+            temp.close();
+            rewriteInPlace(path, native, bytes);
+            return;
+        }
+    }
+    if ((exists || access == FileAccess::OwnerOnly) && ::fchmod(temp.fd(), mode) != 0)
+        fail(path, errno);
+
+    writeAll(path, temp.fd(), bytes);
     if (::fsync(temp.fd()) != 0)
         fail(path, errno);
     if (temp.close() != 0)
@@ -125,6 +217,23 @@ void writeFileAtomically(const QString& path, const QByteArray& bytes, FileAcces
     if (::rename(temp.name().constData(), native.constData()) != 0)
         fail(path, errno);
     temp.release();
+}
+
+void removeStaleTemporaries(const QString& path) {
+    QString target;
+    try {
+        target = writeTarget(path);
+    } catch (const FileError&) {
+        return;
+    }
+    const QFileInfo info(target);
+    QDir dir = info.absoluteDir();
+    const QString prefix = tempPrefix(info);
+    const QStringList names =
+        dir.entryList({prefix + QStringLiteral("*") + kTempSuffix}, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : names)
+        if (name.size() == prefix.size() + 8 + kTempSuffix.size())
+            dir.remove(name);
 }
 
 } // namespace brivon

@@ -1,5 +1,5 @@
 #pragma once
-// Whole-file reads and replace-by-rename writes for the configuration files.
+// Whole-file reads and writes for the configuration files.
 #include <QByteArray>
 #include <QString>
 
@@ -12,14 +12,26 @@ enum class FileAccess {
     Shared,    // 0666 less the process umask
 };
 
-// The file's bytes, or nothing when the file does not exist.
-// Throws FileError (path and system reason) when it exists but cannot be read.
+// The file's bytes, or nothing when the file does not exist. Throws FileError
+// (path and system reason) when it exists but cannot be read, or is not a
+// regular file (a FIFO or a device would block or never end).
 std::optional<QByteArray> readFileIfExists(const QString& path);
 
-// Replaces the file with `bytes`: writes a temporary file in the same folder,
-// flushes it to disk and renames it over the target, so that a failure leaves
-// the old file whole. An existing file that may not be written is not replaced.
+// Replaces the file's contents with `bytes`. A symbolic link is followed and
+// its target written. The new contents go to a hidden temporary file beside
+// the target, flushed to disk and renamed over it, so that a failure leaves
+// the old file whole; the temporary file takes the target's owner and group
+// first. When the owner cannot be kept (the writer is neither the owner nor
+// root) the file is rewritten in place instead. A new file gets the given
+// access; an existing one keeps its own mode, made owner-only for OwnerOnly.
 // Throws FileError (path and system reason).
 void writeFileAtomically(const QString& path, const QByteArray& bytes, FileAccess access);
+
+// Removes the hidden temporary files that a save killed midway left beside
+// `path` (or beside the target of the link `path`).
+void removeStaleTemporaries(const QString& path);
+
+// The system's reason for an errno value, in Spanish where known.
+QString systemReason(int err);
 
 } // namespace brivon

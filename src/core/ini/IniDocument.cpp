@@ -6,6 +6,7 @@ namespace brivon {
 namespace {
 
 const QByteArray kCrLf = QByteArrayLiteral("\r\n");
+const QByteArray kUtf8Bom = QByteArrayLiteral("\xEF\xBB\xBF");
 
 bool isBlank(QChar c) { return c == u' ' || c == u'\t'; }
 
@@ -56,13 +57,17 @@ IniDocument::Line IniDocument::parseLine(QByteArray bytes, QByteArray eol) {
 
 IniDocument IniDocument::fromBytes(const QByteArray& bytes) {
     IniDocument doc;
-    qsizetype pos = 0;
+    // An editor's UTF-8 byte-order mark is kept as it was, apart from the first line.
+    qsizetype pos = bytes.startsWith(kUtf8Bom) ? kUtf8Bom.size() : 0;
+    doc.bom_ = bytes.first(pos);
+    // Lines end with CR LF, LF or a lone CR (old Mac files); none keeps a CR.
     while (pos < bytes.size()) {
-        qsizetype lf = bytes.indexOf('\n', pos);
-        qsizetype next = lf < 0 ? bytes.size() : lf + 1;
-        qsizetype end = lf < 0 ? bytes.size() : lf;
-        if (end > pos && bytes[end - 1] == '\r')
-            --end;
+        qsizetype end = pos;
+        while (end < bytes.size() && bytes[end] != '\r' && bytes[end] != '\n')
+            ++end;
+        qsizetype next = end;
+        if (next < bytes.size())
+            next += bytes[next] == '\r' && next + 1 < bytes.size() && bytes[next + 1] == '\n' ? 2 : 1;
         doc.lines_.push_back(parseLine(bytes.sliced(pos, end - pos), bytes.sliced(end, next - end)));
         pos = next;
     }
@@ -70,7 +75,7 @@ IniDocument IniDocument::fromBytes(const QByteArray& bytes) {
 }
 
 QByteArray IniDocument::toBytes() const {
-    QByteArray out;
+    QByteArray out = bom_;
     for (const Line& line : lines_)
         out += line.bytes + line.eol;
     return out;

@@ -28,7 +28,7 @@ private:
     enum class Kind { Other, Section, Key };
     struct Line {
         QByteArray bytes; // without the line end
-        QByteArray eol;   // "\r\n", "\n" or "" for a last line without one
+        QByteArray eol;   // "\r\n", "\n", "\r" or "" for a last line without one
         Kind kind = Kind::Other;
         QString name;     // section or key name, blanks removed
         QString value;    // key lines: the value, blanks removed
@@ -40,6 +40,7 @@ private:
     qsizetype sectionEnd(qsizetype header) const;
     void ensureLineEnd(qsizetype index);
 
+    QByteArray bom_;
     std::vector<Line> lines_;
 };
 

@@ -1,6 +1,7 @@
 #include "ini/IniFile.h"
 
 #include "ini/FileIo.h"
+#include "util/Cp1252.h"
 #include "util/Errors.h"
 
 #include <QRegularExpression>
@@ -11,9 +12,41 @@ IniFile::IniFile(QString path) : path_(std::move(path)) {
     try {
         if (auto bytes = readFileIfExists(path_))
             doc_ = IniDocument::fromBytes(*bytes);
-    } catch (const FileError&) {
+    } catch (const FileError& e) {
         // An unreadable file reads as empty: every key takes its default.
+        loadFailure_ = e;
     }
+}
+
+std::optional<QString> IniFile::unstorable(const QString& value) {
+    if (value.contains(u'\r') || value.contains(u'\n'))
+        return QStringLiteral("tiene saltos de línea");
+    if (decodeCp1252(encodeCp1252(value)) != value)
+        return QStringLiteral("tiene caracteres que el fichero no admite");
+    const auto blank = [](QChar c) { return c == u' ' || c == u'\t'; };
+    if (!value.isEmpty() && (blank(value.front()) || blank(value.back())))
+        return QStringLiteral("empieza o termina con espacios");
+    if (value.size() > kMaxValueLength)
+        return QStringLiteral("tiene más de %1 caracteres").arg(kMaxValueLength);
+    return std::nullopt;
+}
+
+void IniFile::setString(const QString& section, const QString& key, const QString& value) {
+    doc_.setValue(section, key, value);
+}
+
+void IniFile::setBool(const QString& section, const QString& key, bool value) {
+    setString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+void IniFile::setDateTime(const QString& section, const QString& key, const QDateTime& value) {
+    setString(section, key, formatDateTime(value));
+}
+
+void IniFile::save() {
+    if (loadFailure_)
+        throw *loadFailure_;
+    writeFileAtomically(path_, doc_.toBytes(), FileAccess::OwnerOnly);
 }
 
 std::optional<QString> IniFile::read(const QString& section, const QString& key) const {

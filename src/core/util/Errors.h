@@ -39,10 +39,16 @@ public:
     using Error::Error;
 };
 
-// A file could not be read or written.
+// A file could not be read or written. The message names the file and the
+// reason; reason() is the system's reason alone.
 class FileError : public Error {
 public:
-    using Error::Error;
+    explicit FileError(const QString& message, QString reason = {})
+        : Error(message), reason_(reason.isEmpty() ? message : std::move(reason)) {}
+    const QString& reason() const noexcept { return reason_; }
+
+private:
+    QString reason_;
 };
 
 } // namespace brivon

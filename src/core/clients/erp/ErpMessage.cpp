@@ -141,7 +141,7 @@ Planned plan(const FieldDesc& field, const QVariant& value) {
         p.bytes = encodeText(text, charset);
         // The longest text a message field can carry; longer ones go as blobs.
         if (p.bytes.size() > 32765)
-            throw ErpError(QStringLiteral("The value of parameter %1 is longer than 32765 bytes").arg(field.name));
+            throw ErpError(QStringLiteral("El valor del parámetro %1 ocupa más de 32765 bytes").arg(field.name));
         const unsigned declared = isTextType(field.type) ? field.length : 0;
         p.length = roundUp(std::max<unsigned>(declared, static_cast<unsigned>(p.bytes.size())));
     };

@@ -63,7 +63,7 @@ ErpProcedure& ErpProcedure::operator=(ErpProcedure&&) noexcept = default;
 
 void ErpProcedure::checkValid() const {
     if (!session_)
-        throw ErpError(QStringLiteral("The ERP procedure has no connection"));
+        throw ErpError(QStringLiteral("El procedimiento de Brivon no tiene conexión"));
 }
 
 QString ErpProcedure::name() const {
@@ -78,7 +78,7 @@ void ErpProcedure::prepare() {
     exists.setInput(0, name_);
     exists.open();
     if (!exists.fetch())
-        throw ErpError(QStringLiteral("The ERP database has no procedure %1").arg(name_));
+        throw ErpError(QStringLiteral("La base de datos de Brivon no tiene el procedimiento %1").arg(name_));
     exists.closeCursor();
 
     erp::Statement params(
@@ -132,8 +132,8 @@ void ErpProcedure::setParam(const QString& name, const QVariant& value) {
     const qsizetype i = findParam(inputs_, name);
     if (i < 0) {
         if (findParam(outputs_, name) >= 0)
-            throw ErpError(QStringLiteral("%1 is an output parameter of procedure %2").arg(name, name_));
-        throw ErpError(QStringLiteral("Procedure %1 has no parameter %2").arg(name_, name));
+            throw ErpError(QStringLiteral("%1 es un parámetro de salida del procedimiento %2").arg(name, name_));
+        throw ErpError(QStringLiteral("El procedimiento %1 no tiene el parámetro %2").arg(name_, name));
     }
     values_[i] = value;
 }
@@ -156,9 +156,9 @@ void ErpProcedure::execute() {
 QVariant ErpProcedure::output(const QString& name) const {
     const qsizetype i = findParam(outputs_, name);
     if (i < 0)
-        throw ErpError(QStringLiteral("Procedure %1 has no output parameter %2").arg(name_, name));
+        throw ErpError(QStringLiteral("El procedimiento %1 no tiene el parámetro de salida %2").arg(name_, name));
     if (i >= results_.size())
-        throw ErpError(QStringLiteral("Procedure %1 has not been executed").arg(name_));
+        throw ErpError(QStringLiteral("El procedimiento %1 no se ha ejecutado").arg(name_));
     return results_[i];
 }
 

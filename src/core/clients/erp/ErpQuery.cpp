@@ -2,6 +2,7 @@
 
 #include "ErpSqlText.h"
 #include "ErpStatement.h"
+#include "ErpText.h"
 #include "util/Errors.h"
 
 #include <QDateTime>
@@ -23,7 +24,7 @@ ErpQuery& ErpQuery::operator=(ErpQuery&&) noexcept = default;
 
 void ErpQuery::checkValid() const {
     if (!statement_)
-        throw ErpError(QStringLiteral("The ERP query has no statement"));
+        throw ErpError(QStringLiteral("La consulta de Brivon no tiene sentencia"));
 }
 
 QString ErpQuery::sql() const {
@@ -49,7 +50,32 @@ void ErpQuery::bind(const QString& name, const QVariant& value) {
         }
     }
     if (!found)
-        throw ErpError(QStringLiteral("The statement has no parameter %1").arg(name));
+        throw ErpError(QStringLiteral("La sentencia no tiene el parámetro %1").arg(name));
+}
+
+bool ErpQuery::fits(const QString& name, const QString& text) {
+    checkValid();
+    statement_->prepare();
+    const QString key = name.startsWith(u':') ? name.mid(1).toUpper() : name.toUpper();
+    const auto& descs = statement_->parameters();
+    bool found = false;
+    for (qsizetype i = 0; i < positionNames_.size() && i < descs.size(); ++i) {
+        if (positionNames_[i] != key)
+            continue;
+        found = true;
+        const erp::FieldDesc& d = descs[i];
+        if (d.type != SQL_TEXT && d.type != SQL_VARYING)
+            continue;
+        // The declared length is in bytes; a multi-byte set declares the
+        // widest form of each character.
+        const unsigned widest = d.charset == erp::CsUtf8 ? 4 : d.charset == erp::CsUnicodeFss ? 3 : 1;
+        const qsizetype units = widest == 1 ? erp::encodeText(text, d.charset).size() : text.toUcs4().size();
+        if (units > qsizetype(d.length / widest))
+            return false;
+    }
+    if (!found)
+        throw ErpError(QStringLiteral("La sentencia no tiene el parámetro %1").arg(name));
+    return true;
 }
 
 void ErpQuery::clearBindings() {
@@ -94,7 +120,7 @@ QString ErpQuery::columnName(int index) const {
     checkValid();
     const auto& cols = statement_->columns();
     if (index < 0 || index >= cols.size())
-        throw ErpError(QStringLiteral("No column number %1").arg(index));
+        throw ErpError(QStringLiteral("No existe la columna número %1").arg(index));
     return cols[index].alias.isEmpty() ? cols[index].name : cols[index].alias;
 }
 
@@ -114,16 +140,16 @@ int ErpQuery::columnIndex(const QString& name) const {
 int ErpQuery::requireColumn(const QString& column) const {
     const int index = columnIndex(column);
     if (index < 0)
-        throw ErpError(QStringLiteral("The result has no column %1").arg(column));
+        throw ErpError(QStringLiteral("El resultado no tiene la columna %1").arg(column));
     return index;
 }
 
 QVariant ErpQuery::value(int index) const {
     checkValid();
     if (!statement_->hasRow())
-        throw ErpError(QStringLiteral("The ERP query has no current row"));
+        throw ErpError(QStringLiteral("La consulta de Brivon no tiene fila actual"));
     if (index < 0 || index >= statement_->columns().size())
-        throw ErpError(QStringLiteral("No column number %1").arg(index));
+        throw ErpError(QStringLiteral("No existe la columna número %1").arg(index));
     return statement_->value(index);
 }
 

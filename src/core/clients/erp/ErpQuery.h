@@ -34,6 +34,10 @@ public:
     // An unknown name throws ErpError.
     void bind(const QString& name, const QVariant& value);
     void clearBindings();
+    // False when `text` is longer than a text parameter of that name was
+    // declared, which the server would refuse with a truncation error.
+    // Prepares the statement; an unknown name throws ErpError.
+    bool fits(const QString& name, const QString& text);
 
     // Prepares now instead of at the first run (columns are then known).
     void prepare();

@@ -45,7 +45,7 @@ QString Status::text(Firebird::IUtil* util) const {
     char buffer[4096];
     util->formatStatus(buffer, sizeof(buffer), &wrapper_);
     QString out = fromServer(buffer).trimmed();
-    return out.isEmpty() ? QStringLiteral("Unknown error of the Firebird client") : out;
+    return out.isEmpty() ? QStringLiteral("Error desconocido del cliente de Firebird") : out;
 }
 
 Session::Session()
@@ -133,7 +133,7 @@ void Session::open(const ErpParams& params) {
     std::unique_lock lock(job->mutex);
     if (!job->done.wait_for(lock, limit, [&] { return job->finished; })) {
         job->abandoned = true;
-        fail(QStringLiteral("The ERP database did not answer within %1 seconds (%2)")
+        fail(QStringLiteral("La base de datos de Brivon no ha respondido en %1 segundos (%2)")
                  .arg(params_.connectTimeoutSec + 5)
                  .arg(params.database));
     }
@@ -149,7 +149,7 @@ void Session::ensureOpen() {
     if (attachment_)
         return;
     if (!hasParams_)
-        fail(QStringLiteral("The ERP database is not connected"));
+        fail(QStringLiteral("No hay conexión con la base de datos de Brivon"));
     open(params_);
 }
 

@@ -23,7 +23,7 @@ QString decodeRemote(QByteArrayView bytes) {
 // Text that goes into a command line must not end it early.
 void checkCommandText(const QString& text, const char* what) {
     if (text.isEmpty() || text.contains(u'\r') || text.contains(u'\n') || text.contains(QChar(0)))
-        throw FtpError(QStringLiteral("Invalid %1 '%2'.").arg(QString::fromLatin1(what), text));
+        throw FtpError(QStringLiteral("%1 no válido: \"%2\".").arg(QString::fromUtf8(what), text));
 }
 
 size_t discard(char*, size_t size, size_t count, void*) { return size * count; }
@@ -64,7 +64,7 @@ size_t FtpClient::onReply(char* data, size_t size, size_t count, void* self) {
 
 void FtpClient::requireConnected() const {
     if (!curl_)
-        throw FtpError(QStringLiteral("Not connected."));
+        throw FtpError(QStringLiteral("No está conectado al servidor FTP."));
 }
 
 QString FtpClient::describe(int curlCode) const {
@@ -85,15 +85,15 @@ long FtpClient::responseCode() const {
 
 void FtpClient::connect(const QString& host, unsigned port, const QString& user, const QString& password) {
     if (curl_)
-        throw FtpError(QStringLiteral("Already connected."));
+        throw FtpError(QStringLiteral("Ya está conectado al servidor FTP."));
     const QString name = host.trimmed();
     static const QString forbidden = QStringLiteral("/?#@\\[] \t\r\n");
     const bool ipv6 = name.count(u':') > 1;
     for (QChar c : name)
         if (forbidden.contains(c) || (!ipv6 && c == u':'))
-            throw FtpError(QStringLiteral("Invalid FTP server name '%1'.").arg(name));
+            throw FtpError(QStringLiteral("Nombre de servidor FTP no válido: \"%1\".").arg(name));
     if (name.isEmpty())
-        throw FtpError(QStringLiteral("No FTP server name."));
+        throw FtpError(QStringLiteral("Falta el nombre del servidor FTP."));
 
     static std::once_flag curlReady;
     std::call_once(curlReady, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
@@ -102,7 +102,7 @@ void FtpClient::connect(const QString& host, unsigned port, const QString& user,
     if (!curl || !multi) {
         curl_easy_cleanup(curl);
         curl_multi_cleanup(multi);
-        throw FtpError(QStringLiteral("libcurl could not create a handle."));
+        throw FtpError(QStringLiteral("No se ha podido preparar la conexión FTP."));
     }
     curl_ = curl;
     multi_ = multi;
@@ -120,11 +120,15 @@ void FtpClient::connect(const QString& host, unsigned port, const QString& user,
     curl_easy_setopt(curl, CURLOPT_PATH_AS_IS, 1L);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_TCP_KEEPALIVE, 1L);
+    // The account is reached directly: an empty proxy overrides ftp_proxy,
+    // all_proxy and their kin from the environment.
+    curl_easy_setopt(curl, CURLOPT_PROXY, "");
     // Zero would mean "no limit" to libcurl.
     const auto seconds = [](int value) { return long(qMax(1, value)); };
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, seconds(options_.connectTimeoutSec));
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT, seconds(options_.operationTimeoutSec));
-    curl_easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, seconds(options_.operationTimeoutSec));
+    // No cap on a whole request: a large picture on a slow line keeps moving;
+    // silent servers and stalled transfers are caught by the two limits below.
+    curl_easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, seconds(options_.replyTimeoutSec));
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, seconds(options_.lowSpeedTimeSec));
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer_.data());
@@ -217,7 +221,7 @@ int FtpClient::changeDir(const QString& dir) {
         code = responseCode();
     }
     if (code != 200 && code != 250)
-        throw FtpError(lastReply_.isEmpty() ? QStringLiteral("Unexpected reply %1 to CWD.").arg(code) : lastReply_);
+        throw FtpError(lastReply_.isEmpty() ? QStringLiteral("Respuesta %1 inesperada al cambiar de carpeta.").arg(code) : lastReply_);
     dir_ = target;
     return int(code);
 }
@@ -246,13 +250,13 @@ QStringList FtpClient::listNames() { return list(true); }
 
 void FtpClient::makeDir(const QString& name) {
     requireConnected();
-    checkCommandText(name, "folder name");
+    checkCommandText(name, "Nombre de carpeta");
     perform(Request{.dir = dir_, .postQuote = {"MKD " + name.toUtf8()}});
 }
 
 QString FtpClient::site(const QString& command) {
     requireConnected();
-    checkCommandText(command, "SITE command");
+    checkCommandText(command, "Comando SITE");
     // The leading "*" tells libcurl to accept any reply to this command.
     perform(Request{.dir = dir_, .postQuote = {"*SITE " + command.toUtf8()}});
     return lastReply_;
@@ -260,9 +264,9 @@ QString FtpClient::site(const QString& command) {
 
 void FtpClient::upload(const QString& localPath, const QString& remoteName) {
     requireConnected();
-    checkCommandText(remoteName, "file name");
+    checkCommandText(remoteName, "Nombre de fichero");
     if (remoteName.contains(u'/'))
-        throw FtpError(QStringLiteral("Invalid file name '%1'.").arg(remoteName));
+        throw FtpError(QStringLiteral("Nombre de fichero no válido: \"%1\".").arg(remoteName));
     QFile file(localPath);
     if (!file.open(QIODevice::ReadOnly))
         throw FileError(QStringLiteral("%1: %2").arg(localPath, file.errorString()));

@@ -1,7 +1,8 @@
 #pragma once
 // The shop's FTP account over libcurl: one handle keeps the control
 // connection and the login between calls, passive mode (PASV), binary
-// uploads. Every call is bounded by the timeouts in Options. Failures throw
+// uploads, straight to the server whatever proxy the environment names.
+// Every wait is bounded by the timeouts in Options. Failures throw
 // FtpError with libcurl's text and, when the server refused something, the
 // server's reply.
 #include <QByteArray>
@@ -17,9 +18,9 @@ namespace brivon {
 class FtpClient {
 public:
     struct Options {
-        int connectTimeoutSec = 15;    // TCP connect, greeting and login
-        int operationTimeoutSec = 120; // any whole call, transfers included
-        int lowSpeedTimeSec = 60;      // a transfer stalled this long fails
+        int connectTimeoutSec = 15; // TCP connect, greeting and login
+        int replyTimeoutSec = 120;  // the server's answer to one command
+        int lowSpeedTimeSec = 60;   // a transfer stalled this long fails; one that moves has no cap
     };
 
     FtpClient();
@@ -29,7 +30,7 @@ public:
     FtpClient& operator=(const FtpClient&) = delete;
 
     // Connects and logs in; the current folder is the login folder. Throws
-    // FtpError("Already connected.") when connected.
+    // FtpError("Ya está conectado al servidor FTP.") when connected.
     void connect(const QString& host, unsigned port, const QString& user, const QString& password);
     // Sends QUIT and drops the connection; nothing happens when not connected.
     void disconnect();

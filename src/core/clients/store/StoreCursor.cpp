@@ -50,7 +50,7 @@ int StoreCursor::columnIndex(const QString& name) const {
 bool StoreCursor::next() {
     row_.clear();
     if (state_ && state_->abandoned)
-        throw StoreError(QStringLiteral("The connection was closed before all rows were read."));
+        throw StoreError(QStringLiteral("La conexión se cerró antes de leer todas las filas."));
     if (!state_ || !state_->result)
         return false;
     MYSQL_ROW raw = mysql_fetch_row(state_->result);
@@ -72,7 +72,7 @@ bool StoreCursor::next() {
 
 QVariant StoreCursor::value(int column) const {
     if (column < 0 || column >= row_.size())
-        throw StoreError(QStringLiteral("Column %1 is out of range (%2 columns in the current row).")
+        throw StoreError(QStringLiteral("La columna %1 no existe (la fila actual tiene %2 columnas).")
                              .arg(column).arg(row_.size()));
     return row_[column];
 }
@@ -80,7 +80,7 @@ QVariant StoreCursor::value(int column) const {
 QVariant StoreCursor::value(const QString& column) const {
     const int index = columnIndex(column);
     if (index < 0)
-        throw StoreError(QStringLiteral("Unknown column '%1' in the result.").arg(column));
+        throw StoreError(QStringLiteral("El resultado no tiene la columna '%1'.").arg(column));
     return value(index);
 }
 

@@ -37,7 +37,7 @@ StoreDb::~StoreDb() { close(); }
 
 MYSQL* StoreDb::handle() const {
     if (!mysql_)
-        throw StoreError(QStringLiteral("Not connected to the store database."));
+        throw StoreError(QStringLiteral("No hay conexión con la base de datos de la tienda."));
     return mysql_;
 }
 
@@ -52,7 +52,7 @@ void StoreDb::open(const StoreParams& params) {
 
     MYSQL* m = mysql_init(nullptr);
     if (!m)
-        throw StoreError(QStringLiteral("The MySQL client library could not allocate a connection."));
+        throw StoreError(QStringLiteral("No se ha podido preparar la conexión a MySQL."));
     const unsigned connectTimeout = seconds(params.connectTimeoutSec);
     const unsigned readTimeout = seconds(params.readTimeoutSec);
     const unsigned writeTimeout = seconds(params.writeTimeoutSec);
@@ -63,9 +63,9 @@ void StoreDb::open(const StoreParams& params) {
     mysql_options(m, MYSQL_OPT_WRITE_TIMEOUT, &writeTimeout);
     mysql_options(m, MYSQL_OPT_RECONNECT, &reconnect);
     mysql_options(m, MYSQL_OPT_MAX_ALLOWED_PACKET, &kMaxPacket);
-    if (params.port != kDefaultPort) {
-        // "localhost" means the local socket to the library; a port of its
-        // own only makes sense over TCP.
+    if (params.tcp || params.port != kDefaultPort) {
+        // "localhost" means the local socket to the library; a typed port
+        // only makes sense over TCP.
         const unsigned tcp = MYSQL_PROTOCOL_TCP;
         mysql_options(m, MYSQL_OPT_PROTOCOL, &tcp);
     }
@@ -206,7 +206,7 @@ StoreStatement StoreDb::prepare(const QString& sqlWithNamedParams) {
     if (mysql_stmt_param_count(stmt) != static_cast<unsigned long>(positional.names.size())) {
         const unsigned long markers = mysql_stmt_param_count(stmt);
         mysql_stmt_close(stmt);
-        throw StoreError(QStringLiteral("The statement has %1 parameter markers but %2 named parameters.")
+        throw StoreError(QStringLiteral("La sentencia tiene %1 marcadores de parámetro y %2 parámetros con nombre.")
                              .arg(markers).arg(positional.names.size()));
     }
     return StoreStatement(stmt, positional.names);
@@ -214,7 +214,7 @@ StoreStatement StoreDb::prepare(const QString& sqlWithNamedParams) {
 
 void StoreDb::begin() {
     if (inTransaction_)
-        throw StoreError(QStringLiteral("A transaction is already open."));
+        throw StoreError(QStringLiteral("Ya hay una transacción abierta en la base de datos de la tienda."));
     run(QStringLiteral("SET SESSION TRANSACTION ISOLATION LEVEL READ COMMITTED"));
     run(QStringLiteral("START TRANSACTION"));
     inTransaction_ = true;

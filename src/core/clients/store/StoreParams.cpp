@@ -15,33 +15,36 @@ bool parsePort(const QString& text, unsigned& port) {
 
 } // namespace
 
-void StoreParams::splitHostPort(const QString& server, QString& host, unsigned& port) {
+bool StoreParams::splitHostPort(const QString& server, QString& host, unsigned& port) {
     const QString text = server.trimmed();
     host = text;
     if (text.startsWith(u'[')) {
         const qsizetype close = text.indexOf(u']');
         if (close < 0)
-            return;
+            return false;
         const QString rest = text.mid(close + 1);
         if (rest.isEmpty()) {
             host = text.mid(1, close - 1);
         } else if (rest.startsWith(u':') && parsePort(rest.mid(1), port)) {
             host = text.mid(1, close - 1);
+            return true;
         }
-        return;
+        return false;
     }
     // A bare IPv6 address has several colons and no port.
     if (text.count(u':') != 1)
-        return;
+        return false;
     const qsizetype colon = text.indexOf(u':');
-    if (parsePort(text.mid(colon + 1), port))
-        host = text.left(colon);
+    if (!parsePort(text.mid(colon + 1), port))
+        return false;
+    host = text.left(colon);
+    return true;
 }
 
 StoreParams StoreParams::fromServerText(const QString& server, const QString& database,
                                         const QString& user, const QString& password) {
     StoreParams p;
-    splitHostPort(server, p.host, p.port);
+    p.tcp = splitHostPort(server, p.host, p.port);
     p.database = database;
     p.user = user;
     p.password = password;

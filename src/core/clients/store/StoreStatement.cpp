@@ -156,7 +156,7 @@ QStringList StoreStatement::parameterNames() const {
 void StoreStatement::bind(const QString& name, const QVariant& value) {
     const QString key = name.startsWith(u':') ? name.mid(1).toLower() : name.toLower();
     if (!positions_.contains(key))
-        throw StoreError(QStringLiteral("The statement has no parameter :%1.").arg(key));
+        throw StoreError(QStringLiteral("La sentencia no tiene el parámetro :%1.").arg(key));
     values_.insert(key, value);
 }
 
@@ -166,13 +166,13 @@ void StoreStatement::fail() const {
 
 void StoreStatement::run() {
     if (!stmt_)
-        throw StoreError(QStringLiteral("The statement is not prepared."));
+        throw StoreError(QStringLiteral("La sentencia no está preparada."));
     QList<QVariant> values;
     values.reserve(positions_.size());
     for (const QString& name : positions_) {
         const auto it = values_.constFind(name);
         if (it == values_.constEnd())
-            throw StoreError(QStringLiteral("Parameter :%1 has no value.").arg(name));
+            throw StoreError(QStringLiteral("El parámetro :%1 no tiene valor.").arg(name));
         values << *it;
     }
     runWith(values);
@@ -180,10 +180,10 @@ void StoreStatement::run() {
 
 void StoreStatement::runWith(const QList<QVariant>& values) {
     if (!stmt_)
-        throw StoreError(QStringLiteral("The statement is not prepared."));
+        throw StoreError(QStringLiteral("La sentencia no está preparada."));
     const size_t count = size_t(positions_.size());
     if (size_t(values.size()) != count)
-        throw StoreError(QStringLiteral("The statement has %1 parameter markers but %2 values.")
+        throw StoreError(QStringLiteral("La sentencia tiene %1 marcadores de parámetro y %2 valores.")
                              .arg(count).arg(values.size()));
     std::vector<ParamBuffer> buffers(count);
     std::vector<MYSQL_BIND> binds(count);
