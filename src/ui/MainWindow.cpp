@@ -4,7 +4,9 @@
 #include "Look.h"
 #include "Pages.h"
 #include "WidgetFactory.h"
+#include "WorkerWait.h"
 #include "app/App.h"
+#include "util/BlockingCall.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -85,9 +87,13 @@ MainWindow::MainWindow(App& app, QWidget* parent)
     showPages();
 
     if (const QScreen* desktop = screen()) move(desktop->availableGeometry().center() - rect().center());
+
+    // Network waits run on a worker thread while this window repaints.
+    setBlockingRunner(runOnWorkerThread);
 }
 
 MainWindow::~MainWindow() {
+    setBlockingRunner({});
     binder_->detach();
     form_.onActivePageChanged = nullptr;
     form_.onFocusRequested = nullptr;
@@ -153,6 +159,11 @@ void MainWindow::tabChosenByUser(int index) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+    // A connection busy on the worker thread cannot be closed under it.
+    if (blockingCallInProgress()) {
+        event->ignore();
+        return;
+    }
     app_.closeWindow();
     event->accept();
 }

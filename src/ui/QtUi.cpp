@@ -104,7 +104,9 @@ bool QtUi::isLoadablePicture(const QString& path) {
     return reader.canRead() && shown.contains(reader.format().toLower());
 }
 
-void QtUi::processEvents() { QCoreApplication::processEvents(); }
+// Repaints and timer ticks only: the person's clicks wait until the
+// operation under way has ended, so that no second one starts inside it.
+void QtUi::processEvents() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
 
 int QtUi::pickProvince(const QStringList& zoneNames) { return runProvinceDialog(parent_, zoneNames); }
 

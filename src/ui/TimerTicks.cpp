@@ -1,6 +1,7 @@
 #include "TimerTicks.h"
 
 #include "app/App.h"
+#include "util/BlockingCall.h"
 
 #include <QCoreApplication>
 #include <csignal>
@@ -35,6 +36,9 @@ void TimerTicks::quitOnStopSignal() {
 }
 
 void TimerTicks::tick() {
+    // A run may not start while the connections wait on a worker thread; the
+    // countdowns follow the clock and catch up at the next tick.
+    if (blockingCallInProgress()) return;
     if (quitOnSignal_ && stopSignal) {
         // No new run starts; the one under way (this tick may come from inside it) ends first.
         if (!quitting_ && !app_.timers().runUnderWay()) {

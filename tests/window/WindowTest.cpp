@@ -2,6 +2,7 @@
 // staff see them, and the two-way binding between widgets and the form model.
 #include "MainWindow.h"
 #include "QtUi.h"
+#include "clients/ftp/FtpClient.h"
 #include "support/AppHarness.h"
 
 #include <QApplication>
@@ -22,7 +23,15 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QTimer>
 #include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <chrono>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
 
 using namespace brivon;
 
@@ -309,3 +318,72 @@ TEST(QtUiTest, TranslatesFiltersLineBreaksAndPictures) {
 }
 
 } // namespace
+
+// A shop server that takes one connection and stays silent for a while
+// before hanging up and closing: the first connect waits that long, later
+// ones are refused at once.
+class SilentShop {
+public:
+    explicit SilentShop(int silenceMs) {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+        socklen_t len = sizeof addr;
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
+        port_ = ntohs(addr.sin_port);
+        ::listen(fd_, 4);
+        thread_ = std::thread([this, silenceMs] {
+            const int client = ::accept(fd_, nullptr, nullptr);
+            std::this_thread::sleep_for(std::chrono::milliseconds(silenceMs));
+            if (client >= 0) ::close(client);
+            ::close(fd_);
+        });
+    }
+    ~SilentShop() { thread_.join(); }
+    unsigned port() const { return port_; }
+
+private:
+    int fd_ = -1;
+    unsigned port_ = 0;
+    std::thread thread_;
+};
+
+TEST_F(WindowTest, RepaintsWhileAConnectWaitsAndStartsNothingElse) {
+    SilentShop shop(1500);
+    form().edServidor.setText(QStringLiteral("127.0.0.1:%1").arg(shop.port()));
+    form().edBD.setText("tienda");
+    form().edUsuario.setText("usuario");
+
+    // The window's own loop keeps turning: its timers fire and it repaints.
+    int turns = 0;
+    int paints = 0;
+    QTimer heartbeat;
+    QObject::connect(&heartbeat, &QTimer::timeout, [&] {
+        ++turns;
+        window->update();
+        // A second operation asked for meanwhile does not run.
+        if (turns == 3) widget<QAbstractButton>("btConectarFTP")->click();
+    });
+    struct PaintCounter : QObject {
+        int& count;
+        explicit PaintCounter(int& c) : count(c) {}
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Paint) ++count;
+            return false;
+        }
+    } counter(paints);
+    window->installEventFilter(&counter);
+    heartbeat.start(100);
+    click("btConectarMy");
+    heartbeat.stop();
+    window->removeEventFilter(&counter);
+
+    EXPECT_GE(turns, 8) << "the loop turned during the 1.5 s wait";
+    EXPECT_GE(paints, 2);
+    ASSERT_EQ(h.ui.messages.size(), 2u) << h.ui.texts().join('|').toStdString();
+    EXPECT_TRUE(h.ui.messages[0].text.startsWith("No se puede conectar a MySQL por "));
+    EXPECT_FALSE(form().ftp().connected());
+    for (const Message& m : h.ui.messages) EXPECT_FALSE(m.text.contains("FTP")) << m.text.toStdString();
+}

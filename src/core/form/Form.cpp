@@ -1,5 +1,7 @@
 #include "form/Form.h"
 
+#include "util/BlockingCall.h"
+
 #include "clients/erp/ErpDb.h"
 #include "clients/ftp/FtpClient.h"
 #include "clients/store/StoreDb.h"
@@ -78,6 +80,9 @@ void Form::click(const QString& controlName, const QString& sender) {
 }
 
 void Form::fire(const QString& controlName, ControlEvent event, const QString& sender) {
+    // Only repaints and timer ticks are handled while a call waits on another
+    // thread; nothing they bring may start an operation on the busy connections.
+    if (blockingCallInProgress()) return;
     const auto it = handlers_[eventIndex(event)].constFind(controlName);
     if (it == handlers_[eventIndex(event)].constEnd()) return;
     const Handler handler = it.value();  // a copy: the handler may rebind events

@@ -1,5 +1,6 @@
 #include "ErpSession.h"
 
+#include "util/BlockingCall.h"
 #include "util/Errors.h"
 
 #include <QStringDecoder>
@@ -74,7 +75,7 @@ std::chrono::seconds Session::statementLimit() const {
 
 void Session::open(const ErpParams& params) {
     if (disposed_)
-        fail(QStringLiteral("The ERP connection no longer exists"));
+        fail(QStringLiteral("La conexión con Brivon ya no existe"));
     close();
     params_ = params;
     if (params_.connectTimeoutSec <= 0)
@@ -130,9 +131,15 @@ void Session::open(const ErpParams& params) {
     // The client library applies the connect time limit itself; the margin
     // covers the steps after the TCP connection (authentication, attach).
     const auto limit = std::chrono::seconds(params_.connectTimeoutSec + 5);
+    bool finished = false;
+    runBlocking([&] {
+        std::unique_lock lock(job->mutex);
+        finished = job->done.wait_for(lock, limit, [&] { return job->finished; });
+        if (!finished)
+            job->abandoned = true;
+    });
     std::unique_lock lock(job->mutex);
-    if (!job->done.wait_for(lock, limit, [&] { return job->finished; })) {
-        job->abandoned = true;
+    if (!finished) {
         fail(QStringLiteral("La base de datos de Brivon no ha respondido en %1 segundos (%2)")
                  .arg(params_.connectTimeoutSec + 5)
                  .arg(params.database));
@@ -145,7 +152,7 @@ void Session::open(const ErpParams& params) {
 
 void Session::ensureOpen() {
     if (disposed_)
-        fail(QStringLiteral("The ERP connection no longer exists"));
+        fail(QStringLiteral("La conexión con Brivon ya no existe"));
     if (attachment_)
         return;
     if (!hasParams_)

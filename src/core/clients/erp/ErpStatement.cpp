@@ -1,5 +1,7 @@
 #include "ErpStatement.h"
 
+#include "util/BlockingCall.h"
+
 #include "ErpText.h"
 
 namespace brivon::erp {
@@ -84,10 +86,13 @@ qint64 Statement::execute() {
     if (hasInput)
         input_.build(s, inputMeta_, inputDescs_, inputs_);
     const bool hasOutput = !outputs_.isEmpty();
+    Firebird::ITransaction* transaction = s.transaction();
     s.call([&](Firebird::CheckStatusWrapper* st) {
-        statement_->execute(st, s.transaction(), hasInput ? input_.metadata() : nullptr,
-                            hasInput ? input_.buffer() : nullptr, hasOutput ? outputMeta_ : nullptr,
-                            hasOutput ? outputBuffer_.data() : nullptr);
+        runBlocking([&] {
+            statement_->execute(st, transaction, hasInput ? input_.metadata() : nullptr,
+                                hasInput ? input_.buffer() : nullptr, hasOutput ? outputMeta_ : nullptr,
+                                hasOutput ? outputBuffer_.data() : nullptr);
+        });
     });
     if (hasOutput)
         readRow();
@@ -102,9 +107,14 @@ void Statement::open() {
     const bool hasInput = !inputDescs_.isEmpty();
     if (hasInput)
         input_.build(s, inputMeta_, inputDescs_, inputs_);
+    Firebird::ITransaction* transaction = s.transaction();
     resultSet_ = s.call([&](Firebird::CheckStatusWrapper* st) {
-        return statement_->openCursor(st, s.transaction(), hasInput ? input_.metadata() : nullptr,
-                                      hasInput ? input_.buffer() : nullptr, outputMeta_, 0);
+        Firebird::IResultSet* cursor = nullptr;
+        runBlocking([&] {
+            cursor = statement_->openCursor(st, transaction, hasInput ? input_.metadata() : nullptr,
+                                            hasInput ? input_.buffer() : nullptr, outputMeta_, 0);
+        });
+        return cursor;
     });
 }
 

@@ -6,6 +6,7 @@
 #include <curl/curl.h>
 #include <mutex>
 
+#include "util/BlockingCall.h"
 #include "util/Errors.h"
 
 namespace brivon {
@@ -192,12 +193,14 @@ int FtpClient::run() {
     constexpr int kPollMs = 10;
     CURLM* multi = static_cast<CURLM*>(multi_);
     CURLMcode mc = curl_multi_add_handle(multi, curl_);
-    int running = 1;
-    while (mc == CURLM_OK && running) {
-        mc = curl_multi_perform(multi, &running);
-        if (mc == CURLM_OK && running)
-            mc = curl_multi_poll(multi, nullptr, 0, kPollMs, nullptr);
-    }
+    runBlocking([&] {
+        int running = 1;
+        while (mc == CURLM_OK && running) {
+            mc = curl_multi_perform(multi, &running);
+            if (mc == CURLM_OK && running)
+                mc = curl_multi_poll(multi, nullptr, 0, kPollMs, nullptr);
+        }
+    });
     CURLcode rc = CURLE_OK;
     int pending = 0;
     while (CURLMsg* msg = curl_multi_info_read(multi, &pending))

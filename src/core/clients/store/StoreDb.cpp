@@ -6,6 +6,7 @@
 #include "clients/store/CursorState.h"
 #include "clients/store/NamedParams.h"
 #include "clients/store/StoreValue.h"
+#include "util/BlockingCall.h"
 #include "util/Errors.h"
 
 namespace brivon {
@@ -75,9 +76,13 @@ void StoreDb::open(const StoreParams& params) {
     const QByteArray password = params.password.toUtf8();
     const QByteArray database = params.database.toUtf8();
     // No CLIENT_FOUND_ROWS: affected rows are the rows actually changed.
-    if (!mysql_real_connect(m, host.constData(), user.constData(), password.constData(),
-                            database.isEmpty() ? nullptr : database.constData(), params.port,
-                            nullptr, 0)) {
+    bool connected = false;
+    runBlocking([&] {
+        connected = mysql_real_connect(m, host.constData(), user.constData(), password.constData(),
+                                       database.isEmpty() ? nullptr : database.constData(), params.port,
+                                       nullptr, 0) != nullptr;
+    });
+    if (!connected) {
         const StoreError error(QString::fromUtf8(mysql_error(m)), mysql_errno(m));
         mysql_close(m);
         throw error;
@@ -120,7 +125,10 @@ void StoreDb::close() noexcept {
 
 void StoreDb::run(const QString& sql) {
     const QByteArray text = sql.toUtf8();
-    if (mysql_real_query(handle(), text.constData(), static_cast<unsigned long>(text.size())))
+    MYSQL* m = handle();
+    int rc = 0;
+    runBlocking([&] { rc = mysql_real_query(m, text.constData(), static_cast<unsigned long>(text.size())); });
+    if (rc)
         fail();
 }
 
