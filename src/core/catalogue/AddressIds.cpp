@@ -13,7 +13,7 @@ qint64 IdDireccionPrincipal(const QString& idCliente) {
     const QString text = base.left(qMax<qsizetype>(0, base.size() - idCliente.size())) + idCliente;
     bool ok = false;
     const qint64 id = text.toLongLong(&ok);
-    if (!ok) throw Error(QStringLiteral("'%1' is not a valid integer value").arg(idCliente));
+    if (!ok) throw Error(QStringLiteral("'%1' no es un número entero válido").arg(idCliente));
     return id;
 }
 

@@ -33,7 +33,7 @@ const QString kNombreBloqueo = QStringLiteral("concat('brivon.traspaso.', left(d
 
 bool tomarBloqueoTraspaso(StoreDb& store) {
     const QVariant taken = store.query(QStringLiteral("select get_lock(") + kNombreBloqueo + QStringLiteral(", 0)")).value(0, 0);
-    if (taken.isNull()) throw StoreError(QStringLiteral("The shop's transfer lock could not be taken."));
+    if (taken.isNull()) throw StoreError(QStringLiteral("No se ha podido reservar la tienda para el traspaso."));
     return taken.toInt() == 1;
 }
 

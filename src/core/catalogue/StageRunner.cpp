@@ -159,7 +159,7 @@ void cargarStaging(Form& form, ErpQuery& cursor, const StagingLoad& carga) {
     auto enviar = [&] {
         pendiente = false;
         const QString sinValor = fila.unbound();
-        if (!sinValor.isEmpty()) throw Error(QStringLiteral("Parameter :%1 has no value.").arg(sinValor));
+        if (!sinValor.isEmpty()) throw Error(QStringLiteral("El parámetro :%1 no tiene valor.").arg(sinValor));
         const QString fallo = carga.fallo(cursor);
         QStringList cambios;
         QString rechazo = ajustarFila(fila, plan, cambios);

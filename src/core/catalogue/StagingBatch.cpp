@@ -75,7 +75,7 @@ StagingBatch::StagingBatch(StoreDb& store, const QString& insert, Refused refuse
                                            QRegularExpression::CaseInsensitiveOption);
     qsizetype at = -1;
     for (auto it = values.globalMatch(insert); it.hasNext();) at = it.next().capturedStart();
-    if (at < 0) throw Error(QStringLiteral("The staging insert has no values list: %1").arg(insert));
+    if (at < 0) throw Error(QStringLiteral("La inserción en la tabla de paso no tiene lista de valores: %1").arg(insert));
     const qsizetype open = insert.indexOf(u'(', at);
     head_ = insert.left(open);
     tuple_ = insert.mid(open).trimmed();

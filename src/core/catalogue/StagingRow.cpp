@@ -16,7 +16,7 @@ qsizetype StagingRow::indexOf(const QString& name) const {
 
 void StagingRow::bind(const QString& name, const QVariant& value) {
     const qsizetype i = indexOf(name);
-    if (i < 0) throw Error(QStringLiteral("The staging insert has no parameter :%1.").arg(name));
+    if (i < 0) throw Error(QStringLiteral("La inserción en la tabla de paso no tiene el parámetro :%1.").arg(name));
     values_[i] = value;
     bound_[i] = true;
 }

@@ -251,7 +251,7 @@ void Session::finishCall(Status& status, const QString& context) {
     if (status.failed()) {
         QString message = status.text(util_);
         if (timedOut)
-            message += QStringLiteral("\nThe call took longer than the limit of %1 seconds")
+            message += QStringLiteral("\nLa llamada ha superado el límite de %1 segundos")
                            .arg(statementLimit().count());
         if (!context.isEmpty())
             message = context + u'\n' + message;
