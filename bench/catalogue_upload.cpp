@@ -23,6 +23,8 @@
 #include "catalogue/ProductsStage.h"
 #include "catalogue/TariffsStage.h"
 #include "catalogue/TaxClassesStage.h"
+#include "catalogue/TransferContext.h"
+#include "clients/store/StoreCursor.h"
 #include "clients/erp/ErpDb.h"
 #include "clients/store/StoreDb.h"
 #include "ini/IniFile.h"
@@ -216,6 +218,57 @@ std::vector<Floor> erpFloor(Form& form) {
     return out;
 }
 
+// The shop side of the articles stage done the fastest way: its staging rows
+// (staged once more by the stage's own fillers, outside any transaction)
+// written to a file and loaded with LOAD DATA LOCAL INFILE into empty copies
+// of the staging tables, and the merges alone over them (nothing changed).
+double shopFloor(Form& form, const QString& shop) {
+    const StagingTable* tablas[] = {&kArticulosWeb, &kArticulosExistentesWeb, &kTarifasWeb, &kTarifasAsignadasWeb};
+    ejecutarStaging(form, {ConsultaArticulos, CrearArticulosWeb, CargarArticulosWeb(form)});
+    ejecutarStaging(form, {ConsultaArticulosExistentes, CrearArticulosExistentesWeb, CargarArticulosExistentesWeb()});
+    ejecutarStaging(form, {ConsultaTarifas, CrearTarifasWeb, CargarTarifasWeb()});
+    ejecutarStaging(form, {ConsultaTarifasAsignadas, CrearTarifasAsignadasWeb, CargarTarifasAsignadasWeb()});
+
+    QTemporaryDir dir;
+    QString script;
+    qint64 rows = 0;
+    for (const StagingTable* t : tablas) {
+        const QString file = dir.filePath(t->name + QStringLiteral(".tsv"));
+        QFile out(file);
+        if (!out.open(QIODevice::WriteOnly)) return 0;
+        StoreCursor c = form.store().cursor(QStringLiteral("select * from ") + t->name);
+        while (c.next()) {
+            QStringList fields;
+            for (const QVariant& v : c.row())
+                fields << (v.isNull() ? QStringLiteral("\\N")
+                                      : v.toString().replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
+                                            .replace(QLatin1Char('\t'), QStringLiteral("\\t"))
+                                            .replace(QLatin1Char('\n'), QStringLiteral("\\n")));
+            out.write(fields.join(QLatin1Char('\t')).toUtf8() + '\n');
+            ++rows;
+        }
+        script += QStringLiteral("create table %1_carga like %1; load data local infile '%2' into table %1_carga "
+                                 "character set utf8mb4; ")
+                      .arg(t->name, file);
+    }
+    QElapsedTimer t;
+    t.start();
+    runTool(QStringLiteral("mysql"), mysqlArgs() << QStringLiteral("--local-infile=1") << shop << QStringLiteral("-e") << script);
+    const double carga = t.restart() / 1000.0;
+    TransferContext ctx(form);
+    ActualizarProducts(ctx);
+    const double merges = t.elapsed() / 1000.0;
+    QString drop;
+    for (const StagingTable* tabla : tablas) {
+        form.store().exec(tabla->drop());
+        drop += QStringLiteral("drop table %1_carga; ").arg(tabla->name);
+    }
+    runTool(QStringLiteral("mysql"), mysqlArgs() << shop << QStringLiteral("-e") << drop);
+    std::printf("  articles stage, shop side: LOAD DATA of %lld staging rows %.1f s, merges alone %.1f s\n",
+                static_cast<long long>(rows), carga, merges);
+    return carga + merges;
+}
+
 void writeConfig(const QString& dir, const QString& shop, const QString& erp) {
     IniFile ini(QDir(dir).filePath(QStringLiteral("tconfig.ini")));
     ini.writeString("MySQL", "Servidor", mysqlHost() + QLatin1Char(':') + mysqlPort());
@@ -294,9 +347,10 @@ std::optional<Result> benchSize(const Options& o, int articles, int index) {
                         static_cast<long long>(f.rows), f.seconds > 0 ? f.rows / f.seconds : 0.0);
             result.floor += f.seconds;
         }
+        result.floor += shopFloor(form, shop);
         form.click(QStringLiteral("btDesconectarTodo"));
     }
-    std::printf("upload / ERP floor: %.2f (first), %.2f (second); peak memory %.0f MB\n", result.first / result.floor,
+    std::printf("upload / floor (ERP selects + LOAD DATA + merges of the articles stage): %.2f (first), %.2f (second); peak memory %.0f MB\n", result.first / result.floor,
                 result.second / result.floor, result.peak);
     runTool(QStringLiteral("mysql"), mysqlArgs() << QStringLiteral("-e") << QStringLiteral("drop database %1").arg(shop));
     return result;
