@@ -9,7 +9,11 @@
 
 #include <QElapsedTimer>
 
+#include <atomic>
 #include <functional>
+#include <thread>
+
+#include <poll.h>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -143,6 +147,153 @@ TEST(ErpConnection, StatementOverTheTimeLimitIsCancelledAndTheConnectionStaysUsa
     EXPECT_LT(timer.elapsed(), 10000);
     EXPECT_TRUE(error.contains(QLatin1String("cancelled"), Qt::CaseInsensitive)) << error.toStdString();
 
+    ErpQuery quick = erp.query(QStringLiteral("select count(*) from tarifas"));
+    quick.open();
+    ASSERT_TRUE(quick.next());
+    EXPECT_EQ(quick.value(0).toInt(), 12);
+}
+
+namespace {
+
+// Deletes the attachment's row of the monitoring tables from another
+// connection: the server then shuts that attachment down.
+void killAttachment(ErpDb& victim, const ErpParams& p) {
+    ErpQuery q = victim.query(QStringLiteral("select current_connection from rdb$database"));
+    q.open();
+    ASSERT_TRUE(q.next());
+    const QString id = q.text(0);
+    q.close();
+    ErpDb other;
+    other.open(p);
+    other.execute(QStringLiteral("delete from mon$attachments where mon$attachment_id = ") + id);
+    other.commit();
+}
+
+} // namespace
+
+// Every call after the server killed the attachment fails within a bound, and
+// the next connect goes on over the dead one.
+TEST(ErpConnection, AttachmentKilledByTheServerFailsPromptlyAndReconnects) {
+    if (!firebirdServerUp())
+        GTEST_SKIP() << "no Firebird server on localhost:3050 (scripts/services start)";
+    ErpTestDb db;
+    ErpParams p = serverParams(db);
+    p.statementTimeoutSec = 3;
+    ErpDb erp;
+    erp.open(p);
+    erp.execute(QStringLiteral("update tarifas set idtarifas = idtarifas"));
+    killAttachment(erp, p);
+
+    QElapsedTimer timer;
+    timer.start();
+    const QString error = errorOf([&] { erp.execute(QStringLiteral("select count(*) from tarifas")); });
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_LT(timer.elapsed(), 15000) << error.toStdString();
+
+    // Ending the transaction and detaching fail on the server; the handles go.
+    errorOf([&] { erp.rollback(); });
+    EXPECT_FALSE(erp.inTransaction());
+    erp.open(p);
+    ErpQuery quick = erp.query(QStringLiteral("select count(*) from tarifas"));
+    quick.open();
+    ASSERT_TRUE(quick.next());
+    EXPECT_EQ(quick.value(0).toInt(), 12);
+}
+
+namespace {
+
+// A TCP relay on loopback to the Firebird server that can go silent, as a
+// server or network does when it dies without closing the connection.
+class SilentRelay {
+public:
+    SilentRelay() {
+        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(listener_, reinterpret_cast<sockaddr*>(&addr), sizeof(addr));
+        ::listen(listener_, 4);
+        socklen_t len = sizeof(addr);
+        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&addr), &len);
+        port_ = ntohs(addr.sin_port);
+        thread_ = std::thread([this] { run(); });
+    }
+    ~SilentRelay() {
+        stop_ = true;
+        thread_.join();
+        ::close(listener_);
+    }
+    int port() const { return port_; }
+    void goSilent() { silent_ = true; }
+
+private:
+    void run() {
+        pollfd a{listener_, POLLIN, 0};
+        while (!stop_ && ::poll(&a, 1, 100) <= 0) {
+        }
+        if (stop_)
+            return;
+        const int client = ::accept(listener_, nullptr, nullptr);
+        const int server = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        addr.sin_port = htons(3050);
+        ::connect(server, reinterpret_cast<sockaddr*>(&addr), sizeof(addr));
+        char buffer[65536];
+        while (!stop_) {
+            pollfd fds[2] = {{client, POLLIN, 0}, {server, POLLIN, 0}};
+            if (::poll(fds, 2, 100) <= 0 || silent_)
+                continue;
+            for (int i = 0; i < 2; ++i) {
+                if (!(fds[i].revents & (POLLIN | POLLHUP | POLLERR)))
+                    continue;
+                const ssize_t n = ::read(fds[i].fd, buffer, sizeof(buffer));
+                if (n <= 0) {
+                    stop_ = true;
+                    break;
+                }
+                ::write(i == 0 ? server : client, buffer, static_cast<size_t>(n));
+            }
+        }
+        ::close(client);
+        ::close(server);
+    }
+
+    int listener_ = -1;
+    int port_ = 0;
+    std::atomic<bool> stop_{false};
+    std::atomic<bool> silent_{false};
+    std::thread thread_;
+};
+
+} // namespace
+
+// A server that stops answering mid-call never answers the cancel either: the
+// call is aborted a few seconds after its limit, and a new connect goes on.
+TEST(ErpConnection, CallToAServerThatWentSilentIsAbortedAfterItsLimit) {
+    if (!firebirdServerUp())
+        GTEST_SKIP() << "no Firebird server on localhost:3050 (scripts/services start)";
+    ErpTestDb db;
+    ErpParams direct = serverParams(db);
+    SilentRelay relay;
+    ErpParams p = direct;
+    p.database = QStringLiteral("127.0.0.1/%1:%2").arg(relay.port()).arg(db.path());
+    p.statementTimeoutSec = 1;
+    ErpDb erp;
+    erp.open(p);
+    erp.execute(QStringLiteral("update tarifas set idtarifas = idtarifas"));
+    relay.goSilent();
+
+    QElapsedTimer timer;
+    timer.start();
+    const QString error = errorOf([&] { erp.execute(QStringLiteral("select count(*) from tarifas")); });
+    EXPECT_LT(timer.elapsed(), 15000);
+    EXPECT_TRUE(error.contains(QLatin1String("longer than the limit"))) << error.toStdString();
+
+    errorOf([&] { erp.rollback(); });
+    EXPECT_FALSE(erp.inTransaction());
+    erp.open(direct);
     ErpQuery quick = erp.query(QStringLiteral("select count(*) from tarifas"));
     quick.open();
     ASSERT_TRUE(quick.next());

@@ -4,7 +4,8 @@
 // waiting on locks), started on demand by the first statement. Every failure
 // throws ErpError with the server's text. Each call that can wait is bounded:
 // attaching by ErpParams::connectTimeoutSec, every other call by
-// ErpParams::statementTimeoutSec (a watchdog cancels it on the server).
+// ErpParams::statementTimeoutSec (a watchdog cancels it on the server, and
+// aborts it a few seconds later when the server does not answer the cancel).
 #include "ErpParams.h"
 #include "ErpProcedure.h"
 #include "ErpQuery.h"
@@ -28,6 +29,8 @@ public:
     // a closed connection attach again with these parameters.
     void open(const ErpParams& params);
     // Commits the transaction (rolls it back when the commit fails) and detaches.
+    // A detach the server refuses (the attachment already dead) is logged and
+    // the handles are released all the same.
     void close();
     bool isOpen() const;
     const ErpParams& params() const;

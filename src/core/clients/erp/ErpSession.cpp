@@ -4,6 +4,7 @@
 #include "util/Errors.h"
 
 #include <QStringDecoder>
+#include <QtGlobal>
 
 #include <condition_variable>
 #include <memory>
@@ -189,13 +190,16 @@ void Session::close() {
     watchdog_.arm(attachment_, statementLimit());
     attachment_->detach(status.get());
     watchdog_.disarm();
-    const bool failed = status.failed();
-    if (failed)
+    // A detach refused by the server (the attachment already shut down on its
+    // side, the connection lost) still lets go of the client's handle: the
+    // server drops what is left when it finds the connection gone, and the
+    // next connect must not fail over the old one.
+    if (status.failed()) {
+        qWarning("ERP detach failed: %s", qUtf8Printable(status.text(util_)));
         attachment_->release();
+    }
     attachment_ = nullptr;
     ++generation_;
-    if (failed)
-        fail(status.text(util_));
 }
 
 void Session::startIfNeeded() {
@@ -219,12 +223,23 @@ void Session::endTransaction(bool commit) {
     if (!transaction_)
         return;
     closeCursors();
-    call([&](Firebird::CheckStatusWrapper* st) {
-        if (commit)
-            transaction_->commit(st);
-        else
-            transaction_->rollback(st);
-    });
+    try {
+        call([&](Firebird::CheckStatusWrapper* st) {
+            if (commit)
+                transaction_->commit(st);
+            else
+                transaction_->rollback(st);
+        });
+    } catch (const Error&) {
+        // A failed commit keeps the transaction for the rollback that follows;
+        // a failed rollback leaves nothing to do with it (the server undoes it
+        // when the attachment ends), so its handle goes.
+        if (!commit) {
+            transaction_->release();
+            transaction_ = nullptr;
+        }
+        throw;
+    }
     // The interface is released by a successful commit or rollback.
     transaction_ = nullptr;
 }

@@ -26,7 +26,8 @@ void Watchdog::arm(Firebird::IAttachment* attachment, std::chrono::milliseconds 
         deadline_ = std::chrono::steady_clock::now() + limit;
         armed_ = true;
         fired_ = false;
-        wake = idle_;
+        // The thread also wakes for a deadline earlier than the one it waits for.
+        wake = idle_ || deadline_ < waitingUntil_;
     }
     if (wake)
         wake_.notify_all();
@@ -50,18 +51,24 @@ void Watchdog::run() {
             idle_ = false;
             continue;
         }
-        const auto deadline = deadline_;
-        wake_.wait_until(lock, deadline);
+        waitingUntil_ = deadline_;
+        wake_.wait_until(lock, waitingUntil_);
+        waitingUntil_ = {};
         // A later call may have moved the deadline meanwhile: wait for that one.
         if (stopping_ || !armed_ || std::chrono::steady_clock::now() < deadline_ || !attachment_)
             continue;
         // Under the lock, so that disarm() waits until the cancel is sent.
         Firebird::IStatus* st = master_->getStatus();
         Firebird::CheckStatusWrapper status(st);
-        attachment_->cancelOperation(&status, fb_cancel_raise);
+        if (!fired_) {
+            attachment_->cancelOperation(&status, fb_cancel_raise);
+            fired_ = true;
+            deadline_ = std::chrono::steady_clock::now() + kAbortGrace;
+        } else {
+            attachment_->cancelOperation(&status, fb_cancel_abort);
+            armed_ = false;
+        }
         st->dispose();
-        fired_ = true;
-        armed_ = false;
     }
 }
 

@@ -4,6 +4,11 @@
 // watchdog thread asks the server to cancel the running call
 // (IAttachment::cancelOperation with fb_cancel_raise) once its limit has
 // passed; the call then fails with the server's "operation was cancelled".
+// A server that no longer answers (its side of the attachment killed, the
+// network gone) never answers the cancel either: when the call is still
+// running a few seconds later, the watchdog aborts it (fb_cancel_abort closes
+// the client's side of the connection, so the waiting call returns with a
+// network error and the attachment is of no further use).
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -32,6 +37,9 @@ public:
     // True when the limit passed and the cancel was sent.
     bool disarm();
 
+    // How long a cancelled call may take to return before it is aborted.
+    static constexpr std::chrono::seconds kAbortGrace{5};
+
 private:
     void run();
 
@@ -44,7 +52,8 @@ private:
     std::chrono::steady_clock::time_point deadline_;
     bool armed_ = false;
     bool idle_ = true;  // the thread waits without a deadline
-    bool fired_ = false;
+    bool fired_ = false;    // the cancel was sent; deadline_ is then the abort's
+    std::chrono::steady_clock::time_point waitingUntil_;
 };
 
 } // namespace brivon::erp
