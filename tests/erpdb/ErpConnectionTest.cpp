@@ -289,7 +289,7 @@ TEST(ErpConnection, CallToAServerThatWentSilentIsAbortedAfterItsLimit) {
     timer.start();
     const QString error = errorOf([&] { erp.execute(QStringLiteral("select count(*) from tarifas")); });
     EXPECT_LT(timer.elapsed(), 15000);
-    EXPECT_TRUE(error.contains(QLatin1String("longer than the limit"))) << error.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral("superado el límite"))) << error.toStdString();
 
     errorOf([&] { erp.rollback(); });
     EXPECT_FALSE(erp.inTransaction());
