@@ -4,11 +4,13 @@
 #include "catalogue/TransferCounters.h"
 
 #include <QString>
+#include <memory>
 #include <optional>
 
 namespace brivon {
 
 class Form;
+struct ListadosFtp;
 
 struct TransferContext {
     explicit TransferContext(Form& f) : form(f) {}
@@ -22,6 +24,8 @@ struct TransferContext {
     Form& form;
     TransferCounters counters;
     int EtapaTraspaso = 0;
+    // The remote folders the picture upload has listed, kept for the whole run.
+    std::shared_ptr<ListadosFtp> listadosFtp;
 };
 
 } // namespace brivon

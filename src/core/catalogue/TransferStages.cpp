@@ -4,8 +4,10 @@
 #include "catalogue/CategoriesStage.h"
 #include "catalogue/FormatsStage.h"
 #include "catalogue/ManufacturersStage.h"
+#include "catalogue/PictureUpload.h"
 #include "catalogue/ProductsStage.h"
 #include "catalogue/TaxClassesStage.h"
+#include "catalogue/XmlExport.h"
 
 namespace brivon {
 
@@ -65,14 +67,14 @@ bool ponerEtapa(const char* orden, void (*ejecutar)(TransferContext& ctx)) {
 
 const std::vector<FilaImagenes>& tablaImagenes() {
     static const std::vector<FilaImagenes> filas = {
-        {0, "Imágenes", imagenesArticulos, nullptr},
-        {1, "Propiedades Imágenes", imagenesPropiedades, nullptr},
-        {2, "Artículos Imágenes Adicionales", imagenesArtAdicionales, nullptr},
-        {3, "Imágenes", imagenesFabricantes, nullptr},
+        {0, "Imágenes", imagenesArticulos, subirImagenesArticulos},
+        {1, "Propiedades Imágenes", imagenesPropiedades, subirImagenesPropiedades},
+        {2, "Artículos Imágenes Adicionales", imagenesArtAdicionales, subirImagenesAdicionales},
+        {3, "Imágenes", imagenesFabricantes, subirImagenesFabricantes},
     };
     return filas;
 }
 
-void (*const exportarXml)(Form& form) = nullptr;
+void (*const exportarXml)(Form& form) = ExportarXML;
 
 } // namespace brivon

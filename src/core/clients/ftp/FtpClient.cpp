@@ -214,7 +214,15 @@ int FtpClient::run() {
 
 int FtpClient::changeDir(const QString& dir) {
     requireConnected();
-    const FtpPath target = dir_.resolved(dir);
+    return changeTo(dir_.resolved(dir));
+}
+
+int FtpClient::changeDirFromLogin(const QString& dir) {
+    requireConnected();
+    return changeTo(FtpPath().resolved(dir));
+}
+
+int FtpClient::changeTo(const FtpPath& target) {
     perform(Request{.dir = target});
     long code = responseCode();
     if (code == 0) {

@@ -40,6 +40,8 @@ public:
     // "/"). Returns the server's reply code, 200 or 250; any other outcome
     // throws and leaves the current folder as it was.
     int changeDir(const QString& dir);
+    // The same from the login folder, wherever the current folder is.
+    int changeDirFromLogin(const QString& dir);
     QString currentDir() const { return dir_.text(); }
 
     QStringList listDetailed();  // LIST of the current folder, one line per entry
@@ -68,6 +70,7 @@ private:
     };
 
     void perform(const Request& request);
+    int changeTo(const FtpPath& target);
     int run();
     long responseCode() const;
     void requireConnected() const;
