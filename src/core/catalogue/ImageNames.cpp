@@ -1,6 +1,7 @@
 #include "catalogue/ImageNames.h"
 
 #include "form/Form.h"
+#include "catalogue/PicturePaths.h"
 
 #include <QFileInfo>
 
@@ -23,7 +24,8 @@ QString NombreImagenWeb(Form& form, const QString& rutaErp) {
     ruta.remove(QLatin1Char('"'));
     const QString raiz = form.edImgBrivon.text();
     QString relativa;
-    if (ruta.isEmpty() || !QFileInfo(conBarras(ruta)).isFile()) {
+    // The file is found by the rule of PicturePaths.
+    if (ruta.isEmpty() || !QFileInfo(rutaLocalImagen(form, ruta)).isFile()) {
         relativa = kSinFoto;
     } else if (!rutaDentroDeRaiz(ruta, raiz)) {
         form.mmErrLog.addLine(QStringLiteral("La imagen ") + ruta + QStringLiteral(" está fuera de la carpeta de imágenes ") +

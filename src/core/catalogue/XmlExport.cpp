@@ -138,6 +138,8 @@ bool ExportarConsultaXML(Form& form, const QString& sql, const QString& fichero,
     xml.writeEndElement();
     xml.writeEndElement();
     xml.writeEndDocument();
+    // The writer opens with a line break of its own; the heading line comes first.
+    while (cuerpo.startsWith(QLatin1Char('\n'))) cuerpo.remove(0, 1);
     escribir(form, fichero, cuerpo);
     return true;
 }
@@ -230,7 +232,7 @@ void ExportarXML(Form& form) {
                                 "    </FIELDS>\n  </METADATA>\n  <ROWDATA>\n    <ROW id=\"") +
                  t2 + QStringLiteral("\" title=\"Version\"/>\n  </ROWDATA>\n</DATAPACKET>\n"));
 
-    form.click(QStringLiteral("btConectarFTP"), QStringLiteral("btConectarTodo"));
+    if (!form.ftp().connected()) form.click(QStringLiteral("btConectarFTP"), QStringLiteral("btConectarTodo"));
     SubirFicherosXML(form);
 }
 
