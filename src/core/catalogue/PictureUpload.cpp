@@ -111,7 +111,7 @@ private:
         QString relativa;
         if (!ultimaCarpeta_ || carpetaLocal != *ultimaCarpeta_) {
             const auto partes = partesSeguras(ruta.mid(largoRaiz));
-            if (!partes) {
+            if (!partes || (!ruta.isEmpty() && !rutaDentroDeRaiz(ruta, form_.edImgBrivon.text()))) {
                 // Nothing is sent for it, so a name that climbs out of the
                 // shop's picture folder never reaches the server.
                 registro_.anotar(prefijo(tipo_) + fila.codigo + QLatin1Char(' ') + fila.nombre +

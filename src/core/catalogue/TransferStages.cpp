@@ -1,11 +1,14 @@
 #include "catalogue/TransferStages.h"
 
 #include "form/Form.h"
+#include "catalogue/AdditionalPicturesStage.h"
 #include "catalogue/CategoriesStage.h"
 #include "catalogue/FormatsStage.h"
+#include "catalogue/LinkStages.h"
 #include "catalogue/ManufacturersStage.h"
 #include "catalogue/PictureUpload.h"
 #include "catalogue/ProductsStage.h"
+#include "catalogue/PropertiesStage.h"
 #include "catalogue/TaxClassesStage.h"
 #include "catalogue/XmlExport.h"
 
@@ -43,10 +46,10 @@ std::vector<FilaEtapa>& filasEtapas() {
         // Articles, tariffs and assigned tariffs; it also drops ivaweb.
         {"3b", false, articulos, etapaArticulos},
         {"4", false, formatos, etapaFormatos},
-        {"5", false, propiedades, nullptr},
-        {"6", false, articulosPropiedades, nullptr},
-        {"7", false, relacionados, nullptr},
-        {"8", false, imagenesAdicionales, nullptr},
+        {"5", false, propiedades, etapaPropiedades},
+        {"6", false, articulosPropiedades, etapaArticulosPropiedades},
+        {"7", false, relacionados, etapaRelacionados},
+        {"8", false, imagenesAdicionales, etapaImagenesAdicionales},
         {"9", true, clientes, nullptr},
     };
     return filas;

@@ -1,0 +1,18 @@
+#pragma once
+// Properties: the ERP's article properties (code, name, text, picture) into
+// the shop's properties. Properties removed from the ERP stay in the shop.
+#include "catalogue/StageRunner.h"
+
+namespace brivon {
+
+class Form;
+struct TransferContext;
+
+void ConsultaPropiedades(Form& form);
+void CrearPropiedadesWeb(Form& form);
+StagingLoad CargarPropiedadesWeb(Form& form);
+void ActualizarProperties(TransferContext& ctx);
+
+void etapaPropiedades(TransferContext& ctx);
+
+} // namespace brivon
