@@ -28,7 +28,7 @@ TEST(PropertiesAndLinks, FollowTheErpIncludingDeletions) {
     f.userClick("btArtWeb");
     ASSERT_TRUE(fx.h.ui.lastText().contains("Propiedades: Nuevas: 5, Actualizadas: 0"))
         << fx.h.ui.lastText().toStdString();
-    EXPECT_TRUE(fx.h.ui.lastText().contains("  Propiedades: Nuevas: 4, Actualizadas: 0\r  Relacionados: Nuevas: 4, "
+    EXPECT_TRUE(fx.h.ui.lastText().contains("  Propiedades: Nuevas: 4, Actualizadas: 0\r  Relacionados: Nuevas: 5, "
                                             "Actualizadas: 0"))
         << fx.h.ui.lastText().toStdString();
 
@@ -47,9 +47,9 @@ TEST(PropertiesAndLinks, FollowTheErpIncludingDeletions) {
     // Discontinued (9) and out-of-range (11) articles have no links; a pair
     // goes when one of its articles is current and published.
     EXPECT_EQ(fx.rows(enlaces), Rows({{"1", "1"}, {"3", "1"}, {"1", "3"}, {"2", "5"}})) << show(fx.rows(enlaces));
-    EXPECT_EQ(fx.rows(relaciones), Rows({{"1", "2"}, {"1", "5"}, {"5", "6"}, {"9", "1"}})) << show(fx.rows(relaciones));
+    EXPECT_EQ(fx.rows(relaciones), Rows({{"1", "2"}, {"1", "5"}, {"2", "1"}, {"5", "6"}, {"9", "1"}})) << show(fx.rows(relaciones));
 
-    // Links gone from the ERP and a shop link of an article outside the
+    // Pairs are directed: (1, 2) going leaves (2, 1). Links gone from the ERP and a shop link of an article outside the
     // selection are deleted even by a "Según Fechas" run that takes no link
     // as changed; the unchanged links stay.
     fx.erpExec("delete from articulospropiedades where id_articulospropiedades_arpr = 3 and id_articulos_arpr = 1");
@@ -62,7 +62,7 @@ TEST(PropertiesAndLinks, FollowTheErpIncludingDeletions) {
                                             "Actualizadas: 0"))
         << fx.h.ui.lastText().toStdString();
     EXPECT_EQ(fx.rows(enlaces), Rows({{"1", "1"}, {"1", "3"}, {"2", "5"}})) << show(fx.rows(enlaces));
-    EXPECT_EQ(fx.rows(relaciones), Rows({{"1", "5"}, {"5", "6"}, {"9", "1"}})) << show(fx.rows(relaciones));
+    EXPECT_EQ(fx.rows(relaciones), Rows({{"1", "5"}, {"2", "1"}, {"5", "6"}, {"9", "1"}})) << show(fx.rows(relaciones));
     EXPECT_TRUE(fx.stagingTables().isEmpty());
 }
 
@@ -111,7 +111,7 @@ TEST(AdditionalPictures, SixSlotsPerArticleWithAndWithoutASubFolder) {
                   PictureFixture::bytes(adicionales + "vin001_2.png"));
         EXPECT_TRUE(QFile::exists(fx.remote("adicionales/sinfoto.jpg")));
         EXPECT_TRUE(fx.form().mmErrLog.lines().contains(
-            "La imagen adicional del artículo VIN001 Vino tinto Rioja Gran Reserva ha fallado al cargar la imagen " +
+            "La imagen adicional del artículo VIN001 Vino tinto Rioja Gran Reserva 2015 75cl ha fallado al cargar la imagen " +
             adicionales + "vin001_3.jpg"))
             << fx.form().mmErrLog.lines().join("\n").toStdString();
     }
