@@ -17,6 +17,10 @@ std::optional<CommandLine> parseCommandLine(const QStringList& arguments, QStrin
             line.headless = true;
         } else if (arg == QLatin1String("--keep-running")) {
             line.keepRunning = true;
+        } else if (arg == QLatin1String("--password-file")) {
+            const auto v = value();
+            if (!v) return std::nullopt;
+            line.passwordFile = *v;
         } else if (arg == QLatin1String("--dir")) {
             const auto v = value();
             if (!v) return std::nullopt;
@@ -64,8 +68,12 @@ std::optional<CommandLine> parseCommandLine(const QStringList& arguments, QStrin
 
 QString commandLineUsage() {
     return QStringLiteral(
-        "uso: brivon-osc [--dir CARPETA] [--headless] [--set NOMBRE=VALOR]... [--click NOMBRE]...\n"
-        "                [--answer yes|no] [--file RUTA] [--print NOMBRE]... [--keep-running]\n");
+        "uso: brivon-osc [--dir CARPETA] [--headless] [--set NOMBRE=VALOR]... [--click NOMBRE]...
+"
+        "                [--answer yes|no] [--file RUTA] [--print NOMBRE]... [--keep-running]
+"
+        "                [--password-file RUTA]
+");
 }
 
 } // namespace brivon

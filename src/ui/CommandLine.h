@@ -2,6 +2,7 @@
 // The program's command line:
 //   brivon-osc [--dir DIR] [--headless] [--set NAME=VALUE]... [--click NAME]...
 //              [--answer yes|no] [--file PATH] [--print NAME]... [--keep-running]
+//              [--password-file PATH]
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -16,6 +17,7 @@ struct CommandLine {
     bool answerYes = true;
     std::optional<QString> file;    // what open and save dialogs return
     QStringList prints;
+    std::optional<QString> passwordFile;  // its first line answers the configuration password
     bool keepRunning = false;       // headless: keep the timers going until SIGTERM or SIGINT
 };
 

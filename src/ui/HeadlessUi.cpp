@@ -37,4 +37,11 @@ void HeadlessUi::processEvents() { QCoreApplication::processEvents(); }
 // No desktop to show a text file on.
 bool HeadlessUi::openTextViewer(const QString&, const QString&) { return false; }
 
+void HeadlessUi::showHelp(const QString& text) { out_ << "[Ayuda] " << oneLine(text) << Qt::endl; }
+
+QString HeadlessUi::askPassword() {
+    out_ << "[Control de accesos] Introduzca la contraseña" << Qt::endl;
+    return password_;
+}
+
 } // namespace brivon

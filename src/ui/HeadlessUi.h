@@ -18,6 +18,10 @@ public:
     bool isLoadablePicture(const QString& path) override;
     void processEvents() override;
     bool openTextViewer(const QString& path, const QString& workingFolder) override;
+    void showHelp(const QString& text) override;
+    QString askPassword() override;
+    // The answer to the configuration password question.
+    void setPassword(const QString& password) { password_ = password; }
 
     // Whether an error box has been shown.
     bool errorShown() const { return errorShown_; }
@@ -28,6 +32,7 @@ private:
     bool answerYes_;
     std::optional<QString> file_;
     bool errorShown_ = false;
+    QString password_;
     QTextStream out_;
 };
 

@@ -18,6 +18,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
+#include <QVBoxLayout>
 
 namespace brivon {
 
@@ -102,6 +103,12 @@ MainWindow::~MainWindow() {
 
 QWidget* MainWindow::controlWidget(const QString& name) const { return binder_->widget(name); }
 
+Control* MainWindow::contentPanel(const Control& page) const {
+    if (&page == &form_.tsConf) return &form_.pnContenidoConf;
+    if (&page == &form_.tsParamOsc) return &form_.pnContenidoParamOsc;
+    return nullptr;
+}
+
 void MainWindow::buildPages() {
     pages_ = new QTabWidget(this);
     pages_->setGeometry(kColumn + 7, kStrip + 4, 621, 626);
@@ -118,7 +125,17 @@ void MainWindow::buildPages() {
         auto* page = new QWidget;
         pages_->addTab(page, all[i]->text());
         f.bind(*all[i], page);
-        WidgetFactory onPage = f.within(page);
+        QWidget* content = page;
+        // The two connection pages keep their contents in a panel that the
+        // password question hides.
+        if (Control* panel = contentPanel(*all[i])) {
+            auto* fill = new QVBoxLayout(page);
+            fill->setContentsMargins(0, 0, 0, 0);
+            content = new QWidget(page);
+            fill->addWidget(content);
+            f.bind(*panel, content);
+        }
+        WidgetFactory onPage = f.within(content);
         builders[i](onPage);
     }
 }
@@ -147,14 +164,7 @@ void MainWindow::tabChosenByUser(int index) {
     if (showingPages_ || index < 0) return;
     const std::vector<Control*> all = form_.pages();
     if (index >= int(all.size())) return;
-    const QString chosen = all[index]->name();
-    if (chosen == form_.activePage()) return;
-    const int left = form_.pageIndex(form_.activePage());
-    if (left >= 0) form_.PaginaAnterior = left;
-    form_.runGuarded([&] {
-        form_.setActivePage(chosen);
-        form_.fire(form_.PageControl1.name(), ControlEvent::Change);
-    });
+    form_.userChoosePage(all[index]->name());
     showPages();
 }
 

@@ -9,6 +9,7 @@ class QTabWidget;
 namespace brivon {
 
 class App;
+class Control;
 class ControlBinder;
 class Form;
 
@@ -29,6 +30,7 @@ protected:
 
 private:
     void buildPages();
+    Control* contentPanel(const Control& page) const;
     // Tabs follow the pages' visible, enabled and caption state and the active page.
     void showPages();
     void tabChosenByUser(int index);

@@ -1,6 +1,7 @@
 #include "PageFrame.h"
 #include "Pages.h"
 #include "Pictures.h"
+#include "ClickableLabel.h"
 #include "WidgetFactory.h"
 #include "form/Form.h"
 
@@ -108,6 +109,7 @@ void buildOpcionesPage(WidgetFactory& f) {
     lists->addWidget(discriminants, 2);
     lists->addWidget(zones, 3);
     page->addLayout(lists, 1);
+    page->addLayout(row({f.link(form.lblHistorial)}, true));
     page->addSpacing(4);
 }
 

@@ -1,5 +1,7 @@
 #include "QtUi.h"
 
+#include "HelpDialog.h"
+
 #include "ProvinceDialog.h"
 
 #include <QCoreApplication>
@@ -115,6 +117,17 @@ bool QtUi::openTextViewer(const QString& path, const QString& workingFolder) {
     // Started directly, never through a shell: the path is passed as one argument.
     if (QProcess::startDetached(QStringLiteral("xdg-open"), {file}, workingFolder)) return true;
     return QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+}
+
+void QtUi::showHelp(const QString& text) {
+    HelpDialog dialog(text, parent_.data());
+    dialog.exec();
+}
+
+QString QtUi::askPassword() {
+    PasswordDialog dialog(parent_.data());
+    dialog.exec();
+    return dialog.typed();
 }
 
 } // namespace brivon

@@ -20,6 +20,8 @@ public:
     bool isLoadablePicture(const QString& path) override;
     void processEvents() override;
     bool openTextViewer(const QString& path, const QString& workingFolder) override;
+    void showHelp(const QString& text) override;
+    QString askPassword() override;
     int pickProvince(const QStringList& zoneNames) override;
 
     // "Description|*.a;*.b" (pairs may repeat) as a Qt filter "Description (*.a *.b)".

@@ -40,6 +40,11 @@ void applySets(Form& form, const CommandLine& line) {
             form.setFieldText(name, value);
             continue;
         }
+        if (c->kind() == ControlKind::Page) {
+            // Choosing a tab, as the person would: through the password gate.
+            if (value == QLatin1String("1")) form.userChoosePage(name);
+            continue;
+        }
         form.runGuarded([&] {
             const bool on = value == QLatin1String("1");
             if (c->hasChecked()) c->setChecked(on);

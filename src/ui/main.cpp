@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QTextStream>
 
@@ -18,6 +19,17 @@ namespace {
 int runHeadless(int argc, char** argv, const brivon::CommandLine& line, const QString& dir) {
     QCoreApplication application(argc, argv);
     brivon::HeadlessUi ui(line.answerYes, line.file);
+    if (line.passwordFile) {
+        // Read from a file, never from the command line, which every user can see.
+        QFile file(*line.passwordFile);
+        if (!file.open(QIODevice::ReadOnly)) {
+            QTextStream(stderr) << "cannot read the password file" << Qt::endl;
+            return 2;
+        }
+        QString password = QString::fromUtf8(file.readLine());
+        while (password.endsWith(QLatin1Char('\n')) || password.endsWith(QLatin1Char('\r'))) password.chop(1);
+        ui.setPassword(password);
+    }
     const brivon::SystemClock clock;
     brivon::App app(ui, clock, dir);
     QTextStream out(stdout);

@@ -28,6 +28,19 @@ public:
     std::deque<int> provinces;
     QList<QStringList> provinceLists;
 
+    void showHelp(const QString& text) override { helps << text; }
+    // Answers of the password dialog, in order; none is an empty answer.
+    QString askPassword() override {
+        ++passwordAsked;
+        if (passwords.empty()) return {};
+        const QString answer = passwords.front();
+        passwords.pop_front();
+        return answer;
+    }
+    std::deque<QString> passwords;
+    int passwordAsked = 0;
+    QStringList helps;
+
     QList<Message> messages;
     QList<FileDialog> dialogs;
     QStringList viewerOpened;

@@ -1,6 +1,7 @@
 #include "app/App.h"
 
 #include "form/ErrorLog.h"
+#include "form/HelpTexts.h"
 #include "config/Logo.h"
 #include "form/Navigation.h"
 #include "catalogue/ProcessSelection.h"
@@ -38,6 +39,7 @@ App::App(Ui& ui, const Clock& clock, const QString& programDir) : form_(ui, cloc
     registerStoreDeletion(form_);
     registerOrders(form_);
     registerTimers(form_, timers_);
+    registerHelp(form_);
     form_.on("btSalir", ControlEvent::Click, [this](const QString&) {
         if (form_.quitApplication) form_.quitApplication();
     });

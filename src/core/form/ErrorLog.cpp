@@ -1,6 +1,7 @@
 #include "form/ErrorLog.h"
 
 #include "form/Form.h"
+#include "form/RunHistory.h"
 #include "ini/TextListFile.h"
 
 namespace brivon {
@@ -17,6 +18,7 @@ void registerErrorLog(Form& form) {
     form.on("Label92", ControlEvent::Click, [&form](const QString&) { openErrorLog(form, kErrorLogFile); });
     form.on("lblErrorScriptOSC", ControlEvent::Click,
             [&form](const QString&) { openErrorLog(form, kScriptsErrorLogFile); });
+    form.on("lblHistorial", ControlEvent::Click, [&form](const QString&) { openErrorLog(form, kHistoryFile); });
 }
 
 } // namespace brivon

@@ -125,6 +125,9 @@ void Form::userClick(const QString& controlName) {
             if (c->checked()) click(controlName);
             else c->setChecked(true);  // runs the click
             break;
+        case ControlKind::Page:
+            userChoosePage(controlName);
+            break;
         case ControlKind::ToolButton:
             c->setDown(!c->down());
             click(controlName);
@@ -132,6 +135,17 @@ void Form::userClick(const QString& controlName) {
         default:
             click(controlName);
         }
+    });
+}
+
+void Form::userChoosePage(const QString& pageName) {
+    Control* page = control(pageName);
+    if (!page || page->kind() != ControlKind::Page || !page->visible() || pageName == activePage_) return;
+    const int left = pageIndex(activePage_);
+    if (left >= 0) PaginaAnterior = left;
+    runGuarded([&] {
+        setActivePage(pageName);
+        fire(PageControl1.name(), ControlEvent::Change);
     });
 }
 

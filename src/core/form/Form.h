@@ -102,6 +102,9 @@ public:
     // tool buttons like the widget would, runs the operation, and shows an
     // uncaught failure in the standard error box instead of ending the program.
     void userClick(const QString& controlName);
+    // A tab chosen by the person: PaginaAnterior learns the page left, the
+    // page becomes active and the page control's change runs (the password gate).
+    void userChoosePage(const QString& pageName);
     // Runs an operation started from the window; an uncaught failure ends it
     // with the standard error box.
     void runGuarded(const std::function<void()>& operation);

@@ -39,6 +39,10 @@ public:
     virtual void processEvents() = 0;
     // Opens a text file in the desktop's plain-text viewer; false when that failed.
     virtual bool openTextViewer(const QString& path, const QString& workingFolder) = 0;
+    // The help dialog with a group's or page's text ("\r" breaks lines).
+    virtual void showHelp(const QString& text) { (void)text; }
+    // The configuration password dialog: whatever its box holds when it closes.
+    virtual QString askPassword() { return {}; }
     // The province dialog: the shop's zone names in a list; the index of the
     // row the person chose, or -1 when the dialog was closed without a choice.
     virtual int pickProvince(const QStringList& zoneNames) {

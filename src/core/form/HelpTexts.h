@@ -1,0 +1,19 @@
+#pragma once
+// The help buttons of the groups and pages, their texts, and the password
+// gate that guards the configuration pages when protection is on.
+#include <QString>
+
+namespace brivon {
+
+class Form;
+
+// The text a help button shows; empty for a control that is no help button.
+QString textoAyuda(const QString& helpButton);
+
+// The page control's change made by the person: asks for the configuration
+// password before a guarded page may stay active.
+void PageControl1Change(Form& form);
+
+void registerHelp(Form& form);
+
+} // namespace brivon
