@@ -3,6 +3,7 @@
 #include "CommandLine.h"
 #include "HeadlessUi.h"
 #include "MainWindow.h"
+#include "ProgramFolder.h"
 #include "QtUi.h"
 #include "ScriptRunner.h"
 #include "TimerTicks.h"
@@ -99,11 +100,8 @@ int main(int argc, char** argv) {
         QTextStream(stderr) << error << '\n' << brivon::commandLineUsage();
         return 2;
     }
-    QString dir = line->dir;
-    if (dir.isEmpty()) {
-        // The executable's folder, known before any Qt application object exists.
-        const QString self = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
-        dir = QFileInfo(self.isEmpty() ? QString::fromLocal8Bit(argv[0]) : self).absolutePath();
-    }
+    // The executable, known before any Qt application object exists.
+    const QString self = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
+    const QString dir = brivon::programFolder(line->dir, self.isEmpty() ? QString::fromLocal8Bit(argv[0]) : self);
     return line->headless ? runHeadless(argc, argv, *line, dir) : runWindow(argc, argv, *line, dir);
 }
