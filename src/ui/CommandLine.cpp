@@ -68,12 +68,9 @@ std::optional<CommandLine> parseCommandLine(const QStringList& arguments, QStrin
 
 QString commandLineUsage() {
     return QStringLiteral(
-        "uso: brivon-osc [--dir CARPETA] [--headless] [--set NOMBRE=VALOR]... [--click NOMBRE]...
-"
-        "                [--answer yes|no] [--file RUTA] [--print NOMBRE]... [--keep-running]
-"
-        "                [--password-file RUTA]
-");
+        "uso: brivon-osc [--dir CARPETA] [--headless] [--set NOMBRE=VALOR]... [--click NOMBRE]...\n"
+        "                [--answer yes|no] [--file RUTA] [--print NOMBRE]... [--keep-running]\n"
+        "                [--password-file RUTA]\n");
 }
 
 } // namespace brivon
