@@ -166,3 +166,37 @@ TEST(ErpCharsets, AccentedNamesRoundTripInEveryConnectionCharset) {
         erp.rollback();
     }
 }
+
+// A text longer than its column fails as a truncation, never as a text cut
+// inside a character; one that fits goes through whole.
+TEST_F(ErpValues, AccentedTextLongerThanItsColumnIsATruncation) {
+    const struct {
+        const char* text;
+        bool fits;
+    } cases[] = {
+        {"abcd                    ", true},  // trailing blanks beyond the width
+        {"abcñ", true},
+        {"abcdñ", false},
+        {"\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80x", false},  // four 4-byte characters and one more
+        {"abcdefghijklmnoñ", false},  // 16 characters in 17 bytes
+        {"ññññññññññññññññññññ", false},
+    };
+    for (const auto& c : cases) {
+        const QString text = QString::fromUtf8(c.text);
+        for (const char* sql : {"select count(*) from tarifas where codigo = :t",
+                                "update tarifas set codigo = :t where idtarifas = 1"}) {
+            ErpQuery q = erp.query(QString::fromUtf8(sql));
+            q.bind(QStringLiteral("t"), text);
+            try {
+                q.execute();
+                EXPECT_TRUE(c.fits) << c.text << " / " << sql;
+            } catch (const ErpError& e) {
+                EXPECT_FALSE(c.fits) << c.text << " / " << sql << ": " << e.message().toStdString();
+                EXPECT_TRUE(e.message().contains(QLatin1String("string right truncation")) ||
+                            e.message().contains(QStringLiteral("no cabe en sus 4 caracteres")))
+                    << e.message().toStdString();
+            }
+        }
+    }
+    EXPECT_EQ(single(QStringLiteral("select codigo from tarifas where idtarifas = 1")).toString(), QStringLiteral("abcñ"));
+}

@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -144,6 +145,30 @@ Planned plan(const FieldDesc& field, const QVariant& value) {
             throw ErpError(QStringLiteral("El valor del parámetro %1 ocupa más de 32765 bytes").arg(field.name));
         const unsigned declared = isTextType(field.type) ? field.length : 0;
         p.length = roundUp(std::max<unsigned>(declared, static_cast<unsigned>(p.bytes.size())));
+        // The server cuts a multi-byte text longer than the parameter's
+        // declared bytes at that many bytes, possibly inside a character, and
+        // then refuses it ("Malformed string"). It is cut here at the last
+        // whole character instead; the server still reports a text with more
+        // characters than the column as a truncation, and a cut that would
+        // leave few enough to pass is refused here, so nothing is lost unseen.
+        const bool utf8 = charset == CsUtf8 || charset == CsUnicodeFss;
+        if (utf8 && declared > 0 && static_cast<unsigned>(p.bytes.size()) > declared) {
+            const unsigned widest = charset == CsUtf8 ? 4 : 3;
+            qsizetype cut = declared;
+            while (cut > 0 && (static_cast<unsigned char>(p.bytes[cut]) & 0xC0) == 0x80)
+                --cut;
+            p.bytes.truncate(cut);
+            const auto isStart = [](char b) { return (static_cast<unsigned char>(b) & 0xC0) != 0x80; };
+            const auto kept = std::count_if(p.bytes.cbegin(), p.bytes.cend(), isStart);
+            qsizetype end = text.size();
+            while (end > 0 && text[end - 1] == u' ')
+                --end;
+            const qsizetype wanted = QStringView(text).left(end).toUcs4().size();
+            if (kept <= qsizetype(declared / widest) && wanted > qsizetype(declared / widest))
+                throw ErpError(QStringLiteral("El texto del parámetro %1 no cabe en sus %2 caracteres")
+                                   .arg(field.name)
+                                   .arg(declared / widest));
+        }
     };
     const unsigned textCharset = isTextType(field.type) ? field.charset : unsigned(CsNone);
 
