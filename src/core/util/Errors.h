@@ -39,6 +39,21 @@ public:
     using Error::Error;
 };
 
+// The server's certificate neither verified nor was the trusted one. Carries
+// its SHA-256 fingerprint, so the user can be asked whether to trust it.
+template <class Base>
+class UntrustedCertificate : public Base {
+public:
+    UntrustedCertificate(const QString& message, const QString& fingerprint)
+        : Base(message), fingerprint_(fingerprint) {}
+    const QString& fingerprint() const noexcept { return fingerprint_; }
+
+private:
+    QString fingerprint_;
+};
+using FtpUntrustedCertificate = UntrustedCertificate<FtpError>;
+using StoreUntrustedCertificate = UntrustedCertificate<StoreError>;
+
 // A file could not be read or written. The message names the file and the
 // reason; reason() is the system's reason alone.
 class FileError : public Error {

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <curl/curl.h>
 #include <mutex>
+#include <openssl/ssl.h>
 
 #include "util/BlockingCall.h"
 #include "util/Errors.h"
@@ -39,6 +40,12 @@ size_t feed(char* buffer, size_t size, size_t count, void* source) {
     return n < 0 ? CURL_READFUNC_ABORT : size_t(n);
 }
 
+CURLcode installCheck(CURL*, void* sslContext, void* check) {
+    return static_cast<CertificateCheck*>(check)->install(static_cast<SSL_CTX*>(sslContext))
+               ? CURLE_OK
+               : CURLE_SSL_CACERT_BADFILE;
+}
+
 struct QuoteList {
     curl_slist* list = nullptr;
     ~QuoteList() { curl_slist_free_all(list); }
@@ -58,8 +65,13 @@ size_t FtpClient::onReply(char* data, size_t size, size_t count, void* self) {
     // reply is "NNN text".
     const QByteArray line = QByteArray(data, qsizetype(size * count)).trimmed();
     if (line.size() >= 4 && line[3] == ' ' && std::isdigit(uchar(line[0])) && std::isdigit(uchar(line[1]))
-        && std::isdigit(uchar(line[2])))
-        static_cast<FtpClient*>(self)->lastReply_ = decodeRemote(line);
+        && std::isdigit(uchar(line[2]))) {
+        auto* client = static_cast<FtpClient*>(self);
+        client->lastReply_ = decodeRemote(line);
+        // 234 is the one reply that accepts AUTH TLS.
+        if (line.startsWith("234"))
+            client->encrypted_ = true;
+    }
     return size * count;
 }
 
@@ -136,10 +148,37 @@ void FtpClient::connect(const QString& host, unsigned port, const QString& user,
     curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &FtpClient::onReply);
     curl_easy_setopt(curl, CURLOPT_HEADERDATA, this);
 
+    // TLS before the login. The chain and the host name are checked by the
+    // certificate check (which also knows the trusted fingerprint), so
+    // libcurl's own name check, which would refuse a trusted certificate
+    // that names another host, stays out of it.
+    check_ = CertificateCheck{};
+    check_.host = name;
+    check_.options = options_.tls;
+    encrypted_ = false;
+    curl_easy_setopt(curl, CURLOPT_USE_SSL,
+                     long(options_.tls.mode == TlsMode::Required ? CURLUSESSL_ALL : CURLUSESSL_TRY));
+    curl_easy_setopt(curl, CURLOPT_FTPSSLAUTH, long(CURLFTPAUTH_TLS));
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 0L);
+    curl_easy_setopt(curl, CURLOPT_SSL_CTX_FUNCTION, &installCheck);
+    curl_easy_setopt(curl, CURLOPT_SSL_CTX_DATA, &check_);
+
     base_ = "ftp://" + (ipv6 ? '[' + name.toUtf8() + ']' : name.toUtf8()) + ':' + QByteArray::number(port) + '/';
     dir_ = FtpPath();
     try {
         perform(Request{});
+    } catch (const FtpError&) {
+        const bool tlsStarted = encrypted_;
+        disconnect();
+        if (check_.seen && !check_.accepted)
+            throw FtpUntrustedCertificate(
+                QStringLiteral("The server's certificate is not trusted (%1); SHA-256 fingerprint %2.")
+                    .arg(check_.problem, check_.sha256),
+                check_.sha256);
+        if (options_.tls.mode == TlsMode::Required && !tlsStarted)
+            throw FtpError(QStringLiteral("The FTP server does not offer TLS (AUTH TLS) and encryption is required."));
+        throw;
     } catch (...) {
         disconnect();
         throw;
@@ -155,6 +194,7 @@ void FtpClient::disconnect() {
     multi_ = nullptr;
     curl_ = nullptr;
     dir_ = FtpPath();
+    encrypted_ = false;
 }
 
 void FtpClient::perform(const Request& request) {

@@ -4,12 +4,17 @@
 // uploads, straight to the server whatever proxy the environment names.
 // Every wait is bounded by the timeouts in Options. Failures throw
 // FtpError with libcurl's text and, when the server refused something, the
-// server's reply.
+// server's reply. TLS: explicit AUTH TLS before the login, for the control
+// and the data connections, whenever the server offers it (or required, as
+// Options say); a certificate that is not trusted throws
+// FtpUntrustedCertificate before the password is sent.
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 
 #include "clients/ftp/FtpPath.h"
+#include "util/CertificateCheck.h"
+#include "util/TlsOptions.h"
 
 class QFile;
 
@@ -21,6 +26,7 @@ public:
         int connectTimeoutSec = 15; // TCP connect, greeting and login
         int replyTimeoutSec = 120;  // the server's answer to one command
         int lowSpeedTimeSec = 60;   // a transfer stalled this long fails; one that moves has no cap
+        TlsOptions tls{};
     };
 
     FtpClient();
@@ -35,6 +41,8 @@ public:
     // Sends QUIT and drops the connection; nothing happens when not connected.
     void disconnect();
     bool connected() const { return curl_ != nullptr; }
+    // True when the connection runs over TLS.
+    bool encrypted() const { return encrypted_; }
 
     // "CWD dir" from the current folder (from the root when dir starts with
     // "/"). Returns the server's reply code, 200 or 250; any other outcome
@@ -86,6 +94,8 @@ private:
     FtpPath dir_;
     QString lastReply_;
     QByteArray errorBuffer_;
+    CertificateCheck check_;
+    bool encrypted_ = false;
 };
 
 } // namespace brivon
