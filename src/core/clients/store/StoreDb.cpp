@@ -5,6 +5,7 @@
 
 #include "clients/store/CursorState.h"
 #include "clients/store/NamedParams.h"
+#include "clients/store/StoreTlsProbe.h"
 #include "clients/store/StoreValue.h"
 #include "util/BlockingCall.h"
 #include "util/Errors.h"
@@ -30,6 +31,14 @@ const QStringList& quoteIdentifierModes() {
 constexpr unsigned kIdleTimeoutSec = 24 * 3600;
 
 unsigned seconds(int value) { return value > 0 ? unsigned(value) : 1u; }
+
+// "abcd..." -> "AB:CD:...", the form the client library pins a certificate by.
+QByteArray colonHex(const QByteArray& hex) {
+    QByteArray out;
+    for (qsizetype i = 0; i < hex.size(); i += 2)
+        out += (i ? ":" : "") + hex.mid(i, 2).toUpper();
+    return out;
+}
 
 } // namespace
 
@@ -70,6 +79,54 @@ void StoreDb::open(const StoreParams& params) {
         const unsigned tcp = MYSQL_PROTOCOL_TCP;
         mysql_options(m, MYSQL_OPT_PROTOCOL, &tcp);
     }
+    const bool localSocket = params.port == kDefaultPort
+                             && (params.host.isEmpty() || params.host == QStringLiteral("localhost"));
+    QByteArray pinned;
+    bool tls = false;
+    if (!localSocket) {
+        // The client library can either insist on TLS or go without it; the
+        // probe tells which the server offers, and checks its certificate.
+        std::optional<StoreTlsProbe> probe;
+        try {
+            probe = probeStoreTls(params.host, params.port, int(connectTimeout), params.tls);
+        } catch (...) {
+            mysql_close(m);
+            throw;
+        }
+        if (probe && probe->offered) {
+            const CertificateCheck& check = probe->check;
+            if (!check.accepted) {
+                mysql_close(m);
+                if (!check.seen)
+                    throw StoreError(QStringLiteral("TLS with the database server failed: %1.").arg(check.problem));
+                throw StoreUntrustedCertificate(
+                    QStringLiteral("The server's certificate is not trusted (%1); SHA-256 fingerprint %2.")
+                        .arg(check.problem, check.sha256),
+                    check.sha256);
+            }
+            // The session must show the certificate just checked.
+            pinned = colonHex(check.sha1Hex);
+            tls = true;
+        } else if (probe && params.tls.mode == TlsMode::Required) {
+            mysql_close(m);
+            throw StoreError(QStringLiteral("The database server does not offer TLS and encryption is required."));
+        } else if (!probe && params.tls.mode == TlsMode::Required) {
+            // The probe got no answer: the library tries on its own terms
+            // and reports what went wrong in its words.
+            tls = true;
+        }
+    }
+    if (tls) {
+        const my_bool on = 1;
+        mysql_options(m, MYSQL_OPT_SSL_ENFORCE, &on);
+        if (!pinned.isEmpty()) {
+            mysql_options(m, MARIADB_OPT_TLS_PEER_FP, pinned.constData());
+        } else {
+            mysql_options(m, MYSQL_OPT_SSL_VERIFY_SERVER_CERT, &on);
+            if (!params.tls.caFile.isEmpty())
+                mysql_options(m, MYSQL_OPT_SSL_CA, params.tls.caFile.toLocal8Bit().constData());
+        }
+    }
 
     const QByteArray host = params.host.toUtf8();
     const QByteArray user = params.user.toUtf8();
@@ -88,6 +145,7 @@ void StoreDb::open(const StoreParams& params) {
         throw error;
     }
     mysql_ = m;
+    encrypted_ = localSocket || tls;
     try {
         fitSqlMode();
         // The server may wait for a slow reader of a cursor, or for the rest

@@ -26,13 +26,18 @@ public:
     // Closes any earlier connection first. Text travels as utf8mb4; affected
     // rows count the rows changed (not the rows matched); no automatic
     // reconnect; the server's SQL mode, except that double quotes always
-    // delimit strings.
+    // delimit strings. Over TCP, TLS as params.tls say: a server whose
+    // certificate is not trusted throws StoreUntrustedCertificate before the
+    // login; one without TLS is refused when TLS is required.
     void open(const StoreParams& params);
     // Never throws. A transaction still open is rolled back by the server.
     void close() noexcept;
     // From a successful open() until close(), even when the server has gone
     // away since (the next statement then reports it).
     bool isOpen() const { return mysql_ != nullptr; }
+    // The open connection runs over TLS, or over the local socket, which
+    // never leaves the machine.
+    bool encrypted() const { return mysql_ != nullptr && encrypted_; }
 
     // Runs one statement; returns the rows it changed (for a select, the
     // number of rows it returned, which are dropped).
@@ -61,6 +66,7 @@ private:
 
     st_mysql* mysql_ = nullptr;
     bool inTransaction_ = false;
+    bool encrypted_ = false;
     std::weak_ptr<detail::CursorState> cursor_;
 };
 

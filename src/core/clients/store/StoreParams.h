@@ -2,6 +2,8 @@
 // Where and as whom the shop database is reached.
 #include <QString>
 
+#include "util/TlsOptions.h"
+
 namespace brivon {
 
 struct StoreParams {
@@ -16,6 +18,7 @@ struct StoreParams {
     int connectTimeoutSec = 15;
     int readTimeoutSec = 600;
     int writeTimeoutSec = 600;
+    TlsOptions tls{};
 
     // The "Servidor" box holds "host", "host:port", "[v6-address]" or
     // "[v6-address]:port". Fills host, and port only when the text names a
