@@ -22,6 +22,7 @@ public:
     QString askPassword() override;
     // The answer to the configuration password question.
     void setPassword(const QString& password) { password_ = password; }
+    bool attended() const override { return false; }
 
     // Whether an error box has been shown.
     bool errorShown() const { return errorShown_; }

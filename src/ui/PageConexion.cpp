@@ -17,6 +17,24 @@ namespace brivon {
 
 namespace {
 
+// A widget with the help text that explains it on hovering.
+template <class W>
+W* explained(W* widget, const QString& help) {
+    widget->setToolTip(help);
+    return widget;
+}
+
+const QString kHelpCifrado = QStringLiteral(
+    "El programa cifra la conexión siempre que el servidor lo permite. Marque esta casilla para que no se "
+    "conecte nunca sin cifrar: si el servidor no admite cifrado, la conexión se rechaza.");
+const QString kHelpHuella = QStringLiteral(
+    "Huella SHA-256 del certificado del servidor en el que se confía aunque no se pueda verificar (habitual en "
+    "alojamientos compartidos). Se rellena al aceptar la pregunta al conectar; compárela con la que le indique "
+    "su proveedor y guarde la configuración.");
+const QString kHelpCA = QStringLiteral(
+    "Fichero PEM con el certificado de la autoridad que firma el certificado del servidor MySQL, si su proveedor "
+    "se lo facilita. En blanco se usan las autoridades del sistema.");
+
 // "Conectar" and "Desconectar" under the fields of a connection group.
 void addConnectButtons(WidgetFactory& f, QFormLayout* form, Control& connect, Control& disconnect) {
     QPushButton* on = f.button(connect, QStringLiteral("connect"));
@@ -38,6 +56,9 @@ void buildConexionPage(WidgetFactory& f) {
     storeForm->addRow(f.text(QStringLiteral("Base de datos")), f.edit(form.edBD));
     storeForm->addRow(f.text(QStringLiteral("Usuario")), f.edit(form.edUsuario));
     storeForm->addRow(f.text(QStringLiteral("Contraseña")), f.edit(form.edClave, true));
+    storeForm->addRow(QString(), explained(f.check(form.cbMyCifrado), kHelpCifrado));
+    storeForm->addRow(f.text(QStringLiteral("Huella certificado")), explained(f.edit(form.edMyHuella), kHelpHuella));
+    storeForm->addRow(f.text(QStringLiteral("Fichero CA")), explained(f.edit(form.edMyCA), kHelpCA));
     addConnectButtons(f, storeForm, form.btConectarMy, form.btDesconMy);
     WidgetFactory::cornerHelp(store, f.help(form.sbAMySql));
 
@@ -48,6 +69,8 @@ void buildConexionPage(WidgetFactory& f) {
     ftpForm->addRow(f.text(QStringLiteral("Usuario")), f.edit(form.edFtpUsuario));
     ftpForm->addRow(f.text(QStringLiteral("Contraseña")), f.edit(form.edFtpClave, true));
     ftpForm->addRow(f.text(QStringLiteral("Subcarpeta")), f.edit(form.edFtpImg));
+    ftpForm->addRow(QString(), explained(f.check(form.cbFtpCifrado), kHelpCifrado));
+    ftpForm->addRow(f.text(QStringLiteral("Huella certificado")), explained(f.edit(form.edFtpHuella), kHelpHuella));
     addConnectButtons(f, ftpForm, form.btConectarFTP, form.btDesconFTP);
     WidgetFactory::cornerHelp(ftp, f.help(form.sbAFtp));
 

@@ -57,6 +57,8 @@ TEST(Configuration, SaveAndLoadRoundTripOfEveryKey) {
         {"cbModGamasCat", "0"}, {"cbModMulImg", "1"}, {"cbModSuperOfertas", "1"},
         {"edFtpServidor", "ftp.example.com"}, {"edFtpImgOr", "catalog/images/"}, {"edFtpUsuario", "ftpuser"},
         {"edFtpClave", "ftp pass"}, {"edFtpImg", "fotos"},
+        {"cbMyCifrado", "1"}, {"edMyHuella", "AB:CD:EF"}, {"edMyCA", "/etc/ssl/tienda-ca.pem"},
+        {"cbFtpCifrado", "1"}, {"edFtpHuella", "01:23:45"},
         {"edBrivon", "\\\\SRV01\\C:\\BrivonSQL\\Datos\\EMPRESA.FDB"}, {"edImgBrivon", "C:\\Fotos\\Año 2026 €á\\"},
         {"edUsuarioBrivon", "ADMIN"}, {"edPassBrivon", "secreto"},
         {"IdAlmacen", "7"}, {"CodActividadInicial", "2"}, {"CodActividadFinal", "5"},

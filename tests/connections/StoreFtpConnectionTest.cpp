@@ -65,7 +65,8 @@ TEST(StoreConnection, ConnectsLoudlyOrSilentlyByItsSender) {
     fillStore(f, db);
     f.userClick("btConectarMy");
     EXPECT_TRUE(f.store().isOpen());
-    EXPECT_EQ(h.ui.texts(), QStringList({"La conexión a MySQL se ha realizado correctamente."}));
+    EXPECT_EQ(h.ui.texts(),
+              QStringList({"La conexión a MySQL se ha realizado correctamente.\rLa conexión no está cifrada."}));
     EXPECT_EQ(h.ui.messages[0].caption, "Correcto");
     EXPECT_TRUE(f.btAceptar.enabled());
     EXPECT_TRUE(f.btnScriptsOsC.enabled()) << "enabled whatever the other connections";
@@ -189,7 +190,7 @@ TEST(FtpConnection, ConnectsIntoThePicturesFolder) {
     Form& f = h.form();
     fillFtp(f, "catalog", "images");
     f.userClick("btConectarFTP");
-    EXPECT_EQ(h.ui.texts(), QStringList({"La conexión se ha realizado correctamente."}));
+    EXPECT_EQ(h.ui.texts(), QStringList({"La conexión se ha realizado correctamente.\rLa conexión no está cifrada."}));
     EXPECT_TRUE(f.ftp().connected());
     EXPECT_EQ(f.CarpetaImagenesFTP, "catalog/images/");
 

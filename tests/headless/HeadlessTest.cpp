@@ -61,7 +61,7 @@ TEST(Headless, ConnectsToTheShopAndPrintsTheState) {
                                 "btAceptar", "--print", "IdIdioma", "--print", "cbTempo", "--print", "btOpcPed"});
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.lines, QStringList({
-                             "[Correcto] La conexión a MySQL se ha realizado correctamente.",
+                             "[Correcto] La conexión a MySQL se ha realizado correctamente.\\rLa conexión no está cifrada.",
                              "btAceptar text=\"Aceptar\" enabled=1 visible=1",
                              "IdIdioma=\"1\"",
                              "cbTempo text=\"Temporizador 1\" checked=0 enabled=1 visible=1",

@@ -18,6 +18,8 @@ public:
     void processEvents() override {}
     bool openTextViewer(const QString& path, const QString& workingFolder) override;
     int pickProvince(const QStringList& zoneNames) override;
+    bool attended() const override { return !unattended; }
+    bool unattended = false;  // plays the headless mode
 
     // Answers for questions, in order; an unanswered question gets the affirmative button.
     std::deque<MsgResult> answers;

@@ -53,7 +53,7 @@ QString storeFixturePath(const QString& fileName) {
     return QStringLiteral(BRIVON_FIXTURES_DIR "/store/") + fileName;
 }
 
-StoreFixtureDb::StoreFixtureDb(StoreAddon addon) {
+StoreFixtureDb::StoreFixtureDb(StoreAddon addon, unsigned serverPort) : port_(serverPort ? serverPort : mysqlPort()) {
     name_ = QStringLiteral("brivon_t_%1_%2")
                 .arg(QCoreApplication::applicationPid())
                 .arg(databaseCounter.fetch_add(1));
@@ -114,7 +114,7 @@ StoreFixtureDb::~StoreFixtureDb() {
 }
 
 QString StoreFixtureDb::host() const { return mysqlHost(); }
-unsigned StoreFixtureDb::port() const { return mysqlPort(); }
+unsigned StoreFixtureDb::port() const { return port_; }
 QString StoreFixtureDb::user() const { return mysqlUser(); }
 QString StoreFixtureDb::password() const { return mysqlPassword(); }
 

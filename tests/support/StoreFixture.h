@@ -18,7 +18,8 @@ class StoreFixtureDb {
 public:
     // Creates "brivon_t_<pid>_<n>" (latin1) and loads the shop into it; throws
     // std::runtime_error with the server's message when that fails.
-    explicit StoreFixtureDb(StoreAddon addon = StoreAddon::None);
+    // serverPort 0: the plain test server; mysqlTlsPort() for the one with TLS.
+    explicit StoreFixtureDb(StoreAddon addon = StoreAddon::None, unsigned serverPort = 0);
     ~StoreFixtureDb();
     StoreFixtureDb(const StoreFixtureDb&) = delete;
     StoreFixtureDb& operator=(const StoreFixtureDb&) = delete;
@@ -44,6 +45,7 @@ private:
     void runScript(const QByteArray& sql, const QString& what);
 
     QString name_;
+    unsigned port_ = 0;
     st_mysql* conn_ = nullptr;
 };
 

@@ -13,6 +13,9 @@ const std::vector<ConfigKey>& configKeys() {
         {"MySQL", "Usario", K::Text, "", &Form::edUsuario},
         {"MySQL", "Clave", K::Text, "", &Form::edClave},
         {"MySQL", "Idioma", K::Text, "", nullptr, &Form::IdIdioma},
+        {"MySQL", "ExigirCifrado", K::Bool, "0", &Form::cbMyCifrado},
+        {"MySQL", "HuellaCertificado", K::Text, "", &Form::edMyHuella},
+        {"MySQL", "FicheroCA", K::Text, "", &Form::edMyCA},
 
         {"Opciones", "Multiple_Tarifa_XPPP", K::Bool, "0", &Form::cbModMulTar1},
         {"Opciones", "Multiple_Tarifa_SPPC", K::Bool, "0", &Form::cbModMulTar2},
@@ -27,6 +30,8 @@ const std::vector<ConfigKey>& configKeys() {
         {"FTP", "Usuario", K::Text, "", &Form::edFtpUsuario},
         {"FTP", "Clave", K::Text, "", &Form::edFtpClave},
         {"FTP", "Imagenes", K::Text, "", &Form::edFtpImg},
+        {"FTP", "ExigirCifrado", K::Bool, "0", &Form::cbFtpCifrado},
+        {"FTP", "HuellaCertificado", K::Text, "", &Form::edFtpHuella},
 
         {"Brivon", "Bd", K::Text, "C:\\BrivonSQL\\Datos\\", &Form::edBrivon},
         {"Brivon", "Imagenes", K::Text, "", &Form::edImgBrivon},

@@ -190,10 +190,12 @@ void CargarConfiguracion(Form& form) {
 bool GuardarConfiguracion(Form& form, const QString& path) {
     static const std::pair<const char*, const char*> order[] = {
         {"MySQL", "Servidor"}, {"MySQL", "Bd"}, {"MySQL", "Usario"}, {"MySQL", "Clave"}, {"MySQL", "Idioma"},
+        {"MySQL", "ExigirCifrado"}, {"MySQL", "HuellaCertificado"}, {"MySQL", "FicheroCA"},
         {"Opciones", "Multiple_Tarifa_XPPP"}, {"Opciones", "Multiple_Tarifa_SPPC"}, {"Opciones", "Destacados"},
         {"Opciones", "Gamas_Brand"}, {"Opciones", "Gamas_Caterorias"}, {"Opciones", "Multiples_Imagenes"},
         {"Opciones", "SuperOfertas"},
         {"FTP", "Servidor"}, {"FTP", "ImagenesOriginales"}, {"FTP", "Usuario"}, {"FTP", "Clave"}, {"FTP", "Imagenes"},
+        {"FTP", "ExigirCifrado"}, {"FTP", "HuellaCertificado"},
         {"Brivon", "Bd"}, {"Brivon", "Imagenes"}, {"Brivon", "UsuarioBrivon"}, {"Brivon", "PassBrivon"},
         {"Brivon", "Almacen"}, {"Brivon", "Actividad Inicial"}, {"Brivon", "Actividad Final"},
         {"Brivon", "AgenteVenta Pedidos"}, {"Brivon", "Serie"}, {"Brivon", "Tarifa"}, {"Brivon", "Empresa"},

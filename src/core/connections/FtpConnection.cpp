@@ -3,6 +3,8 @@
 #include "form/Form.h"
 #include "form/Navigation.h"
 #include "clients/ftp/FtpClient.h"
+#include "clients/store/StoreParams.h"
+#include "connections/TransportSecurity.h"
 #include "util/Errors.h"
 
 namespace brivon {
@@ -18,20 +20,43 @@ QString composeCarpetaImagenesFTP(const QString& imagesPath, const QString& subF
     return folder;
 }
 
+namespace {
+
+void connectFtp(Form& form, const QString& sender) {
+    // "host" or "host:port", read like the database's server box; port 21
+    // unless one is typed.
+    QString host;
+    unsigned port = kFtpPort;
+    StoreParams::splitHostPort(form.edFtpServidor.text().trimmed(), host, port);
+    form.ftp().setTlsOptions(ftpTlsFromForm(form));
+    form.ftp().connect(host, port, form.edFtpUsuario.text(), form.edFtpClave.text());
+    form.CarpetaImagenesFTP = composeCarpetaImagenesFTP(form.edFtpImgOr.text(), form.edFtpImg.text());
+    form.ftp().changeDir(form.CarpetaImagenesFTP);
+    if (sender != QLatin1String("btConectarTodo"))
+        form.showInfo(QStringLiteral("Correcto"), QStringLiteral("La conexión se ha realizado correctamente.")
+                                                      + (form.ftp().encrypted() ? QString() : unencryptedNotice()));
+}
+
+} // namespace
+
 void btConectarFTPClick(Form& form, const QString& sender) {
-    try {
-        form.ftp().connect(form.edFtpServidor.text(), kFtpPort, form.edFtpUsuario.text(), form.edFtpClave.text());
-        form.CarpetaImagenesFTP = composeCarpetaImagenesFTP(form.edFtpImgOr.text(), form.edFtpImg.text());
-        form.ftp().changeDir(form.CarpetaImagenesFTP);
-        if (sender != QLatin1String("btConectarTodo"))
-            form.showInfo(QStringLiteral("Correcto"), QStringLiteral("La conexión se ha realizado correctamente."));
-    } catch (const Error& e) {
-        form.showError(QStringLiteral("Error"), QStringLiteral("No se puede conectar al ftp por ") + e.message());
+    // A second attempt only after the person chose to trust the certificate.
+    for (bool retried = false;; retried = true) {
         try {
-            form.ftp().disconnect();
-        } catch (const Error&) {
-            form.replaceFtpClient();
+            connectFtp(form, sender);
+        } catch (const Error& e) {
+            const auto* untrusted = dynamic_cast<const FtpUntrustedCertificate*>(&e);
+            if (untrusted && !retried
+                && askToTrustCertificate(form, QStringLiteral("FTP"), untrusted->fingerprint(), form.edFtpHuella))
+                continue;
+            form.showError(QStringLiteral("Error"), QStringLiteral("No se puede conectar al ftp por ") + e.message());
+            try {
+                form.ftp().disconnect();
+            } catch (const Error&) {
+                form.replaceFtpClient();
+            }
         }
+        break;
     }
     ActualizarEstadoConexion(form);
 }

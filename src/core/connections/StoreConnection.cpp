@@ -3,6 +3,7 @@
 #include "form/Form.h"
 #include "form/Navigation.h"
 #include "clients/store/StoreDb.h"
+#include "connections/TransportSecurity.h"
 #include "util/Errors.h"
 
 namespace brivon {
@@ -46,6 +47,7 @@ StoreParams storeParamsFromForm(const Form& form) {
     params.database = form.edBD.text();
     params.user = form.edUsuario.text();
     params.password = form.edClave.text();
+    params.tls = storeTlsFromForm(form);
     return params;
 }
 
@@ -65,12 +67,22 @@ void btConectarMyClick(Form& form, const QString& sender) {
 
     StoreDb& store = form.store();
     store.close();
-    try {
-        store.open(storeParamsFromForm(form));
-        if (sender != QLatin1String("btConectarTodo"))
-            form.showInfo(QStringLiteral("Correcto"), QStringLiteral("La conexión a MySQL se ha realizado correctamente."));
-    } catch (const StoreError& e) {
-        form.showError(QStringLiteral("Error"), QStringLiteral("No se puede conectar a MySQL por ") + e.message());
+    // A second attempt only after the person chose to trust the certificate.
+    for (bool retried = false;; retried = true) {
+        try {
+            store.open(storeParamsFromForm(form));
+            if (sender != QLatin1String("btConectarTodo"))
+                form.showInfo(QStringLiteral("Correcto"),
+                              QStringLiteral("La conexión a MySQL se ha realizado correctamente.")
+                                  + (store.encrypted() ? QString() : unencryptedNotice()));
+        } catch (const StoreUntrustedCertificate& e) {
+            if (!retried && askToTrustCertificate(form, QStringLiteral("MySQL"), e.fingerprint(), form.edMyHuella))
+                continue;
+            form.showError(QStringLiteral("Error"), QStringLiteral("No se puede conectar a MySQL por ") + e.message());
+        } catch (const StoreError& e) {
+            form.showError(QStringLiteral("Error"), QStringLiteral("No se puede conectar a MySQL por ") + e.message());
+        }
+        break;
     }
 
     loadLanguages(form);

@@ -49,6 +49,9 @@ public:
         (void)zoneNames;
         return -1;
     }
+    // False when nobody sits at the screen: questions whose yes would lower
+    // the protection (trusting a server's certificate) are then answered no.
+    virtual bool attended() const { return true; }
 };
 
 class Clock {

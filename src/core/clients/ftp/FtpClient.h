@@ -35,6 +35,9 @@ public:
     FtpClient(const FtpClient&) = delete;
     FtpClient& operator=(const FtpClient&) = delete;
 
+    // How the next connect() protects the connection.
+    void setTlsOptions(const TlsOptions& tls) { options_.tls = tls; }
+
     // Connects and logs in; the current folder is the login folder. Throws
     // FtpError("Ya está conectado al servidor FTP.") when connected.
     void connect(const QString& host, unsigned port, const QString& user, const QString& password);
