@@ -122,7 +122,7 @@ TEST(StoreConnection, AShopWithoutLanguagesEndsTheConnect) {
     Form& f = h.form();
     fillStore(f, db);
     f.userClick("btConectarMy");
-    EXPECT_EQ(h.ui.texts(), QStringList({"La conexión a MySQL se ha realizado correctamente.",
+    EXPECT_EQ(h.ui.texts(), QStringList({"La conexión a MySQL se ha realizado correctamente.\rLa conexión no está cifrada.",
                                          "La tienda no tiene ningún idioma dado de alta."}));
     EXPECT_EQ(h.ui.messages.back().caption, kAppTitle);
 }

@@ -189,3 +189,52 @@ TEST(Headless, ControlsAPersonCouldNotClickAreRefused) {
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_EQ(run.lines, QStringList({"cbXML text=\"XML\" checked=0 enabled=1 visible=0"}));
 }
+
+// The shop database and the FTP account on the servers with TLS, encryption
+// required and the certificate trusted by its fingerprint: the transfer runs
+// over TLS. Without the fingerprint the unattended run trusts nothing, even
+// when told to answer yes.
+TEST(Headless, TransferRunsOverTlsAndUntrustedServersAreRefused) {
+    StoreFixtureDb db(brivon::test::StoreAddon::None, brivon::test::mysqlTlsPort());
+    brivon::test::ErpTestDb erp;
+    const QString fingerprint = brivon::test::tlsCertFingerprint();
+    const auto config = [&](const QString& trusted) {
+        return (QStringLiteral("[MySQL]\r\nServidor=%1:%2\r\nBd=%3\r\nUsario=%4\r\nClave=%5\r\nIdioma=3\r\n"
+                               "ExigirCifrado=1\r\nHuellaCertificado=%6\r\n")
+                    .arg(db.host()).arg(db.port()).arg(db.name(), db.user(), db.password(), trusted) +
+                QStringLiteral("[FTP]\r\nServidor=%1:%2\r\nImagenesOriginales=catalog/images/\r\nUsuario=%3\r\n"
+                               "Clave=%4\r\nExigirCifrado=1\r\nHuellaCertificado=%5\r\n")
+                    .arg(brivon::test::ftpHost()).arg(brivon::test::ftpTlsPort())
+                    .arg(brivon::test::ftpUser(), brivon::test::ftpPassword(), trusted) +
+                QStringLiteral("[Brivon]\r\nBd=%1\r\nPassBrivon=%2\r\nActividad Final=5\r\n")
+                    .arg(erp.path(), brivon::test::firebirdPassword()) +
+                QStringLiteral("[Carga]\r\nImagenes=0\r\nOmitir Preguntas=1\r\n"))
+            .toUtf8();
+    };
+
+    QTemporaryDir trustedDir;
+    writeConfig(trustedDir.path(), config(fingerprint));
+    const ProgramRun run = runProgram({"--dir", trustedDir.path(), "--headless", "--click", "btConectarMy",
+                                       "--click", "btnScriptsOsC", "--click", "btArtWeb"});
+    EXPECT_EQ(run.exitCode, 0) << run.lines.join('\n').toStdString();
+    ASSERT_EQ(run.lines.size(), 3) << run.lines.join('\n').toStdString();
+    EXPECT_EQ(run.lines[0], "[Correcto] La conexión a MySQL se ha realizado correctamente.");
+    EXPECT_EQ(run.lines[1], "[Correcto] Proceso realizado con éxito.");
+    EXPECT_TRUE(run.lines[2].startsWith("[Correcto] La tienda ha sido actualizada correctamente:"))
+        << run.lines[2].toStdString();
+    EXPECT_EQ(db.query("select count(*) from manufacturers").value(0).value(0), "4");
+    const ProgramRun ftp = runProgram({"--dir", trustedDir.path(), "--headless", "--click", "btConectarFTP"});
+    EXPECT_EQ(ftp.exitCode, 0);
+    EXPECT_EQ(ftp.lines, QStringList({"[Correcto] La conexión se ha realizado correctamente."}));
+
+    QTemporaryDir untrustedDir;
+    writeConfig(untrustedDir.path(), config(QString()));
+    const ProgramRun refused = runProgram({"--dir", untrustedDir.path(), "--headless", "--answer", "yes",
+                                           "--click", "btConectarFTP"});
+    EXPECT_EQ(refused.exitCode, 1);
+    ASSERT_EQ(refused.lines.size(), 1) << refused.lines.join('\n').toStdString();
+    EXPECT_TRUE(refused.lines[0].startsWith(
+        "[Error] No se puede conectar al ftp por The server's certificate is not trusted"))
+        << refused.lines[0].toStdString();
+    EXPECT_TRUE(refused.lines[0].contains(fingerprint));
+}

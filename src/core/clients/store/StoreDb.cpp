@@ -88,7 +88,7 @@ void StoreDb::open(const StoreParams& params) {
         // probe tells which the server offers, and checks its certificate.
         std::optional<StoreTlsProbe> probe;
         try {
-            probe = probeStoreTls(params.host, params.port, int(connectTimeout), params.tls);
+            runBlocking([&] { probe = probeStoreTls(params.host, params.port, int(connectTimeout), params.tls); });
         } catch (...) {
             mysql_close(m);
             throw;
