@@ -24,7 +24,7 @@ for f in ./usr/bin/brivon-osc ./usr/share/brivon-osc/sinfoto.jpg ./usr/share/app
     grep -q " $f\$" <<<"$contents" || fail "$f not in the package"
 done
 depends=$(dpkg-deb -f "$deb" Depends)
-for p in libqt6widgets6 libmariadb3 libfbclient2 libcurl4; do
+for p in libqt6widgets6 libmariadb3 libfbclient2 libcurl4 libssl3; do
     grep -q "$p" <<<"$depends" || fail "$p not among the dependencies: $depends"
 done
 echo "ok: $(basename "$deb")"
