@@ -72,7 +72,7 @@ TEST(TlsConnection, UntrustedCertificateIsRefusedWhenDeclinedOrUnattended) {
         const QStringList texts = h.ui.texts();
         ASSERT_FALSE(texts.isEmpty());
         EXPECT_EQ(texts.size(), unattended ? 1 : 2) << texts.join(" | ").toStdString();
-        EXPECT_TRUE(texts.last().startsWith("No se puede conectar al ftp por The server's certificate is not trusted"))
+        EXPECT_TRUE(texts.last().startsWith("No se puede conectar al ftp por El certificado del servidor no es de confianza"))
             << texts.last().toStdString();
         EXPECT_TRUE(texts.last().contains(test::tlsCertFingerprint()));
     }
@@ -102,8 +102,8 @@ TEST(TlsConnection, RequiredEncryptionRefusesPlainServers) {
     fillFtp(f, 21);
     f.userClick("btConectarFTP");
     EXPECT_FALSE(f.ftp().connected());
-    EXPECT_EQ(h.ui.texts(), QStringList({"No se puede conectar al ftp por The FTP server does not offer TLS "
-                                         "(AUTH TLS) and encryption is required."}));
+    EXPECT_EQ(h.ui.texts(), QStringList({"No se puede conectar al ftp por El servidor FTP no ofrece TLS "
+                                         "(AUTH TLS) y se exige cifrado."}));
     h.ui.messages.clear();
     try {
         f.userClick("btConectarMy");
@@ -112,6 +112,6 @@ TEST(TlsConnection, RequiredEncryptionRefusesPlainServers) {
     }
     EXPECT_FALSE(f.store().isOpen());
     ASSERT_FALSE(h.ui.texts().isEmpty());
-    EXPECT_EQ(h.ui.texts().first(), "No se puede conectar a MySQL por The database server does not offer TLS and "
-                                    "encryption is required.");
+    EXPECT_EQ(h.ui.texts().first(), "No se puede conectar a MySQL por El servidor de la base de datos no ofrece TLS y "
+                                    "se exige cifrado.");
 }

@@ -88,7 +88,7 @@ TEST(FtpTls, PlainServerIsUsedWhenOfferedAndRefusedWhenRequired) {
         required.connect(ftpHost(), kPlainPort, ftpUser(), ftpPassword());
         FAIL() << "connected";
     } catch (const FtpError& e) {
-        EXPECT_EQ(e.message(), QStringLiteral("The FTP server does not offer TLS (AUTH TLS) and encryption is required."));
+        EXPECT_EQ(e.message(), QStringLiteral("El servidor FTP no ofrece TLS (AUTH TLS) y se exige cifrado."));
     }
     EXPECT_FALSE(required.connected());
 }

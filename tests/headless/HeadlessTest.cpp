@@ -234,7 +234,7 @@ TEST(Headless, TransferRunsOverTlsAndUntrustedServersAreRefused) {
     EXPECT_EQ(refused.exitCode, 1);
     ASSERT_EQ(refused.lines.size(), 1) << refused.lines.join('\n').toStdString();
     EXPECT_TRUE(refused.lines[0].startsWith(
-        "[Error] No se puede conectar al ftp por The server's certificate is not trusted"))
+        "[Error] No se puede conectar al ftp por El certificado del servidor no es de confianza"))
         << refused.lines[0].toStdString();
     EXPECT_TRUE(refused.lines[0].contains(fingerprint));
 }

@@ -70,7 +70,7 @@ TEST(StoreTls, PlainServerIsUsedWhenOfferedAndRefusedWhenRequired) {
         required.open(tlsParams(mysqlPort(), TlsMode::Required));
         FAIL() << "connected";
     } catch (const StoreError& e) {
-        EXPECT_EQ(e.message(), QStringLiteral("The database server does not offer TLS and encryption is required."));
+        EXPECT_EQ(e.message(), QStringLiteral("El servidor de la base de datos no ofrece TLS y se exige cifrado."));
     }
     EXPECT_FALSE(required.isOpen());
 }

@@ -33,7 +33,7 @@ bool isIpAddress(const QString& host) {
 bool CertificateCheck::install(SSL_CTX* ctx) {
     if (!options.caFile.isEmpty()) {
         if (!SSL_CTX_load_verify_locations(ctx, options.caFile.toLocal8Bit().constData(), nullptr)) {
-            problem = QStringLiteral("cannot read the CA file %1").arg(options.caFile);
+            problem = QStringLiteral("no se puede leer el fichero CA %1").arg(options.caFile);
             return false;
         }
     } else {

@@ -173,11 +173,11 @@ void FtpClient::connect(const QString& host, unsigned port, const QString& user,
         disconnect();
         if (check_.seen && !check_.accepted)
             throw FtpUntrustedCertificate(
-                QStringLiteral("The server's certificate is not trusted (%1); SHA-256 fingerprint %2.")
+                QStringLiteral("El certificado del servidor no es de confianza (%1); huella SHA-256 %2.")
                     .arg(check_.problem, check_.sha256),
                 check_.sha256);
         if (options_.tls.mode == TlsMode::Required && !tlsStarted)
-            throw FtpError(QStringLiteral("The FTP server does not offer TLS (AUTH TLS) and encryption is required."));
+            throw FtpError(QStringLiteral("El servidor FTP no ofrece TLS (AUTH TLS) y se exige cifrado."));
         throw;
     } catch (...) {
         disconnect();

@@ -98,9 +98,9 @@ void StoreDb::open(const StoreParams& params) {
             if (!check.accepted) {
                 mysql_close(m);
                 if (!check.seen)
-                    throw StoreError(QStringLiteral("TLS with the database server failed: %1.").arg(check.problem));
+                    throw StoreError(QStringLiteral("Ha fallado TLS con el servidor de la base de datos: %1.").arg(check.problem));
                 throw StoreUntrustedCertificate(
-                    QStringLiteral("The server's certificate is not trusted (%1); SHA-256 fingerprint %2.")
+                    QStringLiteral("El certificado del servidor no es de confianza (%1); huella SHA-256 %2.")
                         .arg(check.problem, check.sha256),
                     check.sha256);
             }
@@ -109,7 +109,7 @@ void StoreDb::open(const StoreParams& params) {
             tls = true;
         } else if (probe && params.tls.mode == TlsMode::Required) {
             mysql_close(m);
-            throw StoreError(QStringLiteral("The database server does not offer TLS and encryption is required."));
+            throw StoreError(QStringLiteral("El servidor de la base de datos no ofrece TLS y se exige cifrado."));
         } else if (!probe && params.tls.mode == TlsMode::Required) {
             // The probe got no answer: the library tries on its own terms
             // and reports what went wrong in its words.
