@@ -3,7 +3,9 @@
 // lines, refused paths, and a second run that sends nothing.
 #include "catalogue/FtpListing.h"
 #include "catalogue/PictureFixture.h"
+#include "support/TcpRelay.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -163,4 +165,54 @@ TEST(PictureUpload, ASecondRunSendsOnlyWhatChanged) {
     fx.config().writeBool("FTP", "Reenviar Imagenes", true);
     f.userClick("btArtWeb");
     EXPECT_EQ(PictureFixture::bytes(fx.remote("A/x.jpg")), PictureFixture::bytes(fx.root + "A/x.jpg"));
+}
+
+// The FTP server going away or going silent mid-upload (a relay in front of
+// the shared server plays it): the upload logs what it hit and ends the image
+// step with the kind's error box within the client's time limits, instead of
+// waiting out every remaining row.
+TEST(PictureUpload, ALostOrSilentServerEndsTheStepWithinTheLimits) {
+    using Fault = test::TcpRelay::Fault;
+    struct FaultCase {
+        const char* marker;  // the client's command the fault replaces
+        int count;
+        Fault fault;
+        int sentBefore;      // files on the server when the fault struck
+        bool uploadLine;     // an "Error al subir en la carpeta" line for the file under way
+    };
+    const FaultCase cases[] = {
+        {"STOR ", 3, Fault::Cut, 2, true},
+        {"STOR ", 3, Fault::Silent, 2, true},
+        {"LIST", 1, Fault::Silent, 0, false},  // the listing of the folder walk
+    };
+    for (const FaultCase& c : cases) {
+        SCOPED_TRACE(std::string(c.marker) + (c.fault == Fault::Cut ? " cut" : " silent"));
+        PictureFixture fx;
+        fx.set("Carga", "Imagenes", true);
+        fx.set("Carga", "Fabricantes", false);
+        for (int id = 1; id <= 60; ++id)
+            PictureFixture::copy("articulos/ace001_red.jpg", fx.root + QStringLiteral("A/%1.jpg").arg(id));
+        fx.erpExec(QStringLiteral("update articulos set imagen_reducida_web = '%1A/' || idarticulos || '.jpg'").arg(fx.root));
+        test::TcpRelay relay(21);
+        fx.config().writeString("FTP", "Servidor", QStringLiteral("127.0.0.1:%1").arg(relay.port()));
+        relay.faultAt(c.marker, c.count, c.fault);
+
+        Form& f = fx.form();
+        f.ftp().setTimeouts(2, 2, 2);
+        QElapsedTimer timer;
+        timer.start();
+        f.userClick("btArtWeb");
+        EXPECT_LT(timer.elapsed(), 20000);
+        EXPECT_EQ(relay.markersSeen(), c.count) << "nothing was tried after the fault";
+
+        bool errorBox = false;
+        for (const Message& m : fx.h.ui.messages)
+            errorBox = errorBox || (m.caption == "Error" &&
+                                    m.text.startsWith("Se ha producido un error en el envío de las imágenes de los Artículos.\r\r"));
+        EXPECT_TRUE(errorBox) << fx.h.ui.texts().join("\n").toStdString();
+        EXPECT_EQ(QDir(fx.remote("A")).entryList(QDir::Files).size(), c.sentBefore);
+        const QStringList subida = f.mmErrLog.lines().filter("Error al subir en la carpeta: ");
+        EXPECT_EQ(subida.size(), c.uploadLine ? 1 : 0) << f.mmErrLog.lines().join("\n").toStdString();
+        EXPECT_FALSE(f.ftp().connected());
+    }
 }

@@ -3,17 +3,14 @@
 #include "ErpTestParams.h"
 
 #include "clients/erp/ErpDb.h"
+#include "support/TcpRelay.h"
 #include "util/Errors.h"
 
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
 
-#include <atomic>
 #include <functional>
-#include <thread>
-
-#include <poll.h>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -200,75 +197,6 @@ TEST(ErpConnection, AttachmentKilledByTheServerFailsPromptlyAndReconnects) {
     EXPECT_EQ(quick.value(0).toInt(), 12);
 }
 
-namespace {
-
-// A TCP relay on loopback to the Firebird server that can go silent, as a
-// server or network does when it dies without closing the connection.
-class SilentRelay {
-public:
-    SilentRelay() {
-        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(listener_, reinterpret_cast<sockaddr*>(&addr), sizeof(addr));
-        ::listen(listener_, 4);
-        socklen_t len = sizeof(addr);
-        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&addr), &len);
-        port_ = ntohs(addr.sin_port);
-        thread_ = std::thread([this] { run(); });
-    }
-    ~SilentRelay() {
-        stop_ = true;
-        thread_.join();
-        ::close(listener_);
-    }
-    int port() const { return port_; }
-    void goSilent() { silent_ = true; }
-
-private:
-    void run() {
-        pollfd a{listener_, POLLIN, 0};
-        while (!stop_ && ::poll(&a, 1, 100) <= 0) {
-        }
-        if (stop_)
-            return;
-        const int client = ::accept(listener_, nullptr, nullptr);
-        const int server = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        addr.sin_port = htons(3050);
-        ::connect(server, reinterpret_cast<sockaddr*>(&addr), sizeof(addr));
-        char buffer[65536];
-        while (!stop_) {
-            pollfd fds[2] = {{client, POLLIN, 0}, {server, POLLIN, 0}};
-            if (::poll(fds, 2, 100) <= 0 || silent_)
-                continue;
-            for (int i = 0; i < 2; ++i) {
-                if (!(fds[i].revents & (POLLIN | POLLHUP | POLLERR)))
-                    continue;
-                const ssize_t n = ::read(fds[i].fd, buffer, sizeof(buffer));
-                if (n <= 0) {
-                    stop_ = true;
-                    break;
-                }
-                ::write(i == 0 ? server : client, buffer, static_cast<size_t>(n));
-            }
-        }
-        ::close(client);
-        ::close(server);
-    }
-
-    int listener_ = -1;
-    int port_ = 0;
-    std::atomic<bool> stop_{false};
-    std::atomic<bool> silent_{false};
-    std::thread thread_;
-};
-
-} // namespace
-
 // A server that stops answering mid-call never answers the cancel either: the
 // call is aborted a few seconds after its limit, and a new connect goes on.
 TEST(ErpConnection, CallToAServerThatWentSilentIsAbortedAfterItsLimit) {
@@ -276,7 +204,7 @@ TEST(ErpConnection, CallToAServerThatWentSilentIsAbortedAfterItsLimit) {
         GTEST_SKIP() << "no Firebird server on localhost:3050 (scripts/services start)";
     ErpTestDb db;
     ErpParams direct = serverParams(db);
-    SilentRelay relay;
+    TcpRelay relay(3050);
     ErpParams p = direct;
     p.database = QStringLiteral("127.0.0.1/%1:%2").arg(relay.port()).arg(db.path());
     p.statementTimeoutSec = 1;

@@ -125,6 +125,7 @@ private:
             } catch (const Error& e) {
                 registro_.anotar(QStringLiteral("Error al entrar en la carpeta: ") + raiz + QStringLiteral(" - ") +
                                  e.message());
+                terminarSiSePerdio(e);
             }
             for (qsizetype i = 0; i + 1 < partes->size(); ++i) entrarCreando(partes->at(i));
             relativa = partes->last();
@@ -159,12 +160,14 @@ private:
         if (!carpeta.carpetas.contains(nombre)) {
             try {
                 ftp_.makeDir(nombre);
-            } catch (const Error&) {
+            } catch (const Error& e) {
                 // It may exist after all; stepping into it tells.
+                terminarSiSePerdio(e);
             }
             try {
                 ftp_.site(QStringLiteral("chmod 777 ") + nombre);
-            } catch (const Error&) {
+            } catch (const Error& e) {
+                terminarSiSePerdio(e);
             }
             carpeta.carpetas.insert(nombre);
         }
@@ -198,8 +201,9 @@ private:
         ListadosFtp::Carpeta* carpeta = nullptr;
         try {
             carpeta = &listadoActual();
-        } catch (const Error&) {
+        } catch (const Error& e) {
             // Without a listing the file is simply sent; the send reports.
+            terminarSiSePerdio(e);
         }
         if (carpeta && igualEnServidor(*carpeta, relativa, info)) return;
         try {
@@ -208,6 +212,7 @@ private:
         } catch (const Error& e) {
             registro_.anotar(QStringLiteral("Error al subir en la carpeta: ") + fichero + QLatin1Char('\\') + relativa +
                              QStringLiteral(" - ") + e.message());
+            terminarSiSePerdio(e);
         }
     }
 
@@ -220,9 +225,18 @@ private:
         } catch (const Error& e) {
             registro_.anotar(QStringLiteral("Error al entrar en la carpeta: ") + raiz + QStringLiteral(" - ") +
                              e.message());
+            terminarSiSePerdio(e);
             return;
         }
         enviar(sinFotoLocal_, kSinFoto);
+    }
+
+    // A failure the upload otherwise logs and passes over ends it when the
+    // connection itself is gone: every later row would fail the same way,
+    // each only after the client's time limit, and a silent server would
+    // hold the run for hours.
+    static void terminarSiSePerdio(const Error& e) {
+        if (const auto* perdida = dynamic_cast<const FtpConnectionLost*>(&e)) throw *perdida;
     }
 
     Form& form_;

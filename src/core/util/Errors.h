@@ -39,6 +39,13 @@ public:
     using Error::Error;
 };
 
+// The connection to the FTP server failed as a whole (refused, broken, or
+// silent past its time limit), as opposed to the server refusing one command.
+class FtpConnectionLost : public FtpError {
+public:
+    using FtpError::FtpError;
+};
+
 // The server's certificate neither verified nor was the trusted one. Carries
 // its SHA-256 fingerprint, so the user can be asked whether to trust it.
 template <class Base>

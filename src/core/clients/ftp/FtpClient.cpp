@@ -46,6 +46,34 @@ CURLcode installCheck(CURL*, void* sslContext, void* check) {
                : CURLE_SSL_CACERT_BADFILE;
 }
 
+// Failures of the connection rather than refusals of one command: every
+// later request would fail the same way, each after its time limit.
+bool connectionFailure(CURLcode code) {
+    switch (code) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_OPERATION_TIMEDOUT:
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+    case CURLE_GOT_NOTHING:
+    case CURLE_FTP_WEIRD_SERVER_REPLY:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// True when libcurl has no socket to wait on (it may still have timers,
+// such as the transfer's speed check a second ahead).
+bool noSocketToWaitOn(CURLM* multi) {
+    fd_set read, write, error;
+    FD_ZERO(&read);
+    FD_ZERO(&write);
+    FD_ZERO(&error);
+    int maxFd = -1;
+    return curl_multi_fdset(multi, &read, &write, &error, &maxFd) == CURLM_OK && maxFd == -1;
+}
+
 struct QuoteList {
     curl_slist* list = nullptr;
     ~QuoteList() { curl_slist_free_all(list); }
@@ -221,6 +249,8 @@ void FtpClient::perform(const Request& request) {
     const CURLcode rc = CURLcode(run());
     // The list dies with this call; the handle must not keep pointing at it.
     curl_easy_setopt(curl, CURLOPT_POSTQUOTE, nullptr);
+    if (rc != CURLE_OK && connectionFailure(rc))
+        throw FtpConnectionLost(describe(rc));
     if (rc != CURLE_OK)
         throw FtpError(describe(rc));
 }
@@ -231,14 +261,24 @@ void FtpClient::perform(const Request& request) {
 // longer than kPollMs. The handle's own timeouts still bound the request.
 int FtpClient::run() {
     constexpr int kPollMs = 10;
+    constexpr int kMaxSpins = 4;
     CURLM* multi = static_cast<CURLM*>(multi_);
     CURLMcode mc = curl_multi_add_handle(multi, curl_);
     runBlocking([&] {
         int running = 1;
+        int spins = 0;
         while (mc == CURLM_OK && running) {
             mc = curl_multi_perform(multi, &running);
-            if (mc == CURLM_OK && running)
-                mc = curl_multi_poll(multi, nullptr, 0, kPollMs, nullptr);
+            if (mc != CURLM_OK || !running)
+                break;
+            // After a PASV reply libcurl may stand without a socket to wait
+            // on and go on only at the next call: waiting kPollMs there
+            // would cost every file that much. A few calls at once, then the
+            // wait as usual (a real timer wait must not spin).
+            if (noSocketToWaitOn(multi) && ++spins < kMaxSpins)
+                continue;
+            spins = 0;
+            mc = curl_multi_poll(multi, nullptr, 0, kPollMs, nullptr);
         }
     });
     CURLcode rc = CURLE_OK;

@@ -4,10 +4,11 @@
 // uploads, straight to the server whatever proxy the environment names.
 // Every wait is bounded by the timeouts in Options. Failures throw
 // FtpError with libcurl's text and, when the server refused something, the
-// server's reply. TLS: explicit AUTH TLS before the login, for the control
-// and the data connections, whenever the server offers it (or required, as
-// Options say); a certificate that is not trusted throws
-// FtpUntrustedCertificate before the password is sent.
+// server's reply; FtpConnectionLost when the connection itself failed
+// (refused, broken, silent past a limit). TLS: explicit AUTH TLS before the
+// login, for the control and the data connections, whenever the server
+// offers it (or required, as Options say); a certificate that is not
+// trusted throws FtpUntrustedCertificate before the password is sent.
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -37,6 +38,12 @@ public:
 
     // How the next connect() protects the connection.
     void setTlsOptions(const TlsOptions& tls) { options_.tls = tls; }
+    // The time limits of the next connect() (seconds, see Options).
+    void setTimeouts(int connectSec, int replySec, int lowSpeedSec) {
+        options_.connectTimeoutSec = connectSec;
+        options_.replyTimeoutSec = replySec;
+        options_.lowSpeedTimeSec = lowSpeedSec;
+    }
 
     // Connects and logs in; the current folder is the login folder. Throws
     // FtpError("Ya está conectado al servidor FTP.") when connected.
