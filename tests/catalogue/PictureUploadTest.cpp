@@ -216,3 +216,41 @@ TEST(PictureUpload, ALostOrSilentServerEndsTheStepWithinTheLimits) {
         EXPECT_FALSE(f.ftp().connected());
     }
 }
+
+// Refusals by a working server: a file it will not store costs its line and
+// the upload goes on; a folder it will not let the upload into ends the step.
+TEST(PictureUpload, ARefusedFileIsLoggedARefusedFolderEndsTheStep) {
+    PictureFixture fx;
+    fx.set("Carga", "Imagenes", true);
+    fx.set("Carga", "Fabricantes", false);
+    // A folder the FTP account may list and enter but not write to.
+    ASSERT_TRUE(QDir().mkpath(fx.remote("RO")));
+    const QString& r = fx.root;
+    const std::pair<int, QString> filas[] = {
+        {1, "RO/x.jpg"},      // the file is refused
+        {2, "OK/a.jpg"},      // sent: the upload went on
+        {3, "RO/SUB/y.jpg"},  // SUB cannot be made, so not entered: the step ends
+        {4, "OK/b.jpg"},      // never reached
+    };
+    PictureFixture::copy("articulos/ace001_red.jpg", r + "Z/z.jpg");
+    fx.erpExec(QStringLiteral("update articulos set imagen_reducida_web = '%1'").arg(r + "Z/z.jpg"));
+    for (const auto& [articulo, ruta] : filas) {
+        PictureFixture::copy("articulos/ace001_red.jpg", r + ruta);
+        fx.erpExec(QStringLiteral("update articulos set imagen_reducida_web = '%1' where idarticulos = %2").arg(r + ruta).arg(articulo));
+    }
+
+    Form& f = fx.form();
+    f.userClick("btArtWeb");
+
+    const QStringList subida = f.mmErrLog.lines().filter("Error al subir en la carpeta: ");
+    ASSERT_EQ(subida.size(), 1) << f.mmErrLog.lines().join("\n").toStdString();
+    EXPECT_TRUE(subida[0].startsWith("Error al subir en la carpeta: " + r + "RO/x.jpg\\x.jpg - ")) << subida[0].toStdString();
+    EXPECT_TRUE(QFile::exists(fx.remote("OK/a.jpg")));
+    EXPECT_FALSE(QFile::exists(fx.remote("OK/b.jpg")));
+    EXPECT_FALSE(QFile::exists(fx.remote("Z/z.jpg")));
+    bool errorBox = false;
+    for (const Message& m : fx.h.ui.messages)
+        errorBox = errorBox || (m.caption == "Error" &&
+                                m.text.startsWith("Se ha producido un error en el envío de las imágenes de los Artículos.\r\r"));
+    EXPECT_TRUE(errorBox) << fx.h.ui.texts().join("\n").toStdString();
+}
