@@ -168,27 +168,36 @@ void killAttachment(ErpDb& victim, const ErpParams& p) {
 
 } // namespace
 
-// Every call after the server killed the attachment fails within a bound, and
-// the next connect goes on over the dead one.
+// Every call after the server killed the attachment fails at once, and the
+// next connect goes on over the dead one. The server may leave its side of a
+// killed attachment open and never answer a second request, so the calls
+// after the first failure must not reach it: the statement limit here is long
+// enough that waiting for it would fail the test.
 TEST(ErpConnection, AttachmentKilledByTheServerFailsPromptlyAndReconnects) {
     if (!firebirdServerUp())
         GTEST_SKIP() << "no Firebird server on localhost:3050 (scripts/services start)";
     ErpTestDb db;
     ErpParams p = serverParams(db);
-    p.statementTimeoutSec = 3;
+    p.statementTimeoutSec = 60;
     ErpDb erp;
     erp.open(p);
     erp.execute(QStringLiteral("update tarifas set idtarifas = idtarifas"));
+    erp.execute(QStringLiteral("savepoint antes"));
     killAttachment(erp, p);
 
     QElapsedTimer timer;
     timer.start();
     const QString error = errorOf([&] { erp.execute(QStringLiteral("select count(*) from tarifas")); });
-    EXPECT_FALSE(error.isEmpty());
-    EXPECT_LT(timer.elapsed(), 15000) << error.toStdString();
+    EXPECT_TRUE(error.contains(QLatin1String("shutdown"))) << error.toStdString();
+    for (const char* sql : {"rollback to savepoint antes", "select count(*) from tarifas"}) {
+        const QString next = errorOf([&] { erp.execute(QString::fromLatin1(sql)); });
+        EXPECT_TRUE(next.startsWith(QStringLiteral("Se ha perdido la conexión con la base de datos de Brivon")))
+            << sql << ": " << next.toStdString();
+    }
 
-    // Ending the transaction and detaching fail on the server; the handles go.
+    // Ending the transaction and detaching cannot reach the server; the handles go.
     errorOf([&] { erp.rollback(); });
+    EXPECT_LT(timer.elapsed(), 10000) << error.toStdString();
     EXPECT_FALSE(erp.inTransaction());
     erp.open(p);
     ErpQuery quick = erp.query(QStringLiteral("select count(*) from tarifas"));

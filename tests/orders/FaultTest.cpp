@@ -11,7 +11,7 @@
 namespace brivon::test {
 namespace {
 
-enum class Fallo { Sentencia, CortarTienda };
+enum class Fallo { Sentencia, CortarTienda, CortarErp };
 
 struct Caso {
     const char* nombre;
@@ -43,6 +43,8 @@ const Caso kCasos[] = {
     {"ShopLostBeforeItsCommit", "commit:tienda", 2, Fallo::CortarTienda},
     {"ShopLostAtTheStatus", "tienda:update orders set orders_status=2", 3, Fallo::CortarTienda},
     {"ShopLostInTheRenumbering", "tienda:update customers set customers_id", 2, Fallo::CortarTienda},
+    {"ErpLostBeforeItsCommit", "commit:erp", 2, Fallo::CortarErp},
+    {"ErpLostAtALine", "proc:PRINSERTARLINEAPEDIDOWEB", 2, Fallo::CortarErp},
     {"StateRefresh", "tienda:update orders set orders_status=3", 1, Fallo::Sentencia},
 };
 
@@ -62,6 +64,25 @@ void cortarTienda(OrdersFixture& fx, Descarga& d) {
     fx.store.exec(QStringLiteral("KILL ") + id);
 }
 
+// The program's ERP attachment is shut down by the server, as an
+// administrator's kill or a server restart would do.
+void cortarErp(OrdersFixture& fx, Descarga& d) {
+    ErpQuery q = d.erp.query(QStringLiteral("select current_connection from rdb$database"));
+    q.open();
+    q.next();
+    const QString id = q.text(0);
+    q.close();
+    ErpDb otra;
+    ErpParams params;
+    params.database = fx.erp.serverPath();
+    params.user = firebirdUser();
+    params.password = firebirdPassword();
+    otra.open(params);
+    otra.execute(QStringLiteral("delete from mon$attachments where mon$attachment_id = ") + id);
+    otra.commit();
+    otra.close();
+}
+
 TEST_P(Fault, NextRunCompletesEveryOrderExactlyOnce) {
     const Caso caso = GetParam();
     OrdersFixture fx;
@@ -73,6 +94,7 @@ TEST_P(Fault, NextRunCompletesEveryOrderExactlyOnce) {
         switch (caso.fallo) {
         case Fallo::Sentencia: throw Error(QStringLiteral("fallo provocado"));
         case Fallo::CortarTienda: cortarTienda(fx, d); break;
+        case Fallo::CortarErp: cortarErp(fx, d); break;
         }
     };
     fx.run();

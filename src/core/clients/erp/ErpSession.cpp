@@ -3,6 +3,8 @@
 #include "util/BlockingCall.h"
 #include "util/Errors.h"
 
+#include <ibase.h>
+
 #include <QStringDecoder>
 #include <QtGlobal>
 
@@ -48,6 +50,32 @@ QString Status::text(Firebird::IUtil* util) const {
     util->formatStatus(buffer, sizeof(buffer), &wrapper_);
     QString out = fromServer(buffer).trimmed();
     return out.isEmpty() ? QStringLiteral("Error desconocido del cliente de Firebird") : out;
+}
+
+bool Status::attachmentLost() const {
+    // The vector is a list of (kind, value) pairs, strings with a length
+    // taking one more slot; the error codes are the isc_arg_gds entries.
+    const intptr_t* v = wrapper_.getErrors();
+    for (int i = 0; v && v[i] != isc_arg_end;) {
+        if (v[i] == isc_arg_gds) {
+            switch (v[i + 1]) {
+            case isc_att_shutdown:
+            case isc_shutdown:
+            case isc_bad_db_handle:
+            case isc_conn_lost:
+            case isc_lost_db_connection:
+            case isc_network_error:
+            case isc_net_read_err:
+            case isc_net_write_err:
+            case isc_net_server_shutdown:
+                return true;
+            default:
+                break;
+            }
+        }
+        i += v[i] == isc_arg_cstring ? 3 : 2;
+    }
+    return false;
 }
 
 Session::Session()
@@ -171,7 +199,7 @@ void Session::close() {
     closeCursors();
     for (SessionClient* client : clients_)
         client->release();
-    if (transaction_) {
+    if (transaction_ && !lost_) {
         try {
             commit();
         } catch (const Error&) {
@@ -195,10 +223,13 @@ void Session::close() {
     // server drops what is left when it finds the connection gone, and the
     // next connect must not fail over the old one.
     if (status.failed()) {
-        qWarning("ERP detach failed: %s", qUtf8Printable(status.text(util_)));
+        if (!lost_)
+            qWarning("ERP detach failed: %s", qUtf8Printable(status.text(util_)));
         attachment_->release();
     }
     attachment_ = nullptr;
+    lost_ = false;
+    lostText_.clear();
     ++generation_;
 }
 
@@ -268,12 +299,33 @@ void Session::finishCall(Status& status, const QString& context) {
         if (timedOut)
             message += QStringLiteral("\nLa llamada ha superado el límite de %1 segundos")
                            .arg(statementLimit().count());
+        if (status.attachmentLost())
+            markLost(message);
         if (!context.isEmpty())
             message = context + u'\n' + message;
         fail(message);
     }
     if (timedOut)
         clearPendingCancel();
+}
+
+// A server that has shut the attachment down may still leave its side of the
+// connection open and never answer the next request (seen with Firebird 3
+// after an administrator's kill), so the client's side is closed here: every
+// later call fails at once instead of waiting for the statement limit, and the
+// detach in close() only lets go of the handles.
+void Session::markLost(const QString& serverText) {
+    lost_ = true;
+    lostText_ = serverText;
+    Status status(master_);
+    attachment_->cancelOperation(status.get(), fb_cancel_abort);
+}
+
+void Session::failLost(const QString& context) const {
+    QString message = QStringLiteral("Se ha perdido la conexión con la base de datos de Brivon; vuelva a conectar.\n") + lostText_;
+    if (!context.isEmpty())
+        message = context + u'\n' + message;
+    fail(message);
 }
 
 // The cancel may reach the server just after the call finished; it would then

@@ -26,6 +26,9 @@ public:
     bool failed() const { return (wrapper_.getState() & Firebird::IStatus::STATE_ERRORS) != 0; }
     // The server's text of the failure, one message a line.
     QString text(Firebird::IUtil* util) const;
+    // The failure says the attachment is gone (shut down by the server or an
+    // administrator, the network lost): no later call on it can succeed.
+    bool attachmentLost() const;
 
 private:
     Firebird::IStatus* status_;
@@ -54,6 +57,9 @@ public:
     void open(const ErpParams& params);
     void close();
     bool isOpen() const { return attachment_ != nullptr; }
+    // A call found the attachment gone; every later call fails at once with
+    // that text until the session is closed or opened again.
+    bool isLost() const { return lost_; }
     // A statement on a closed connection attaches again with the last
     // parameters, as the program's ERP components always did.
     void ensureOpen();
@@ -81,6 +87,8 @@ public:
     // goes in front of it on a line of its own).
     template <class F>
     auto call(F&& f, const QString& context = {}) {
+        if (lost_)
+            failLost(context);
         Status status(master_);
         watchdog_.arm(attachment_, statementLimit());
         if constexpr (std::is_void_v<decltype(f(status.get()))>) {
@@ -98,6 +106,8 @@ public:
 
 private:
     void finishCall(Status& status, const QString& context);
+    void markLost(const QString& serverText);
+    [[noreturn]] void failLost(const QString& context) const;
     void clearPendingCancel();
     void endTransaction(bool commit);
     void closeCursors() noexcept;
@@ -110,6 +120,8 @@ private:
     ErpParams params_;
     bool hasParams_ = false;
     bool disposed_ = false;
+    bool lost_ = false;
+    QString lostText_;
     quint64 generation_ = 0;
     Watchdog watchdog_;
     std::set<SessionClient*> clients_;
