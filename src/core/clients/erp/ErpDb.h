@@ -6,6 +6,8 @@
 // attaching by ErpParams::connectTimeoutSec, every other call by
 // ErpParams::statementTimeoutSec (a watchdog cancels it on the server, and
 // aborts it a few seconds later when the server does not answer the cancel).
+// A call that finds the attachment gone (shut down, connection lost) ends it on
+// the client's side too: later calls fail at once until open() or close().
 #include "ErpParams.h"
 #include "ErpProcedure.h"
 #include "ErpQuery.h"
