@@ -10,9 +10,9 @@ const QString kCorrecto = QStringLiteral("Los pedidos han sido descargados corre
 TEST(Download, WebOrdersBecomeErpOrdersOnceWithCustomersAddressesAndLines) {
     OrdersFixture fx;
     fx.run();
-    // Web orders 1, 2 and 9999 of the ERP seed are served or partly served:
-    // three history lines go back (the shop has none of those orders).
-    ASSERT_EQ(fx.h.ui.lastText(), kCorrecto.arg(4).arg(3)) << fx.h.ui.texts().join(QStringLiteral("\n")).toStdString();
+    // Web orders 1, 2 and 9999 of the ERP seed are served or partly served,
+    // but the shop has none of those orders: no history line goes back.
+    ASSERT_EQ(fx.h.ui.lastText(), kCorrecto.arg(4).arg(0)) << fx.h.ui.texts().join(QStringLiteral("\n")).toStdString();
 
     // One ERP order per web order.
     EXPECT_EQ(fx.erpRows(QStringLiteral("select idpedidoweb, count(*) from pedidosventa where idpedidoweb between 101 "

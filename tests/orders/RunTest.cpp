@@ -93,8 +93,10 @@ TEST(Run, StatesGoBackOnceEach) {
     fx.form().cbPendientes.setDown(false);
     fx.run();
     // Order 1 served, 2 partly served, 3 pending, 5 in another state, 6 in
-    // another series; 9999 is not in the shop and still gets its line.
-    EXPECT_EQ(fx.h.ui.lastText(), correcto(0, 3));
+    // another series; 9999 is not in the shop and gets no history line, so
+    // that a web order taking that id later does not show it.
+    EXPECT_EQ(fx.h.ui.lastText(), correcto(0, 2));
+    EXPECT_TRUE(fx.store.query(QStringLiteral("select * from orders_status_history where orders_id = 9999")).isEmpty());
     EXPECT_EQ(fx.store.query(QStringLiteral("select o.orders_id, o.orders_status, o.orders_date_finished is not null, "
                                             "h.orders_status_id, h.comments from orders o left join orders_status_history h "
                                             "on h.orders_id = o.orders_id where o.orders_id < 100 order by 1")),
@@ -119,7 +121,7 @@ TEST(Run, ASecondRunWhileOneIsUnderWayIsRefused) {
     Descarga::antesDe = nullptr;
     ASSERT_GE(fx.h.ui.messages.size(), 2);
     EXPECT_EQ(fx.h.ui.messages[fx.h.ui.messages.size() - 2].text, QStringLiteral("Ya hay una descarga de pedidos en curso."));
-    EXPECT_EQ(fx.h.ui.lastText(), correcto(4, 3));
+    EXPECT_EQ(fx.h.ui.lastText(), correcto(4, 0));
 
     // Another program downloading from the same shop holds the shop's lock.
     fx.store.exec(QStringLiteral("update orders set orders_status = 1 where orders_id = 101"));
@@ -136,7 +138,7 @@ TEST(Run, ChoicesOfTheOrdersPage) {
     fx.config().writeBool("Brivon", "NombreApellidos", false);  // "Apellidos, Nombre"
     fx.config().writeInt("CfgOsc", "Iva", 0);                   // prices shown with VAT
     fx.run();
-    ASSERT_EQ(fx.h.ui.lastText(), correcto(4, 3));
+    ASSERT_EQ(fx.h.ui.lastText(), correcto(4, 0));
     // The selected agent replaces the customer's own.
     EXPECT_EQ(fx.erpRows(QStringLiteral("select a.agenteventa, a.agenteprincipal from agentespedidosventa a join pedidosventa p "
                                         "on p.idpedidosventa = a.pedidoventa where p.idpedidoweb in (101, 102) order by "
@@ -159,7 +161,7 @@ TEST(Run, AnEmptyEmailLinksToNoErpCustomer) {
     // ERP customer 3 has web access and an empty web user.
     fx.store.exec(QStringLiteral("update orders set customers_email_address = '' where orders_id = 104"));
     fx.run();
-    ASSERT_EQ(fx.h.ui.lastText(), correcto(4, 3));
+    ASSERT_EQ(fx.h.ui.lastText(), correcto(4, 0));
     EXPECT_NE(fx.erpValue(QStringLiteral("select cliente from pedidosventa where idpedidoweb = 104")), "3");
     EXPECT_EQ(fx.erpValue(QStringLiteral("select count(*) from clientes")), "9");
 }
@@ -171,7 +173,7 @@ TEST(Run, LinkByTaxNumber) {
                                  "customers_id = 501"));
     fx.store.exec(QStringLiteral("update customers set customers_nif = '' where customers_id = 1"));
     fx.run();
-    ASSERT_EQ(fx.h.ui.lastText(), correcto(4, 3));
+    ASSERT_EQ(fx.h.ui.lastText(), correcto(4, 0));
     // 501 is ERP company 2 by its tax number; customer 1 without one and the
     // others are registered.
     EXPECT_EQ(fx.erpRows(QStringLiteral("select idpedidoweb, cliente from pedidosventa where idpedidoweb in (102) ")),

@@ -12,6 +12,10 @@ QString ConsultaEstadosPedidos() {
 
 namespace {
 
+// The history lines are written only for a web order the shop has: a line for
+// an id the shop does not hold (an order deleted there, an ERP order typed by
+// hand) would be shown on whichever web order takes that id later, and would
+// keep that order's own line from being written.
 void servido(Descarga& d, const QVariant& w) {
     d.ejecutarTienda(QStringLiteral("update orders set orders_status=3, last_modified=:ahora, orders_date_finished=:ahora "
                                     "where orders_id=:pedido and orders_status<>3"),
@@ -23,7 +27,8 @@ void servido(Descarga& d, const QVariant& w) {
         return;
     d.PedidosActualizados += int(d.ejecutarTienda(
         QStringLiteral("insert into orders_status_history (orders_id,orders_status_id,date_added,customer_notified,"
-                       "comments) values (:pedido,3,:ahora,0,\"Pedido gestionado con éxito.\")"),
+                       "comments) select :pedido,3,:ahora,0,\"Pedido gestionado con éxito.\" from orders where "
+                       "orders_id=:pedido"),
         {{"pedido", w}, {"ahora", d.ahoraTienda()}}));
 }
 
@@ -38,7 +43,7 @@ void parcial(Descarga& d, const QVariant& w) {
         return;
     d.PedidosActualizados += int(d.ejecutarTienda(
         QStringLiteral("insert into orders_status_history (orders_id,orders_status_id, date_added,customer_notified,"
-                       "comments) values (:pedido,2,:ahora,0,\"Pedido parcial.\")"),
+                       "comments) select :pedido,2,:ahora,0,\"Pedido parcial.\" from orders where orders_id=:pedido"),
         {{"pedido", w}, {"ahora", d.ahoraTienda()}}));
 }
 
