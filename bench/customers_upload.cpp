@@ -20,6 +20,7 @@
 #include "storeadmin/SchemaScripts.h"
 #include "support/ScriptedUi.h"
 #include "support/StoreFixture.h"
+#include "support/TestSettings.h"
 #include "support/TestEnv.h"
 #include "util/Errors.h"
 
@@ -81,17 +82,7 @@ int main(int argc, char** argv) {
 
         QTemporaryDir dir;
         IniFile ini(dir.filePath(QStringLiteral("tconfig.ini")));
-        ini.writeString("MySQL", "Servidor", QStringLiteral("%1:%2").arg(shop.host()).arg(shop.port()));
-        ini.writeString("MySQL", "Bd", shop.name());
-        ini.writeString("MySQL", "Usario", shop.user());
-        ini.writeString("MySQL", "Clave", shop.password());
-        ini.writeString("MySQL", "Idioma", "3");
-        ini.writeString("FTP", "Servidor", ftpHost());
-        ini.writeString("FTP", "Usuario", ftpUser());
-        ini.writeString("FTP", "Clave", ftpPassword());
-        ini.writeString("Brivon", "Bd", erpServerPath(erpFile));
-        ini.writeString("Brivon", "UsuarioBrivon", firebirdUser());
-        ini.writeString("Brivon", "PassBrivon", firebirdPassword());
+        writeTestConnections(ini, shop, erpServerPath(erpFile));
         for (const char* key : {"Articulos", "Precios", "Stocks", "Formatos", "Imagenes", "Propiedades",
                                 "Propiedades Imagenes", "Articulos relacionados", "Articulos Propiedades",
                                 "Articulos Imagenes"})

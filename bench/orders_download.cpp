@@ -18,6 +18,7 @@
 #include "storeadmin/SchemaScripts.h"
 #include "support/ErpFixture.h"
 #include "support/StoreFixture.h"
+#include "support/TestSettings.h"
 #include "support/TestEnv.h"
 
 #include <QCoreApplication>
@@ -123,17 +124,7 @@ void llenarTienda(StoreFixtureDb& store, int pedidos, int lineas) {
 
 void configurar(const QString& dir, StoreFixtureDb& store, ErpTestDb& erp) {
     IniFile ini(QDir(dir).filePath(QStringLiteral("tconfig.ini")));
-    ini.writeString("MySQL", "Servidor", QStringLiteral("%1:%2").arg(store.host()).arg(store.port()));
-    ini.writeString("MySQL", "Bd", store.name());
-    ini.writeString("MySQL", "Usario", store.user());
-    ini.writeString("MySQL", "Clave", store.password());
-    ini.writeString("MySQL", "Idioma", "3");
-    ini.writeString("FTP", "Servidor", ftpHost());
-    ini.writeString("FTP", "Usuario", ftpUser());
-    ini.writeString("FTP", "Clave", ftpPassword());
-    ini.writeString("Brivon", "Bd", erp.serverPath());
-    ini.writeString("Brivon", "UsuarioBrivon", firebirdUser());
-    ini.writeString("Brivon", "PassBrivon", firebirdPassword());
+    writeTestConnections(ini, store, erp.serverPath());
     ini.writeString("Brivon", "Actividad Final", "5");
     ini.writeBool("Brivon", "Alta Cliente", true);
 }

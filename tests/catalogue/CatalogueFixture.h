@@ -10,6 +10,7 @@
 #include "support/AppHarness.h"
 #include "support/ErpFixture.h"
 #include "support/StoreFixture.h"
+#include "support/TestSettings.h"
 #include "support/TestEnv.h"
 
 #include <QDateTime>
@@ -31,20 +32,9 @@ struct CatalogueFixture {
         }
         const QString path = h.file(QStringLiteral("tconfig.ini"));
         IniFile ini(path);
-        ini.writeString("MySQL", "Servidor", QStringLiteral("%1:%2").arg(store.host()).arg(store.port()));
-        ini.writeString("MySQL", "Bd", store.name());
-        ini.writeString("MySQL", "Usario", store.user());
-        ini.writeString("MySQL", "Clave", store.password());
-        ini.writeString("MySQL", "Idioma", "3");
-        ini.writeString("FTP", "Servidor", ftpHost());
-        ini.writeString("FTP", "ImagenesOriginales", "catalog/images/");
-        ini.writeString("FTP", "Usuario", ftpUser());
-        ini.writeString("FTP", "Clave", ftpPassword());
+        writeTestConnections(ini, store, erp.serverPath());
         ini.writeString("FTP", "Imagenes", "");
-        ini.writeString("Brivon", "Bd", erp.serverPath());
         ini.writeString("Brivon", "Imagenes", ErpTestDb::picturesRoot());
-        ini.writeString("Brivon", "UsuarioBrivon", firebirdUser());
-        ini.writeString("Brivon", "PassBrivon", firebirdPassword());
         setActivities(1, 5);
         ini.writeDateTime("General", "FechaActualizacion", kFechaGuardada);
         // Everything the later stages upload stays off; the run's own parts are on.

@@ -8,6 +8,7 @@
 #include "support/AppHarness.h"
 #include "support/ErpFixture.h"
 #include "support/StoreFixture.h"
+#include "support/TestSettings.h"
 #include "support/TestEnv.h"
 
 #include <QVariant>
@@ -26,18 +27,7 @@ struct OrdersFixture {
         for (const QString& sql : schemaStatements(false)) store.exec(sql);
         store.loadSqlFile(ordersFile("pedidos.sql"));
         IniFile ini(h.file(QStringLiteral("tconfig.ini")));
-        ini.writeString("MySQL", "Servidor", QStringLiteral("%1:%2").arg(store.host()).arg(store.port()));
-        ini.writeString("MySQL", "Bd", store.name());
-        ini.writeString("MySQL", "Usario", store.user());
-        ini.writeString("MySQL", "Clave", store.password());
-        ini.writeString("MySQL", "Idioma", "3");
-        ini.writeString("FTP", "Servidor", ftpHost());
-        ini.writeString("FTP", "ImagenesOriginales", "catalog/images/");
-        ini.writeString("FTP", "Usuario", ftpUser());
-        ini.writeString("FTP", "Clave", ftpPassword());
-        ini.writeString("Brivon", "Bd", erp.serverPath());
-        ini.writeString("Brivon", "UsuarioBrivon", firebirdUser());
-        ini.writeString("Brivon", "PassBrivon", firebirdPassword());
+        writeTestConnections(ini, store, erp.serverPath());
         ini.writeString("Brivon", "Actividad Inicial", "1");
         ini.writeString("Brivon", "Actividad Final", "5");
         ini.writeBool("Brivon", "Alta Cliente", true);
