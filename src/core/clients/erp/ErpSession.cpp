@@ -317,6 +317,8 @@ void Session::finishCall(Status& status, const QString& context) {
 void Session::markLost(const QString& serverText) {
     lost_ = true;
     lostText_ = serverText;
+    if (!attachment_)
+        return;
     Status status(master_);
     attachment_->cancelOperation(status.get(), fb_cancel_abort);
 }

@@ -57,9 +57,6 @@ public:
     void open(const ErpParams& params);
     void close();
     bool isOpen() const { return attachment_ != nullptr; }
-    // A call found the attachment gone; every later call fails at once with
-    // that text until the session is closed or opened again.
-    bool isLost() const { return lost_; }
     // A statement on a closed connection attaches again with the last
     // parameters, as the program's ERP components always did.
     void ensureOpen();
@@ -120,6 +117,8 @@ private:
     ErpParams params_;
     bool hasParams_ = false;
     bool disposed_ = false;
+    // A call found the attachment gone: every later call fails at once with
+    // that text until the session is closed or opened again.
     bool lost_ = false;
     QString lostText_;
     quint64 generation_ = 0;
