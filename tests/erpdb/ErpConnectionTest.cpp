@@ -4,6 +4,7 @@
 
 #include "clients/erp/ErpDb.h"
 #include "support/TcpRelay.h"
+#include "support/LoopbackSocket.h"
 #include "util/Errors.h"
 
 #include <gtest/gtest.h>
@@ -12,8 +13,6 @@
 
 #include <functional>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -104,19 +103,12 @@ TEST(ErpConnection, StatementOnAClosedConnectionAttachesAgain) {
 }
 
 TEST(ErpConnection, ServerThatNeverAnswersFailsWithinTheConnectLimit) {
-    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
-    ASSERT_GE(listener, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)), 0);
-    ASSERT_EQ(::listen(listener, 4), 0);
-    socklen_t len = sizeof(addr);
-    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len), 0);
+    const LoopbackSocket listener = bindLoopback();
+    ASSERT_EQ(::listen(listener.fd, 4), 0);
 
     // The kernel completes the TCP handshake; nobody ever answers on it.
     ErpParams p;
-    p.database = QStringLiteral("127.0.0.1/%1:/tmp/erp.fdb").arg(ntohs(addr.sin_port));
+    p.database = QStringLiteral("127.0.0.1/%1:/tmp/erp.fdb").arg(listener.port);
     p.password = QStringLiteral("x");
     p.connectTimeoutSec = 2;
     ErpDb erp;
@@ -124,7 +116,7 @@ TEST(ErpConnection, ServerThatNeverAnswersFailsWithinTheConnectLimit) {
     timer.start();
     EXPECT_THROW(erp.open(p), ErpError);
     EXPECT_LT(timer.elapsed(), 12000);
-    ::close(listener);
+    ::close(listener.fd);
 }
 
 TEST(ErpConnection, StatementOverTheTimeLimitIsCancelledAndTheConnectionStaysUsable) {

@@ -3,14 +3,13 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "clients/ftp/FtpClient.h"
+#include "support/LoopbackSocket.h"
 #include "support/TestEnv.h"
 #include "util/Errors.h"
 
@@ -24,14 +23,9 @@ constexpr unsigned kFtpPort = 21;
 class MuteServer {
 public:
     explicit MuteServer(bool listening) {
-        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-        socklen_t len = sizeof addr;
-        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
-        port_ = ntohs(addr.sin_port);
+        const LoopbackSocket socket = bindLoopback();
+        fd_ = socket.fd;
+        port_ = socket.port;
         if (listening) {
             ::listen(fd_, 4);
         } else {

@@ -1,10 +1,9 @@
 #include <QElapsedTimer>
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include "ScratchDatabase.h"
+#include "support/LoopbackSocket.h"
 #include "util/Errors.h"
 
 namespace brivon::test {
@@ -12,15 +11,9 @@ namespace {
 
 // A loopback port nobody listens on.
 unsigned closedPort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    socklen_t len = sizeof addr;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-    ::close(fd);
-    return ntohs(addr.sin_port);
+    const LoopbackSocket socket = bindLoopback();
+    ::close(socket.fd);
+    return socket.port;
 }
 
 TEST(StoreDbConnect, FailuresCarryTheClientTextAndNeverThePassword) {

@@ -1,4 +1,5 @@
 #include "support/TcpRelay.h"
+#include "support/LoopbackSocket.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -32,13 +33,10 @@ bool writeAll(int fd, const char* data, ssize_t size) {
 } // namespace
 
 TcpRelay::TcpRelay(int targetPort) : targetPort_(targetPort) {
-    listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr = loopback(0);
-    ::bind(listener_, reinterpret_cast<sockaddr*>(&addr), sizeof(addr));
+    const LoopbackSocket socket = bindLoopback();
+    listener_ = socket.fd;
+    port_ = int(socket.port);
     ::listen(listener_, 16);
-    socklen_t len = sizeof(addr);
-    ::getsockname(listener_, reinterpret_cast<sockaddr*>(&addr), &len);
-    port_ = ntohs(addr.sin_port);
     thread_ = std::thread([this] { run(); });
 }
 

@@ -4,6 +4,7 @@
 #include "QtUi.h"
 #include "clients/ftp/FtpClient.h"
 #include "support/AppHarness.h"
+#include "support/LoopbackSocket.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -26,9 +27,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
 #include <chrono>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -325,14 +324,9 @@ TEST(QtUiTest, TranslatesFiltersLineBreaksAndPictures) {
 class SilentShop {
 public:
     explicit SilentShop(int silenceMs) {
-        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-        socklen_t len = sizeof addr;
-        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
-        port_ = ntohs(addr.sin_port);
+        const test::LoopbackSocket socket = test::bindLoopback();
+        fd_ = socket.fd;
+        port_ = socket.port;
         ::listen(fd_, 4);
         thread_ = std::thread([this, silenceMs] {
             const int client = ::accept(fd_, nullptr, nullptr);
