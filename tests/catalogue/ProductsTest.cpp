@@ -153,10 +153,10 @@ TEST(ProductsStage, PageChoicesChangeWhatIsWritten) {
     }
 }
 
-// XPricesPerProduct: the nine extra price columns and the groups numbered by
-// customers_groups_price in the order of the tariffs' codes after the
-// default one (the shop's own group 1 is renamed); an article lacking a
-// tariff has its later prices in earlier columns.
+// XPricesPerProduct: column n holds the price of the web tariff in position
+// n - 1 (NULL where the article lacks that tariff), each tariff's group reads
+// its column (customers_groups_price n), and the shop's own group "Standard",
+// which no tariff maps to, keeps its name.
 TEST(ProductsStage, SeveralTariffsFillThePriceColumnsAndTheGroups) {
     CatalogueFixture fx(brivon::test::StoreAddon::Xppp);
     fx.connect();
@@ -164,26 +164,41 @@ TEST(ProductsStage, SeveralTariffsFillThePriceColumnsAndTheGroups) {
     preciosYStock(f);
     f.cbModMulTar1.setChecked(true);
     subir(fx);
+    // Positions: 1 PVP, then by code: 10 COL, 3 DIS ... 5 SOC last.
     EXPECT_EQ(fx.rows("select products_id, products_price, products_price_2, products_price_3, products_price_10 "
                       "from products where products_id in (1, 2, 5) order by 1"),
-              Rows({{"1", "8.5000", "8.2500", "8.0000", "6.2500"},
-                    {"2", "1.9500", "0.0000", "0.0000", "0.0000"},
-                    {"5", "24.9000", "22.0000", "21.5000", "0.0000"}}));
-    EXPECT_EQ(fx.rows("select customers_groups_name, customers_groups_price, tarifa_brivon_id from customers_groups "
-                      "order by customers_groups_price, customers_groups_name"),
-              Rows({{"Precio venta público", "0", "1"}, {"Colegios", "1", "10"}, {"Distribuidores", "2", "3"},
-                    {"Exportación", "3", "7"}, {"Franquicias", "4", "8"}, {"Hostelería", "5", "9"},
-                    {"Mayoristas", "6", "2"}, {"Outlet", "7", "6"}, {"Profesionales", "8", "4"},
-                    {"Socios", "9", "5"}}));
+              Rows({{"1", "8.5000", "6.2500", "8.0000", "7.5000"},
+                    {"2", "1.9500", "", "", ""},
+                    {"5", "24.9000", "", "22.0000", ""}}));
+    const QString grupos = "select customers_groups_name, customers_groups_price, tarifa_brivon_id from customers_groups "
+                           "order by customers_groups_price, customers_groups_name";
+    EXPECT_EQ(fx.rows(grupos),
+              Rows({{"Precio venta público", "1", "1"}, {"Standard", "1", "0"}, {"Colegios", "2", "10"},
+                    {"Distribuidores", "3", "3"}, {"Exportación", "4", "7"}, {"Franquicias", "5", "8"},
+                    {"Hostelería", "6", "9"}, {"Mayoristas", "7", "2"}, {"Outlet", "8", "6"},
+                    {"Profesionales", "9", "4"}, {"Socios", "10", "5"}}));
+
+    // A tariff leaving the web: the later groups move up a column with their
+    // tariffs, the group of the gone tariff pays the base price.
+    fx.erpExec("update tarifas set uso_web = 0 where idtarifas = 10");
+    fx.connect();
+    preciosYStock(f);
+    f.cbModMulTar1.setChecked(true);
+    subir(fx);
+    EXPECT_EQ(fx.rows("select customers_groups_price from customers_groups where tarifa_brivon_id in (10, 3, 5) "
+                      "order by tarifa_brivon_id"),
+              Rows({{"2"}, {"9"}, {"1"}}));
+    EXPECT_EQ(fx.rows("select products_price_2, products_price_10 from products where products_id = 1"),
+              Rows({{"8.0000", ""}}));
 
     // A single tariff: only products_price, and no group statement.
-    fx.store.exec("delete from customers_groups where customers_groups_price = 9");
+    fx.store.exec("delete from customers_groups where tarifa_brivon_id = 5");
     f.rbTarifa.setChecked(true);
     f.IdTarifa = "3";
     subir(fx);
-    EXPECT_EQ(fx.rows("select products_price, products_price_2 from products where products_id = 5"),
-              Rows({{"22.0000", "22.0000"}}));
-    EXPECT_EQ(fx.rows("select count(*) from customers_groups"), Rows({{"9"}}));
+    EXPECT_EQ(fx.rows("select products_price, products_price_3 from products where products_id = 5"),
+              Rows({{"22.0000", ""}}));
+    EXPECT_EQ(fx.rows("select count(*) from customers_groups"), Rows({{"10"}}));
 }
 
 // Separate Pricing Per Customer: prices per product and group, the groups

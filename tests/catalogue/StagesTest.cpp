@@ -62,28 +62,36 @@ TEST(ManufacturersStage, FirstRunInsertsSecondRunUpdatesEveryStagedManufacturer)
     EXPECT_EQ(fx.rows("select count(*) from manufacturers_info"), Rows({{"5"}}));
 }
 
-TEST(TaxClassesStage, ClassesAreRetitledAndRatesOnlyCreated) {
+// Each class the ERP sends carries exactly the ERP's rate in the shop's tax
+// zone (geo zone 1): the shop's sample 7 % of class 1 becomes 21 %, a second
+// rate of the class there goes, a rate of another geo zone stays.
+TEST(TaxClassesStage, EachClassCarriesTheErpRateInTheShopZone) {
     CatalogueFixture fx;
+    fx.store.exec("insert into tax_rates (tax_rates_id, tax_zone_id, tax_class_id, tax_priority, tax_rate, tax_description, "
+                  "date_added) values (20, 1, 1, 2, 1.5, 'Recargo', now()), (21, 7, 1, 1, 0, 'Canarias', now())");
     fx.connect();
     TransferContext first(fx.form());
     etapaTiposIva(first);
-    // Class 1 existed (with the shop's 7 % rate); the VAT type used by no article is not selected.
+    // The VAT type used by no article is not selected.
     EXPECT_EQ(fx.rows("select tax_class_id, tax_class_title, tax_class_description from tax_class order by 1"),
               Rows({{"1", "IVA General 21%", "IVA General 21%"},
                     {"2", "IVA Reducido 10%", "IVA Reducido 10%"},
                     {"3", "IVA Superreducido 4%", "IVA Superreducido 4%"}}));
-    const Rows rates = {{"1", "1", "1", "7.0000", "FL TAX 7.0%"},
-                        {"1", "2", "1", "10.0000", "IVA Reducido 10%"},
-                        {"1", "3", "1", "4.0000", "IVA Superreducido 4%"}};
-    EXPECT_EQ(fx.rows("select tax_zone_id, tax_class_id, tax_priority, tax_rate, tax_description from tax_rates order by tax_class_id"), rates);
+    const QString sql = "select tax_zone_id, tax_class_id, tax_priority, tax_rate, tax_description from tax_rates "
+                        "order by tax_class_id, tax_zone_id";
+    EXPECT_EQ(fx.rows(sql), Rows({{"1", "1", "1", "21.0000", "IVA General 21%"},
+                                  {"7", "1", "1", "0.0000", "Canarias"},
+                                  {"1", "2", "1", "10.0000", "IVA Reducido 10%"},
+                                  {"1", "3", "1", "4.0000", "IVA Superreducido 4%"}}));
 
-    // A changed percentage does not reach the existing rate, and no second rate appears.
+    // A changed percentage reaches the rate; no second rate appears.
     fx.erpExec("update tablaiva set porcentajeiva = 12 where idtablaiva = 2");
     nextDay(fx);
     fx.connect();
     TransferContext second(fx.form());
     etapaTiposIva(second);
-    EXPECT_EQ(fx.rows("select tax_zone_id, tax_class_id, tax_priority, tax_rate, tax_description from tax_rates order by tax_class_id"), rates);
+    EXPECT_EQ(fx.rows("select tax_rate from tax_rates where tax_class_id = 2"), Rows({{"12.0000"}}));
+    EXPECT_EQ(fx.rows("select count(*) from tax_rates"), Rows({{"4"}}));
     EXPECT_EQ(fx.rows("select count(*) from tax_class where last_modified = '" + kSecond + "'"), Rows({{"3"}}));
 }
 

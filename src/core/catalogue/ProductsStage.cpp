@@ -41,22 +41,23 @@ QString lineas(std::initializer_list<QString> partes) {
     return texto;
 }
 
-QString preciosExtraSet() {
+QString preciosExtraSet(Form& form) {
+    const QStringList valores = preciosColumnasGrupos(form);
     QString texto;
     for (int k = 2; k <= 10; ++k) {
         if (k > 2) texto += QLatin1Char('\n');
-        texto += QStringLiteral("products_price_%1=precio%1, ").arg(k);
+        texto += QStringLiteral("products_price_%1=").arg(k) + valores.at(k - 2) + QStringLiteral(", ");
     }
     return texto;
 }
 
-QString actualizacionProductos(const Form& form) {
+QString actualizacionProductos(Form& form) {
     const bool precios = preciosActivos(form);
     const bool extra = precios && preciosExtra(form);
     if (form.SoloPreciosStock) {
         return lineas({QStringLiteral("update products,articulosweb set "),
                        precios ? QStringLiteral("products_price=precio, ") : QString(),
-                       extra ? preciosExtraSet() : QString(),
+                       extra ? preciosExtraSet(form) : QString(),
                        stockActivo(form) ? QStringLiteral("products_quantity=cantidad, ") : QString(),
                        QStringLiteral("products_codigo_brivon=codigo_brivon, "),
                        QStringLiteral("products_last_modified=") + ahora(form) + QStringLiteral(" ") +
@@ -70,12 +71,12 @@ QString actualizacionProductos(const Form& form) {
                    QStringLiteral("novedad=novedad_web, "), QStringLiteral("destacado=destacados_web, "),
                    QStringLiteral("brand_id=if(gama<>0,gama,null), "),
                    precios ? QStringLiteral("products_price=precio, ") : QString(),
-                   extra ? preciosExtraSet() : QString(),
+                   extra ? preciosExtraSet(form) : QString(),
                    stockActivo(form) ? QStringLiteral("products_quantity=cantidad, ") : QString(),
                    QStringLiteral("manufacturers_id=fabricante where (articulosweb.codigo=products.products_id) ")});
 }
 
-QString insercionProductos(const Form& form) {
+QString insercionProductos(Form& form) {
     const bool extra = preciosExtra(form);
     const bool precios = preciosActivos(form);
     return lineas(
@@ -90,7 +91,7 @@ QString insercionProductos(const Form& form) {
              QStringLiteral(",estado,iva,fabricante,peso, "),
          precios ? QStringLiteral("precio ") : QStringLiteral("0 "),
          !extra      ? QString()
-         : precios   ? QStringLiteral(",precio2,precio3,precio4,precio5,precio6,precio7,precio8,precio9,precio10 ")
+         : precios   ? QStringLiteral(",") + preciosColumnasGrupos(form).join(QLatin1Char(',')) + QStringLiteral(" ")
                      : QStringLiteral(",0,0,0,0,0,0,0,0,0 "),
          QStringLiteral(",novedad_web "), QStringLiteral(",destacados_web "), QStringLiteral(",if(gama<>0,gama,null) "),
          QStringLiteral(" "), QStringLiteral("from articulosweb where codigo not in (select products_id from products) ")});
@@ -290,12 +291,16 @@ void ActualizarProducts(TransferContext& ctx) {
                                            "specials.superofertas_web = articulosweb.superofertas_web, "
                                            "specials.oferta_web = articulosweb.oferta_web, status=estadoweb "
                                            "where articulosweb.codigo=specials.products_id "));
-    if (!completo) return;
+    if (!completo) {
+        ofertasGrupos(ctx, false);
+        return;
+    }
     ejecutarMerge(form, QStringLiteral("insert into specials (products_id,specials_new_products_price,"
                                        "specials_date_added,expires_date,status,novedad_web,destacados_web,"
                                        "superofertas_web,oferta_web) select codigo,precio_oferta,fecha_inicio,fecha_fin,"
                                        "estadoweb,novedad_web,destacados_web,superofertas_web,oferta_web from "
                                        "articulosweb where codigo not in (select products_id from specials) "));
+    ofertasGrupos(ctx, true);
     if (form.cbModSuperOfertas.checked())
         tablaDestacados(form, QStringLiteral("featured2"), QStringLiteral("superofertas_web"));
     if (form.cbModDestacados.checked())

@@ -7,7 +7,10 @@
 #include "catalogue/TransferContext.h"
 #include "clients/erp/ErpDb.h"
 #include "clients/erp/ErpQuery.h"
+#include "clients/store/StoreDb.h"
 #include "clients/store/StoreStatement.h"
+
+#include <QHash>
 
 namespace brivon {
 
@@ -103,6 +106,26 @@ StagingLoad CargarTarifasAsignadasWeb() {
     return carga;
 }
 
+QStringList preciosColumnasGrupos(Form& form) {
+    QHash<int, qint64> tarifaDeOrden;
+    const StoreResult tarifas = form.store().query(QStringLiteral("select orden, codigo from tarifasweb"));
+    for (int r = 0; r < tarifas.rowCount(); ++r)
+        tarifaDeOrden.insert(tarifas.value(r, 0).toInt(), tarifas.value(r, 1).toLongLong());
+    QStringList valores;
+    for (int columna = 2; columna <= 10; ++columna) {
+        const auto tarifa = tarifaDeOrden.constFind(columna - 1);
+        if (tarifa == tarifaDeOrden.constEnd()) {
+            valores << QStringLiteral("null");
+            continue;
+        }
+        // The slot of the staged article that holds this tariff, if any.
+        QString caso = QStringLiteral("case %1 when tarifa then precio").arg(tarifa.value());
+        for (int k = 2; k <= 10; ++k) caso += QStringLiteral(" when tarifa%1 then precio%1").arg(k);
+        valores << caso + QStringLiteral(" end");
+    }
+    return valores;
+}
+
 void actualizarPreciosGrupos(TransferContext& ctx) {
     if (!sppc(ctx.form)) return;
     ejecutarMerge(ctx.form, QStringLiteral("update products_groups,tarifasasginadasweb,tarifasweb set "
@@ -133,11 +156,17 @@ void actualizarGruposClientes(TransferContext& ctx) {
     Form& form = ctx.form;
     if (!form.rbTarifas.checked()) return;
     if (form.cbModMulTar1.checked()) {
+        // A web tariff's group is found by its tariff, so the shop's own groups
+        // (no tariff) keep their names; it reads the column of its tariff's
+        // position (customers_groups_price 1 is products_price, n is
+        // products_price_n). A group whose tariff left the web pays the base price.
         ejecutarMerge(form, QStringLiteral("update customers_groups,tarifasweb  set customers_groups_name = nombre, "
-                                           "tarifa_brivon_id = codigo where orden = customers_groups_price"));
+                                           "customers_groups_price = orden + 1 where tarifa_brivon_id = codigo"));
         ejecutarMerge(form, QStringLiteral("insert into customers_groups (customers_groups_name,customers_groups_price,"
-                                           "tarifa_brivon_id) select nombre,orden,codigo from tarifasweb where orden "
-                                           "not in (select customers_groups_price from customers_groups)"));
+                                           "tarifa_brivon_id) select nombre,orden + 1,codigo from tarifasweb where codigo "
+                                           "not in (select tarifa_brivon_id from customers_groups)"));
+        ejecutarMerge(form, QStringLiteral("update customers_groups left join tarifasweb on tarifa_brivon_id = codigo "
+                                           "set customers_groups_price = 1 where tarifa_brivon_id <> 0 and codigo is null"));
     }
     if (form.cbModMulTar2.checked()) {
         ejecutarMerge(form, QStringLiteral("update customers_groups,tarifasweb set customers_group_name = nombre, "
@@ -152,6 +181,32 @@ void actualizarGruposClientes(TransferContext& ctx) {
         ejecutarMerge(form, QStringLiteral("update customers set customers_group_id = 0 where customers_group_id not "
                                            "in (select customers_group_id from customers_groups)"));
     }
+}
+
+void ofertasGrupos(TransferContext& ctx, bool insertar) {
+    Form& form = ctx.form;
+    if (!sppc(form)) return;
+    if (form.store().query(QStringLiteral("show columns from specials like 'customers_group_id'")).rowCount() == 0) return;
+    if (insertar)
+        ejecutarMerge(form, QStringLiteral(
+            "insert into specials (products_id,specials_new_products_price,specials_date_added,expires_date,status,"
+            "novedad_web,destacados_web,superofertas_web,oferta_web,customers_group_id) select a.codigo,-1,"
+            "a.fecha_inicio,a.fecha_fin,0,a.novedad_web,a.destacados_web,a.superofertas_web,a.oferta_web,"
+            "g.customers_group_id from articulosweb a join customers_groups g on g.customers_group_id<>0 "
+            "left join specials s on s.products_id=a.codigo and s.customers_group_id=g.customers_group_id "
+            "where s.products_id is null and a.codigo in (select products_id from products)"));
+    const bool deLaTarifa = form.rbOfertas.checked() && form.rbTarifas.checked();
+    const QString alcanza =
+        (deLaTarifa ? QStringLiteral("g.tarifa_brivon_id=a.tarifa") : QStringLiteral("1")) +
+        QStringLiteral(" and (g.customers_group_id=0 or a.precio_oferta<coalesce(pg.customers_group_price,"
+                       "p.products_price))");
+    ejecutarMerge(form, QStringLiteral(
+        "update specials join articulosweb a on a.codigo=specials.products_id join customers_groups g on "
+        "g.customers_group_id=specials.customers_group_id join products p on p.products_id=a.codigo left join "
+        "products_groups pg on pg.products_id=a.codigo and pg.customers_group_id=g.customers_group_id set "
+        "specials.specials_new_products_price=if(%1,a.precio_oferta,-1), specials.status=if(%1,a.estadoweb,0), "
+        "specials.expires_date=a.fecha_fin, specials.specials_last_modified=%2%3")
+        .arg(alcanza, ahora(form), deLaTarifa ? QString() : QStringLiteral(" where specials.customers_group_id<>0")));
 }
 
 } // namespace brivon

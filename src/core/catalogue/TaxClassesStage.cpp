@@ -50,8 +50,12 @@ StagingLoad CargarIvaWeb() {
     return carga;
 }
 
-// Classes are created once and then only retitled; a rate is created for a
-// class that has none, unless a rate of that percentage exists already.
+// Classes are created once and then only retitled. In the shop's tax zone
+// (geo zone 1) each class the ERP sends carries exactly one rate, the ERP's:
+// its first rate there takes the ERP's percentage and description, further
+// rates of the class in that zone would add to it and are deleted, and a class
+// without a rate there gets one. Rates of the class in other geo zones are the
+// shop's own rules for other places and stay as they are.
 void ActualizarTaxClass(TransferContext& ctx) {
     Form& form = ctx.form;
     ejecutarMerge(form, QStringLiteral("update tax_class,ivaweb set tax_class_id=codigo, tax_class_title=nombre, "
@@ -61,16 +65,19 @@ void ActualizarTaxClass(TransferContext& ctx) {
                                        "date_added) select codigo,nombre,nombre,") +
                             ahora(form) +
                             QStringLiteral(" from ivaweb where codigo not in (select tax_class_id from tax_class) "));
+    ejecutarMerge(form, QStringLiteral("delete tax_rates from tax_rates join ivaweb on ivaweb.codigo=tax_rates.tax_class_id "
+                                       "join (select tax_class_id, min(tax_rates_id) as primera from tax_rates where "
+                                       "tax_zone_id=1 group by tax_class_id) zona on zona.tax_class_id=tax_rates.tax_class_id "
+                                       "where tax_rates.tax_zone_id=1 and tax_rates.tax_rates_id<>zona.primera"));
     ejecutarMerge(form, QStringLiteral("update tax_rates,ivaweb set tax_rate=porcentaje, tax_description=nombre, "
                                        "last_modified=") +
                             ahora(form) +
-                            QStringLiteral(" where ivaweb.codigo=tax_rates.tax_rates_id and "
-                                           "ivaweb.porcentaje=tax_rates.tax_rate "));
+                            QStringLiteral(" where ivaweb.codigo=tax_rates.tax_class_id and tax_rates.tax_zone_id=1 "));
     ejecutarMerge(form, QStringLiteral("insert into tax_rates (tax_zone_id,tax_class_id,tax_priority,tax_rate,"
                                        "tax_description,date_added) select \"1\",codigo,\"1\",porcentaje,nombre,") +
                             ahora(form) +
-                            QStringLiteral(" from ivaweb where codigo not in (select tax_class_id from tax_rates) and ") +
-                            QStringLiteral("porcentaje not in (select tax_rate from tax_rates)"));
+                            QStringLiteral(" from ivaweb where codigo not in (select tax_class_id from tax_rates where "
+                                           "tax_zone_id=1)"));
 }
 
 void etapaTiposIva(TransferContext& ctx) {

@@ -6,6 +6,7 @@
 #include "catalogue/TransferContext.h"
 #include "clients/erp/ErpQuery.h"
 #include "clients/store/StoreDb.h"
+#include "customers/AccountSeparation.h"
 #include "customers/CountryLookup.h"
 #include "customers/WebPassword.h"
 #include "form/Form.h"
@@ -14,18 +15,16 @@ namespace brivon {
 
 namespace {
 
-// A text field of the ERP row cut to the staging column's width, blanks at
-// the ends removed; empty for NULL.
-QString texto(const ErpQuery& row, const char* column, int width) {
-    return row.text(QLatin1String(column)).trimmed().left(width);
-}
+// A text field of the ERP row, blanks at the ends removed; empty for NULL.
+// The run's fitting rule cuts it to its columns, with a line in the log.
+QString texto(const ErpQuery& row, const char* column) { return row.text(QLatin1String(column)).trimmed(); }
 
 // The shop login: the ERP web user name with the letters a to z in capitals.
 QString mailWeb(const QString& usuario) {
     QString mail = usuario.trimmed();
     for (QChar& c : mail)
         if (c >= QLatin1Char('a') && c <= QLatin1Char('z')) c = c.toUpper();
-    return mail.left(96);
+    return mail;
 }
 
 // The shop group of the staged ERP tariff: the group whose tarifa_brivon_id
@@ -36,16 +35,34 @@ QString grupoDeTarifa(const char* grupoId) {
         .arg(QLatin1String(grupoId));
 }
 
-// The zone of an address: one zone whose code is the province (the lowest id).
+// The zone of an address: the zone whose code is the province, one of the
+// address's own country when there is one (the lowest id first), else
+// one of any country.
 QString zonaDe(const char* tabla) {
-    return QStringLiteral("(select min(zone_id) from zones where zones.zone_code=%1.provincia)").arg(QLatin1String(tabla));
+    return QStringLiteral("(select zone_id from zones where zones.zone_code=%1.provincia order by "
+                          "zones.zone_country_id<>%1.pais, zone_id limit 1)")
+        .arg(QLatin1String(tabla));
 }
 
-// The same zone for a statement over many addresses: one row per zone code,
-// read into a derived table that the server keys, joined on the province.
+// The same zone for a statement over many addresses: one row per zone code
+// and country and one per code, read into derived tables that the server
+// keys, joined on the province; the value is zonaElegida().
 QString unirZonas(const char* tabla) {
-    return QStringLiteral(" left join (select zone_code, min(zone_id) as zone_id from zones group by zone_code) "
-                          "zona on zona.zone_code=%1.provincia ")
+    return QStringLiteral(" left join (select zone_code, zone_country_id, min(zone_id) as zone_id from zones group by "
+                          "zone_code, zone_country_id) zonapais on zonapais.zone_code=%1.provincia and "
+                          "zonapais.zone_country_id=%1.pais left join (select zone_code, min(zone_id) as zone_id from "
+                          "zones group by zone_code) zona on zona.zone_code=%1.provincia ")
+        .arg(QLatin1String(tabla));
+}
+QString zonaElegida() { return QStringLiteral("coalesce(zonapais.zone_id,zona.zone_id,0)"); }
+
+// Staged addresses whose province is the code of several zones of their own
+// country, or of none of it and several of others.
+QString provinciasAmbiguas(const char* tabla) {
+    return QStringLiteral("select codigo, provincia from %1 where (select count(*) from zones where "
+                          "zones.zone_code=%1.provincia and zones.zone_country_id=%1.pais)>1 or ((select count(*) "
+                          "from zones where zones.zone_code=%1.provincia and zones.zone_country_id=%1.pais)=0 and "
+                          "(select count(*) from zones where zones.zone_code=%1.provincia)>1) order by codigo")
         .arg(QLatin1String(tabla));
 }
 
@@ -66,6 +83,7 @@ OpcionesClientes opcionesClientes(Form& form) {
     o.xppp = form.cbModMulTar1.checked();
     o.sppc = form.cbModMulTar2.checked();
     o.enlaceNif = form.rbEnlaceNIF.checked();
+    o.altaAutomatica = form.cbClientesAutomaticos.checked();
     return o;
 }
 
@@ -88,25 +106,25 @@ StagingLoad CargarClientesWeb(Form& form, BuscadorPaises& paises) {
     carga.bind = [&paises, multiTarifa](const ErpQuery& row, StagingRow& insert, int) {
         const QString id = row.text(QStringLiteral("idclientes"));
         insert.bind(QStringLiteral("codigo"), row.value(QStringLiteral("idclientes")));
-        insert.bind(QStringLiteral("nombre"), texto(row, "nombre", 32));
+        insert.bind(QStringLiteral("nombre"), texto(row, "nombre"));
         insert.bind(QStringLiteral("razon"), QString());
         const QVariant alta = row.value(QStringLiteral("fechaalta"));
         insert.bind(QStringLiteral("fecha"), alta.isNull() ? QVariant()
                                                             : QVariant(alta.toDateTime().toString(
                                                                   QStringLiteral("yyyy-MM-dd hh:mm:ss"))));
         insert.bind(QStringLiteral("mail"), mailWeb(row.text(QStringLiteral("nombre_usuario_web"))));
-        insert.bind(QStringLiteral("direccion"), texto(row, "direccion", 64));
-        insert.bind(QStringLiteral("telf"), texto(row, "telefono1", 32));
-        insert.bind(QStringLiteral("fax"), texto(row, "fax", 32));
+        insert.bind(QStringLiteral("direccion"), texto(row, "direccion"));
+        insert.bind(QStringLiteral("telf"), texto(row, "telefono1"));
+        insert.bind(QStringLiteral("fax"), texto(row, "fax"));
         insert.bind(QStringLiteral("news"), QStringLiteral("1"));
         insert.bind(QStringLiteral("pass"), passwordWebAleatoria());
-        insert.bind(QStringLiteral("localidad"), texto(row, "localidad", 32));
-        insert.bind(QStringLiteral("provincia"), texto(row, "provincia", 25));
-        insert.bind(QStringLiteral("codigopostal"), texto(row, "codigopostal", 10));
+        insert.bind(QStringLiteral("localidad"), texto(row, "localidad"));
+        insert.bind(QStringLiteral("provincia"), texto(row, "provincia"));
+        insert.bind(QStringLiteral("codigopostal"), texto(row, "codigopostal"));
         insert.bind(QStringLiteral("tarifa"), multiTarifa ? row.value(QStringLiteral("tarifa")).toInt() : 0);
         insert.bind(QStringLiteral("codigo_direnv"), IdDireccionPrincipal(id));
         insert.bind(QStringLiteral("pais"), paises.BuscarPais(row.text(QStringLiteral("pais"))));
-        insert.bind(QStringLiteral("nif"), texto(row, "nif", 12));
+        insert.bind(QStringLiteral("nif"), texto(row, "nif"));
     };
     carga.fallo = [](const ErpQuery& row) {
         return QStringLiteral("El cliente ") + row.text(QStringLiteral("codigo")) + QStringLiteral(" ha fallado");
@@ -124,6 +142,7 @@ StagingLoad CargarClientesWeb(Form& form, BuscadorPaises& paises) {
         {QStringLiteral("direccion"), QStringLiteral("address_book.entry_street_address")},
         {QStringLiteral("localidad"), QStringLiteral("address_book.entry_city")},
         {QStringLiteral("codigopostal"), QStringLiteral("address_book.entry_postcode")},
+        {QStringLiteral("nif"), QStringLiteral("customers.customers_nif")},
     };
     return carga;
 }
@@ -145,6 +164,8 @@ QStringList sentenciasCustomers(const OpcionesClientes& o, const QString& ahora)
         "customers_password, customers_newsletter, customers_gender")};
     if (xppp) insert << QStringLiteral(",customers_groups_id");
     if (sppc) insert << QStringLiteral(",customers_group_id");
+    // The tax number only links customers by tax number; otherwise a column
+    // the shop requires gets an empty one.
     const bool nifNuevos = o.enlaceNif || o.columnaNif;
     if (nifNuevos) insert << QStringLiteral(",customers_nif");
     // A customer without a registration date keeps the column's empty date.
@@ -152,7 +173,7 @@ QStringList sentenciasCustomers(const OpcionesClientes& o, const QString& ahora)
                              "fax,pass,news,0 ");
     if (xppp) insert << QStringLiteral(",") + grupoDeTarifa("customers_groups_id") + QStringLiteral(" ");
     if (sppc) insert << QStringLiteral(",") + grupoDeTarifa("customers_group_id") + QStringLiteral(" ");
-    if (nifNuevos) insert << QStringLiteral(",nif ");
+    if (nifNuevos) insert << (o.enlaceNif ? QStringLiteral(",nif ") : QStringLiteral(",'' "));
     insert << QStringLiteral("from clientesweb where codigo not in (select customers_id from customers) ");
 
     return {
@@ -160,10 +181,14 @@ QStringList sentenciasCustomers(const OpcionesClientes& o, const QString& ahora)
         insert.join(QLatin1Char('\n')),
         // Customers no longer staged lose their login. The staged ids are read
         // into a derived table, which the server keys, so that a large run does
-        // not compare every customer with every staged row.
+        // not compare every customer with every staged row. With automatic
+        // registration the shop takes sign-ups on purpose and their first
+        // order registers them in the ERP: an account the ERP never sent keeps
+        // its login.
         QStringLiteral("update customers left join (select clientesweb.codigo from clientesweb) staged on "
                        "staged.codigo=customers.customers_id set customers_email_address=\"\" where staged.codigo "
-                       "is null"),
+                       "is null") +
+            (o.altaAutomatica ? QStringLiteral(" and ") + cuentaEnviadaPorErp(QStringLiteral("customers")) : QString()),
         QStringLiteral("insert into customers_info (customers_info_id,customers_info_number_of_logons,"
                        "customers_info_date_account_created) select codigo,0,") +
             ahora +
@@ -171,7 +196,7 @@ QStringList sentenciasCustomers(const OpcionesClientes& o, const QString& ahora)
         QStringLiteral("update address_book,clientesweb") + unirZonas("clientesweb") +
             QStringLiteral("set entry_company=razon, entry_firstname=nombre, entry_lastname=razon, "
                            "entry_street_address=direccion, entry_postcode=codigopostal, entry_city=localidad, "
-                           "entry_country_id=pais, entry_zone_id=coalesce(zona.zone_id,0) where "
+                           "entry_country_id=pais, entry_zone_id=") + zonaElegida() + QStringLiteral(" where "
                            "clientesweb.codigo_direnv=address_book.address_book_id and "
                            "clientesweb.codigo=address_book.customers_id"),
         QStringLiteral("insert into address_book (address_book_id,customers_id,entry_company, entry_firstname, "
@@ -188,11 +213,13 @@ QStringList sentenciasCustomers(const OpcionesClientes& o, const QString& ahora)
 void ActualizarCustomers(TransferContext& ctx) {
     Form& form = ctx.form;
     avisarProvinciasAmbiguas(
-        form,
-        QStringLiteral("select codigo, provincia from clientesweb where (select count(*) from zones where "
-                       "zones.zone_code=clientesweb.provincia)>1 order by codigo"),
+        form, provinciasAmbiguas("clientesweb"),
         QStringLiteral("El cliente %1 tiene la provincia \"%2\", que es el código de varias zonas de la tienda: "
                        "su dirección toma la primera."));
+    // Before an ERP customer takes its id: a visitor's account moves aside,
+    // and so does a shop address holding a main address id of the ERP.
+    apartarCuentasDeLaTienda(form);
+    apartarDireccionesPrincipales(form);
     const QStringList sql = sentenciasCustomers(opcionesClientes(form), ahora(form));
     ctx.counters.ClientesActualizados = ejecutarMerge(form, sql.at(0));
     ctx.counters.ClientesNuevos = ejecutarMerge(form, sql.at(1));
@@ -217,11 +244,11 @@ StagingLoad CargarClientesEnvioWeb(Form&, BuscadorPaises& paises) {
         "(:codigo,:nombre,:direccion,:localidad,:provincia,:codigopostal,:cliente,:pais)");
     carga.bind = [&paises](const ErpQuery& row, StagingRow& insert, int) {
         insert.bind(QStringLiteral("codigo"), row.value(QStringLiteral("IDDIRECCIONESENVIO")));
-        insert.bind(QStringLiteral("nombre"), texto(row, "nombre", 32));
-        insert.bind(QStringLiteral("direccion"), texto(row, "direccion", 64));
-        insert.bind(QStringLiteral("localidad"), texto(row, "localidad", 32));
-        insert.bind(QStringLiteral("provincia"), texto(row, "provincia", 25));
-        insert.bind(QStringLiteral("codigopostal"), texto(row, "codigopostal", 10));
+        insert.bind(QStringLiteral("nombre"), texto(row, "nombre"));
+        insert.bind(QStringLiteral("direccion"), texto(row, "direccion"));
+        insert.bind(QStringLiteral("localidad"), texto(row, "localidad"));
+        insert.bind(QStringLiteral("provincia"), texto(row, "provincia"));
+        insert.bind(QStringLiteral("codigopostal"), texto(row, "codigopostal"));
         insert.bind(QStringLiteral("cliente"), row.value(QStringLiteral("cliente")));
         insert.bind(QStringLiteral("pais"), paises.BuscarPais(row.text(QStringLiteral("pais"))));
     };
@@ -248,7 +275,7 @@ QStringList sentenciasAddressBook() {
     return {
         QStringLiteral("update address_book,clientesenvioweb") + unirZonas("clientesenvioweb") +
             QStringLiteral("set entry_firstname=nombre, entry_street_address=direccion, entry_postcode=codigopostal, "
-                           "entry_city=localidad, entry_country_id=pais, entry_zone_id=coalesce(zona.zone_id,0) "
+                           "entry_city=localidad, entry_country_id=pais, entry_zone_id=") + zonaElegida() + QStringLiteral(" "
                            "where clientesenvioweb.codigo=address_book.address_book_id and "
                            "clientesenvioweb.cliente=address_book.customers_id"),
         // An id already taken (by another customer's address) is not inserted
@@ -266,12 +293,12 @@ QStringList sentenciasAddressBook() {
 void ActualizarAddressBook(TransferContext& ctx) {
     Form& form = ctx.form;
     avisarProvinciasAmbiguas(
-        form,
-        QStringLiteral("select codigo, provincia from clientesenvioweb where (select count(*) from zones where "
-                       "zones.zone_code=clientesenvioweb.provincia)>1 order by codigo"),
+        form, provinciasAmbiguas("clientesenvioweb"),
         QStringLiteral("La dirección de envío %1 tiene la provincia \"%2\", que es el código de varias zonas de la "
                        "tienda: toma la primera."));
+    apartarDireccionesDeEnvio(form);
     for (const QString& sql : sentenciasAddressBook()) ejecutarMerge(form, sql);
+    reservarNumeracionTienda(form);
 }
 
 void etapaClientes(TransferContext& ctx) {

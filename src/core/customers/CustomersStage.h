@@ -19,7 +19,8 @@ struct OpcionesClientes {
     bool xppp = false;         // cbModMulTar1: customers.customers_groups_id
     bool sppc = false;         // cbModMulTar2: customers.customers_group_id
     bool enlaceNif = false;    // rbEnlaceNIF: customers.customers_nif, also on update
-    bool columnaNif = false;   // the shop has customers_nif (NOT NULL without a default): new customers get theirs
+    bool columnaNif = false;   // the shop has customers_nif (NOT NULL without a default): new customers get one
+    bool altaAutomatica = false; // cbClientesAutomaticos: the shop's own sign-ups keep their login
 };
 OpcionesClientes opcionesClientes(Form& form);
 
