@@ -148,3 +148,60 @@ TEST(Storefront, AProductsOptionsShowTheirPricesWithTax) {
         EXPECT_EQ(fx.tienda.opciones(1, kPedro).value(1), "Caja grande: Pack (-0€) (6 uds.) (+42.50)");
     }
 }
+
+// Ana signed up before the first upload and got number 1 with address 1, the
+// numbers of ERP customer 1 and of his delivery address. The upload moves her
+// account and her address aside with her basket; Juan gets his own account.
+// Visitors who sign up later are numbered clear of the ERP. With automatic
+// registration the visitors keep their logins over customer uploads; without
+// it only the ERP's customers may log in.
+TEST(Storefront, AnAccountNeverPassesFromOnePersonToAnother) {
+    for (StoreAddon t : kTiendas) {
+        SCOPED_TRACE(nombre(t));
+        TiendaFixture fx(t);
+        const int espana = 195;
+        const int rioja = fx.store.query("select zone_id from zones where zone_code='La Rioja'").value(0).value(0).toInt();
+        const qint64 ana = fx.tienda.registrar("Ana", "López", "ana@example.com", "clave-ana", espana, rioja);
+        ASSERT_EQ(ana, 1);
+        fx.store.exec("insert into customers_basket (customers_id, products_id, customers_basket_quantity) values (1, '5', 2)");
+        fx.set("Brivon", "Alta Cliente", true);
+        fx.subirTodo();
+
+        const std::optional<qint64> anaAhora = fx.tienda.login("ana@example.com", "clave-ana");
+        ASSERT_EQ(anaAhora, std::optional<qint64>(8));
+        EXPECT_EQ(fx.rows("select products_id, customers_basket_quantity from customers_basket where customers_id=8"),
+                  Rows({{"5", "2"}}));
+        EXPECT_EQ(fx.rows("select a.address_book_id, a.entry_firstname, a.entry_lastname, a.entry_street_address from "
+                          "customers c join address_book a on a.address_book_id=c.customers_default_address_id and "
+                          "a.customers_id=c.customers_id where c.customers_id=8"),
+                  Rows({{"2000000001", "Ana", "López", "Calle Nueva 5"}}));
+        EXPECT_EQ(fx.rows("select customers_firstname, customers_email_address from customers where customers_id=1"),
+                  Rows({{"Juan Pérez García", "JUAN.PEREZ@EXAMPLE.COM"}}));
+        EXPECT_EQ(fx.rows("select customers_id, entry_street_address from address_book where address_book_id=1"),
+                  Rows({{"1", "Avenida de la Paz 12"}}));
+        const QStringList log = fx.log();
+        EXPECT_TRUE(log.contains("La cuenta 1 de la tienda (\"Ana López\") no es del cliente 1 del ERP: pasa al número 8."))
+            << log.join('\n').toStdString();
+        EXPECT_TRUE(log.contains("La dirección 1 del cliente 8 de la tienda pasa al número 2000000001: el ERP usa su "
+                                 "número para una dirección del cliente 1."));
+
+        // Juan's password comes from the shop ("password forgotten") and survives uploads.
+        EXPECT_EQ(fx.tienda.login("JUAN.PEREZ@EXAMPLE.COM", "clave-juan"), std::nullopt);
+        fx.tienda.ponerPassword(kJuan, "clave-juan");
+        const qint64 berta = fx.tienda.registrar("Berta", "Ruiz", "berta@example.com", "clave-berta", espana, rioja);
+        EXPECT_EQ(berta, 500000001);
+        EXPECT_GT(fx.rows("select customers_default_address_id from customers where customers_id=500000001")
+                      .value(0).value(0).toLongLong(), 2000000000);
+
+        fx.subirClientes();
+        EXPECT_EQ(fx.tienda.login("JUAN.PEREZ@EXAMPLE.COM", "clave-juan"), std::optional<qint64>(kJuan));
+        EXPECT_EQ(fx.tienda.login("ana@example.com", "clave-ana"), std::optional<qint64>(8));
+        EXPECT_EQ(fx.tienda.login("berta@example.com", "clave-berta"), std::optional<qint64>(berta));
+
+        fx.set("Brivon", "Alta Cliente", false);
+        fx.subirClientes();
+        EXPECT_EQ(fx.tienda.login("JUAN.PEREZ@EXAMPLE.COM", "clave-juan"), std::optional<qint64>(kJuan));
+        EXPECT_EQ(fx.tienda.login("ana@example.com", "clave-ana"), std::nullopt);
+        EXPECT_EQ(fx.tienda.login("berta@example.com", "clave-berta"), std::nullopt);
+    }
+}
