@@ -170,6 +170,37 @@ TEST(Customers, AProvinceThatIsTheCodeOfTwoZonesTakesTheFirstAndIsLogged) {
                              "zonas de la tienda: toma la primera."));
 }
 
+// "TI" is the code of Tirol (Austria, the lower id) and of Tessin
+// (Switzerland): a Swiss customer gets Tessin, and nothing is logged.
+TEST(Customers, AProvinceSharedByCountriesTakesTheZoneOfTheCustomersCountry) {
+    ClientesFixture fx;
+    fx.erpExec("update clientes set provincia='TI', pais='Switzerland' where idclientes=7");
+    fx.erpExec("update direccionesenvio set provincia='TI', pais='Switzerland' where iddireccionesenvio=5");
+    fx.cargar();
+    ASSERT_EQ(fx.h.ui.texts(), QStringList({estadisticas(5, 0, 0)}));
+    const Rows tessin{{fx.pais("Switzerland"), "124"}};
+    EXPECT_EQ(fx.rows("select entry_country_id, entry_zone_id from address_book where address_book_id=1000000007"), tessin);
+    EXPECT_EQ(fx.rows("select entry_country_id, entry_zone_id from address_book where address_book_id=5"), tessin);
+    // The update takes the same zone.
+    fx.store.exec("update address_book set entry_zone_id=0");
+    fx.cargar();
+    EXPECT_EQ(fx.rows("select entry_country_id, entry_zone_id from address_book where address_book_id in (5, 1000000007) "
+                      "group by 1, 2"),
+              tessin);
+    EXPECT_FALSE(readTextList(fx.h.file(kErrorLogFile)).join('\n').contains("varias zonas"));
+}
+
+// The tax number reaches the shop only when customers are linked by it.
+TEST(Customers, TheTaxNumberIsWrittenOnlyWhenItLinksTheCustomers) {
+    ClientesFixture fx;
+    fx.set("Brivon", "Alta Cliente", true);
+    fx.cargar();
+    EXPECT_EQ(fx.rows("select distinct customers_nif from customers"), Rows({{""}}));
+    fx.set("Brivon", "Enlace Email", false);
+    fx.cargar();
+    EXPECT_EQ(fx.rows("select customers_nif from customers where customers_id=2"), Rows({{"B12345678"}}));
+}
+
 TEST(Customers, AwkwardErpDataIsStoredAsTheShopCanHoldIt) {
     ClientesFixture fx;
     fx.set("Brivon", "Alta Cliente", true);
@@ -188,4 +219,11 @@ TEST(Customers, AwkwardErpDataIsStoredAsTheShopCanHoldIt) {
               Rows({{"", "0", "195"}}));
     EXPECT_EQ(fx.rows("select entry_city, entry_firstname from address_book where address_book_id=1"),
               Rows({{"Ágreda 'O'", ""}}));
+    // The texts were cut by the run's fitting rule, which says so.
+    const QStringList log = readTextList(fx.h.file(kErrorLogFile));
+    EXPECT_TRUE(log.contains("El cliente C00001 \"O'Brien \\ 100% \"Ñ\" €uro y un nombre larguísimo de más\": "
+                             "customers.customers_firstname recortado a 32 caracteres"))
+        << log.join('\n').toStdString();
+    EXPECT_TRUE(log.contains("El cliente C00001 \"O'Brien \\ 100% \"Ñ\" €uro y un nombre larguísimo de más\": "
+                             "customers.customers_nif recortado a 12 caracteres"));
 }
