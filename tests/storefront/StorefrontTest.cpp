@@ -40,8 +40,10 @@ struct TiendaFixture : CatalogueFixture {
         set("Opciones", "Multiple_Tarifa_XPPP", addon == StoreAddon::Xppp);
         set("Opciones", "Multiple_Tarifa_SPPC", addon == StoreAddon::Sppc);
         // Juan buys at the distributors' tariff, Ñandú at the wholesalers', Pedro
-        // (Portugal, outside the shop's tax zone) at the distributors'.
+        // (Portugal, outside the shop's tax zone) at the distributors', Jean
+        // (France) at the schools', whose price of product 1 is below its offer.
         erpExec("update clientes set tarifa=3 where idclientes=1");
+        erpExec("update clientes set tarifa=10 where idclientes=7");
     }
     void subirTodo() {
         h.ui.clear();
@@ -61,7 +63,7 @@ struct TiendaFixture : CatalogueFixture {
 };
 
 constexpr StoreAddon kTiendas[] = {StoreAddon::None, StoreAddon::Xppp, StoreAddon::Sppc};
-constexpr qint64 kInvitado = 0, kJuan = 1, kNandu = 2, kPedro = 5;
+constexpr qint64 kInvitado = 0, kJuan = 1, kNandu = 2, kPedro = 5, kJean = 7;
 
 } // namespace
 
@@ -81,14 +83,17 @@ TEST(Storefront, EachVisitorSeesThePriceOfHisGroupTheOfferAndTheTaxOfHisZone) {
         {StoreAddon::None, kInvitado, "8.5000", "8.25", "24.9000", "30.13"},
         {StoreAddon::None, kJuan, "8.5000", "8.25", "24.9000", "30.13"},
         {StoreAddon::None, kPedro, "8.5000", "7.50", "24.9000", "24.90"},
+        {StoreAddon::None, kJean, "8.5000", "7.50", "24.9000", "24.90"},
         {StoreAddon::Xppp, kInvitado, "8.5000", "8.25", "24.9000", "30.13"},
         {StoreAddon::Xppp, kJuan, "8.0000", "8.25", "22.0000", "26.62"},
         {StoreAddon::Xppp, kNandu, "8.2500", "8.25", "24.9000", "30.13"},  // no wholesale price: the base one
         {StoreAddon::Xppp, kPedro, "8.0000", "7.50", "22.0000", "22.00"},
+        {StoreAddon::Xppp, kJean, "6.2500", "7.50", "24.9000", "24.90"},  // the add-on's specials are everybody's
         {StoreAddon::Sppc, kInvitado, "8.5000", "8.25", "24.9000", "30.13"},
         {StoreAddon::Sppc, kJuan, "8.0000", "8.25", "22.0000", "26.62"},
         {StoreAddon::Sppc, kNandu, "8.2500", "8.25", "24.9000", "30.13"},
         {StoreAddon::Sppc, kPedro, "8.0000", "7.50", "22.0000", "22.00"},
+        {StoreAddon::Sppc, kJean, "6.2500", "6.25", "24.9000", "24.90"},  // his own price is below the offer
     };
     std::optional<TiendaFixture> fx;
     for (const Caso& c : casos) {

@@ -123,16 +123,21 @@ void reservarNumeracionTienda(Form& form) {
         const char* tabla;
         const char* columna;
         qint64 desde;
+        const char* vacia;  // what only the placeholder row looks like
     };
-    const Tabla tablas[] = {{"customers", "customers_id", kPrimerClienteTienda},
-                            {"address_book", "address_book_id", kPrimeraDireccionTienda}};
+    const Tabla tablas[] = {{"customers", "customers_id", kPrimerClienteTienda, "customers_email_address=''"},
+                            {"address_book", "address_book_id", kPrimeraDireccionTienda, "customers_id=0"}};
     for (const Tabla& t : tablas) {
         const QString tabla = QLatin1String(t.tabla), columna = QLatin1String(t.columna);
-        if (valor(store, QStringLiteral("select count(*) from %1 where %2 >= %3").arg(tabla, columna).arg(t.desde)) > 0)
+        if (valor(store, QStringLiteral("select count(*) from %1 where %2 > %3").arg(tabla, columna).arg(t.desde)) > 0)
             continue;
-        // The other columns take their defaults; the row lives only inside the transaction.
+        // The other columns take their defaults. A placeholder left by a run
+        // that failed in between (tables without transactions) goes next time.
         store.exec(QStringLiteral("insert ignore into %1 (%2) values (%3)").arg(tabla, columna).arg(t.desde));
-        store.exec(QStringLiteral("delete from %1 where %2 = %3").arg(tabla, columna).arg(t.desde));
+        store.exec(QStringLiteral("delete from %1 where %2 = %3 and %4")
+                       .arg(tabla, columna)
+                       .arg(t.desde)
+                       .arg(QLatin1String(t.vacia)));
     }
 }
 
