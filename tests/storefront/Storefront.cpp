@@ -16,9 +16,17 @@ QString texto(const QString& s) {
 
 QString dosDecimales(double v) { return QString::number(std::round(v * 100.0) / 100.0, 'f', 2); }
 
+// tep_add_tax: the tax is added only when the shop shows prices with tax.
+double conImpuesto(double precio, double tasa, bool conIva) { return conIva ? precio + precio * tasa / 100.0 : precio; }
+
 } // namespace
 
 QString Storefront::valor(const QString& sql) { return db_.query(sql).value(0).value(0); }
+
+bool Storefront::preciosConIva() {
+    return valor("select configuration_value from configuration where configuration_key='DISPLAY_PRICE_WITH_TAX'") ==
+           QLatin1String("true");
+}
 
 QString Storefront::precio(qint64 producto, qint64 cliente) {
     const QString base = valor(QStringLiteral("select products_price from products where products_id=%1").arg(producto));
@@ -109,7 +117,7 @@ QString Storefront::precioMostrado(qint64 producto, qint64 cliente) {
         valor(QStringLiteral("select products_tax_class_id from products where products_id=%1").arg(producto)).toLongLong();
     const std::optional<QString> especial = oferta(producto, cliente);
     const double neto = (especial ? *especial : precio(producto, cliente)).toDouble();
-    return dosDecimales(neto + neto * impuesto(clase, cliente) / 100.0);
+    return dosDecimales(conImpuesto(neto, impuesto(clase, cliente), preciosConIva()));
 }
 
 QStringList Storefront::opciones(qint64 producto, qint64 cliente, int idioma) {
@@ -136,7 +144,7 @@ QStringList Storefront::opciones(qint64 producto, qint64 cliente, int idioma) {
             QString linea = o.value(1) + QStringLiteral(": ") + v.value(0);
             const double precioValor = v.value(1).toDouble();
             if (precioValor != 0)
-                linea += QStringLiteral(" (") + v.value(2) + dosDecimales(precioValor + precioValor * tasa / 100.0) +
+                linea += QStringLiteral(" (") + v.value(2) + dosDecimales(conImpuesto(precioValor, tasa, preciosConIva())) +
                          QStringLiteral(")");
             lineas << linea;
         }

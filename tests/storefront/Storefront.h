@@ -32,10 +32,11 @@ public:
     // The tax's description as the order total line shows it.
     QString descripcionImpuesto(qint64 claseImpuesto, qint64 cliente = 0);
     // What the product page shows: the offer if any, else the price, with the
-    // tax of the customer's zone added, rounded to two decimals.
+    // tax of the customer's zone added when the shop shows prices with tax
+    // (DISPLAY_PRICE_WITH_TAX), rounded to two decimals.
     QString precioMostrado(qint64 producto, qint64 cliente = 0);
     // The product's options as the product page lists them: "option: value"
-    // with " (+12.34)" when the value has a price (tax added).
+    // with " (+12.34)" when the value has a price (tax added as above).
     QStringList opciones(qint64 producto, qint64 cliente = 0, int idioma = 3);
 
     // The login page: the customer whose e-mail it is, when the password
@@ -52,6 +53,7 @@ public:
 
 private:
     QString valor(const QString& sql);
+    bool preciosConIva();
     std::pair<int, int> paisYZona(qint64 cliente);
     int grupoSppc(qint64 cliente);
 

@@ -29,11 +29,12 @@ const char* nombre(StoreAddon a) {
 }
 
 // A shop pre-configured for Spain by the program (store country and zone,
-// the tax zone), its catalogue and customers uploaded with several tariffs.
+// prices shown with tax, the tax zone), its catalogue and customers uploaded
+// with several tariffs.
 struct TiendaFixture : CatalogueFixture {
     explicit TiendaFixture(StoreAddon addon) : CatalogueFixture(addon), tienda(store, addon) {
         const QString rioja = store.query("select zone_id from zones where zone_code='La Rioja'").value(0).value(0);
-        for (int ajuste : {1, 2, 12})
+        for (int ajuste : {1, 2, 4, 12})
             for (const QString& sql : preconfigurationStatements(ajuste, CfgOscChoice::Si, rioja)) store.exec(sql);
         for (const char* key : {"Articulos", "Precios", "Stocks", "Formatos", "Clientes"}) set("Carga", key, true);
         set("Brivon", "MultipleTarifa", true);
@@ -122,6 +123,9 @@ TEST(Storefront, TheTaxIsTheErpsForTheShopsZone) {
         EXPECT_NEAR(fx.tienda.impuesto(2, kNandu), 10.0, 1e-9);
         EXPECT_NEAR(fx.tienda.impuesto(1, kPedro), 0.0, 1e-9);
         EXPECT_EQ(fx.tienda.descripcionImpuesto(1, kPedro), "Unknown tax rate");
+        // A shop that shows prices without tax adds it at the checkout.
+        fx.store.exec("update configuration set configuration_value='false' where configuration_key='DISPLAY_PRICE_WITH_TAX'");
+        EXPECT_EQ(fx.tienda.precioMostrado(5, kJuan), t == StoreAddon::None ? "24.90" : "22.00");
     }
 }
 
