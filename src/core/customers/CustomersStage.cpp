@@ -103,7 +103,10 @@ StagingLoad CargarClientesWeb(Form& form, BuscadorPaises& paises) {
         "codigopostal,tarifa,codigo_direnv,pais,nif) values (:codigo,:nombre,:razon,:fecha,:mail,:direccion,:telf,"
         ":fax,:news,:pass,:localidad,:provincia,:codigopostal,:tarifa,:codigo_direnv,:pais,:nif)");
     const bool multiTarifa = form.rbTarifas.checked();
-    carga.bind = [&paises, multiTarifa](const ErpQuery& row, StagingRow& insert, int) {
+    // The tax number is written only when it links the customers; otherwise
+    // it is not staged, so that no cut of it is logged.
+    const bool enlaceNif = form.rbEnlaceNIF.checked();
+    carga.bind = [&paises, multiTarifa, enlaceNif](const ErpQuery& row, StagingRow& insert, int) {
         const QString id = row.text(QStringLiteral("idclientes"));
         insert.bind(QStringLiteral("codigo"), row.value(QStringLiteral("idclientes")));
         insert.bind(QStringLiteral("nombre"), texto(row, "nombre"));
@@ -124,7 +127,7 @@ StagingLoad CargarClientesWeb(Form& form, BuscadorPaises& paises) {
         insert.bind(QStringLiteral("tarifa"), multiTarifa ? row.value(QStringLiteral("tarifa")).toInt() : 0);
         insert.bind(QStringLiteral("codigo_direnv"), IdDireccionPrincipal(id));
         insert.bind(QStringLiteral("pais"), paises.BuscarPais(row.text(QStringLiteral("pais"))));
-        insert.bind(QStringLiteral("nif"), texto(row, "nif"));
+        insert.bind(QStringLiteral("nif"), enlaceNif ? texto(row, "nif") : QString());
     };
     carga.fallo = [](const ErpQuery& row) {
         return QStringLiteral("El cliente ") + row.text(QStringLiteral("codigo")) + QStringLiteral(" ha fallado");
@@ -142,8 +145,8 @@ StagingLoad CargarClientesWeb(Form& form, BuscadorPaises& paises) {
         {QStringLiteral("direccion"), QStringLiteral("address_book.entry_street_address")},
         {QStringLiteral("localidad"), QStringLiteral("address_book.entry_city")},
         {QStringLiteral("codigopostal"), QStringLiteral("address_book.entry_postcode")},
-        {QStringLiteral("nif"), QStringLiteral("customers.customers_nif")},
     };
+    if (enlaceNif) carga.destinos.push_back({QStringLiteral("nif"), QStringLiteral("customers.customers_nif")});
     return carga;
 }
 
