@@ -34,7 +34,7 @@ QSet<QString> asSet(const QStringList& lines) { return {lines.begin(), lines.end
 
 } // namespace
 
-TEST(ValueFitting, TextIsCutAndCleanedNumbersOutOfRangeRefuseTheRecord) {
+TEST(ValueFitting, TextIsCutAndCleanedNumbersAreBroughtToTheColumnsLimit) {
     struct Case {
         const char* name;
         QVariant value;
@@ -57,15 +57,17 @@ TEST(ValueFitting, TextIsCutAndCleanedNumbersOutOfRangeRefuseTheRecord) {
         {"NULL text, NOT NULL column", QVariant(), texto(8, "latin1", false), false, "", 1, false},
         {"NULL text, nullable column", QVariant(), texto(8, "latin1"), false, QVariant(), 0, false},
         {"NULL key", QVariant(), entero("int", "int(11)"), true, {}, 0, true},
-        {"NULL number, NOT NULL column", QVariant(), entero("int", "int(11)"), false, {}, 0, true},
+        {"NULL number, NOT NULL column", QVariant(), entero("int", "int(11)"), false, 0, 1, false},
         {"int at its limit", 2147483647LL, entero("int", "int(11)"), false, 2147483647LL, 0, false},
-        {"int beyond its limit", 2147493000.0, entero("int", "int(11)"), false, {}, 0, true},
-        {"negative into unsigned", -1, entero("int", "int(10) unsigned"), false, {}, 0, true},
-        {"an ERP id in a tinyint", 128, entero("tinyint", "tinyint(4)"), false, {}, 0, true},
+        {"int beyond its limit", 2147493000.0, entero("int", "int(11)"), false, 2147483647LL, 1, false},
+        {"key beyond its limit", 2147493000.0, entero("int", "int(11)"), true, {}, 0, true},
+        {"negative into unsigned", -1, entero("int", "int(10) unsigned"), false, 0LL, 1, false},
+        {"a number in a tinyint", 128, entero("tinyint", "tinyint(4)"), false, 127LL, 1, false},
         {"not a number", "12x", entero("int", "int(11)"), false, {}, 0, true},
         {"decimal that fits", 999.9999, decimal(7, 4), false, 999.9999, 0, false},
-        {"decimal rounding over", 999.99995, decimal(7, 4), false, {}, 0, true},
-        {"decimal far over", 1e20, decimal(7, 4), false, {}, 0, true},
+        {"decimal rounding over", 999.99995, decimal(7, 4), false, 999.9999, 1, false},
+        {"decimal far over", 1e20, decimal(7, 4), false, 999.9999, 1, false},
+        {"decimal far under", -1500.0, decimal(5, 2), false, -999.99, 1, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -123,6 +125,7 @@ TEST(RunSafety, HostileErpValuesThroughEveryBuiltStage) {
                     {"10001", "0", "Alimentación seca"},
                     {"10002", "0", "Bebidas"},
                     {"10003", "0", "Hogar"}}));
+    // A VAT rate the shop cannot hold is no rate to charge: the class stays out.
     EXPECT_EQ(fx.rows("select tax_class_id from tax_class order by 1"), Rows({{"1"}, {"3"}}));
 
     const QSet<QString> log = asSet(readTextList(fx.h.file(kErrorLogFile)));

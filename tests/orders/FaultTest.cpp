@@ -29,7 +29,7 @@ const Caso kCasos[] = {
     {"ErpWebUserUpdate", "erp:update clientes", 1, Fallo::Sentencia},
     {"ShopRenumbering", "tienda:update customers set customers_id", 1, Fallo::Sentencia},
     {"ShopRenumberingAddresses", "tienda:update address_book set address_book_id = :principal", 1, Fallo::Sentencia},
-    {"ExistingOrderLookup", "erp:select min(idpedidosventa)", 2, Fallo::Sentencia},
+    {"ExistingOrderLookup", "erp:select first 1 idpedidoweb", 2, Fallo::Sentencia},
     {"ErpDeliveryAddress", "proc:PRINSERTARDIRECCIONENVIO", 1, Fallo::Sentencia},
     {"ShopAddressId", "tienda:update address_book set address_book_id=:nueva", 1, Fallo::Sentencia},
     {"ErpHeader", "proc:PRINSERTARPEDIDOSWEB", 2, Fallo::Sentencia},

@@ -50,7 +50,7 @@ void ConsultaImagenesAdicionales(Form& form) {
     form.SentenciaSQL = sql;
     FiltroFechas(form, QStringLiteral("articulosimagenes"), QStringLiteral("and"));
     // Within an article, the pictures keep the order the ERP gives them.
-    form.SentenciaSQL += QStringLiteral(" order by articulosimagenes.id_articulos_arim, articulosimagenes.orden_arim ");
+    form.SentenciaSQL += QStringLiteral(" order by articulosimagenes.id_articulos_arim ");
 }
 
 } // namespace brivon

@@ -1,6 +1,7 @@
 #include "catalogue/StageRunner.h"
 
 #include "form/Form.h"
+#include "catalogue/MergeFitting.h"
 #include "catalogue/ShopColumns.h"
 #include "catalogue/StagingBatch.h"
 #include "catalogue/ValueFitting.h"
@@ -204,7 +205,10 @@ void ejecutarStaging(Form& form, const StagingStep& paso) {
     cursor.close();
 }
 
-qint32 ejecutarMerge(Form& form, const QString& sql) { return static_cast<qint32>(form.store().exec(sql)); }
+qint32 ejecutarMerge(Form& form, const QString& sql) {
+    ajustarAntesDelMerge(form, sql);
+    return static_cast<qint32>(form.store().exec(sql));
+}
 
 void borrarStaging(Form& form, std::initializer_list<const StagingTable*> tablas) {
     if (form.store().inTransaction()) return;

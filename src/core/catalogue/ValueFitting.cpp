@@ -3,6 +3,7 @@
 #include "util/Cp1252.h"
 
 #include <cmath>
+#include <optional>
 
 namespace brivon {
 
@@ -67,6 +68,25 @@ bool fitsDecimal(long double n, const ShopColumn& c) {
     if (c.minimum == 0 && n < 0) return false;
     const long double scaled = std::round(std::fabs(n) * std::pow(10.0L, c.scale));
     return scaled < std::pow(10.0L, c.precision);
+}
+
+// The limit of the column that a number beyond it is brought to; none when it fits.
+std::optional<long double> limitFor(long double n, const ShopColumn& c) {
+    switch (c.kind) {
+    case ShopColumn::Kind::Integer:
+        if (fitsInteger(n, c)) return std::nullopt;
+        return n < 0 ? static_cast<long double>(c.minimum) : static_cast<long double>(c.maximum);
+    case ShopColumn::Kind::Decimal: {
+        if (fitsDecimal(n, c)) return std::nullopt;
+        const long double largest = std::pow(10.0L, c.precision - c.scale) - std::pow(10.0L, -c.scale);
+        if (n < 0) return c.minimum == 0 ? 0.0L : -largest;
+        return largest;
+    }
+    case ShopColumn::Kind::Real:
+        if (c.minimum == 0 && n < 0) return 0.0L;
+        return std::nullopt;
+    default: return std::nullopt;
+    }
 }
 
 bool representable(char32_t code, const QString& charset) {
@@ -155,6 +175,8 @@ FittedValue fitText(const QVariant& value, const ShopColumn& c) {
 FittedValue fitValue(const QVariant& value, const ShopColumn& column, bool required) {
     FittedValue out;
     out.value = value;
+    const bool number = column.kind == ShopColumn::Kind::Integer || column.kind == ShopColumn::Kind::Decimal ||
+                        column.kind == ShopColumn::Kind::Real;
     if (value.isNull()) {
         if (required) {
             out.refusal = QStringLiteral("le falta el valor");
@@ -162,29 +184,32 @@ FittedValue fitValue(const QVariant& value, const ShopColumn& column, bool requi
             if (column.kind == ShopColumn::Kind::Text) {
                 out.value = QString(QLatin1String(""));
                 out.changes << QStringLiteral("vacío en lugar de nulo");
-            } else if (column.kind != ShopColumn::Kind::Other) {
-                out.refusal = QStringLiteral("le falta el valor");
+            } else if (number) {
+                out.value = 0;
+                out.changes << QStringLiteral("0 en lugar de nulo");
             }
         }
         return out;
     }
+    if (column.kind == ShopColumn::Kind::Text) return fitText(value, column);
+    if (!number) return out;
     long double n = 0;
-    switch (column.kind) {
-    case ShopColumn::Kind::Text: return fitText(value, column);
-    case ShopColumn::Kind::Integer:
-        if (!asNumber(value, n)) out.refusal = QStringLiteral("no es un número (%1)").arg(shown(value));
-        else if (!fitsInteger(n, column)) out.refusal = QStringLiteral("valor fuera de rango (%1)").arg(shown(value));
+    if (!asNumber(value, n)) {
+        out.refusal = QStringLiteral("no es un número (%1)").arg(shown(value));
         return out;
-    case ShopColumn::Kind::Decimal:
-        if (!asNumber(value, n)) out.refusal = QStringLiteral("no es un número (%1)").arg(shown(value));
-        else if (!fitsDecimal(n, column)) out.refusal = QStringLiteral("valor fuera de rango (%1)").arg(shown(value));
-        return out;
-    case ShopColumn::Kind::Real:
-        if (!asNumber(value, n)) out.refusal = QStringLiteral("no es un número (%1)").arg(shown(value));
-        else if (column.minimum == 0 && n < 0) out.refusal = QStringLiteral("valor fuera de rango (%1)").arg(shown(value));
-        return out;
-    case ShopColumn::Kind::Other: return out;
     }
+    const std::optional<long double> limit = limitFor(n, column);
+    if (!limit) return out;
+    // A key or a required link cannot take another value: the record stays out.
+    if (required) {
+        out.refusal = QStringLiteral("valor fuera de rango (%1)").arg(shown(value));
+        return out;
+    }
+    out.value = column.kind == ShopColumn::Kind::Integer ? QVariant(qlonglong(*limit)) : QVariant(double(*limit));
+    out.changes << QStringLiteral("fuera de rango, %1 en su lugar (era %2)")
+                       .arg(column.kind == ShopColumn::Kind::Decimal ? QString::number(double(*limit), 'f', column.scale)
+                                                                     : QString::number(double(*limit), 'g', 17),
+                            shown(value));
     return out;
 }
 

@@ -2,9 +2,11 @@
 // The one rule by which a staged value is made to fit the shop column it is
 // written to, instead of letting the shop refuse the whole statement (strict
 // mode) or change the value unseen (lax mode): text loses the characters the
-// column's character set cannot hold ("?") and is cut to its width, NULL text
-// becomes empty where NULL is not allowed; a number that the column cannot
-// hold, or a missing required value, refuses the record.
+// column's character set cannot hold ("?") and is cut to its width; NULL
+// becomes empty text or 0 where NULL is not allowed; a number the column
+// cannot hold becomes the column's limit. A key or a required link that is
+// missing or out of range refuses the record, and so does a number that is
+// not one.
 #include "catalogue/ShopColumns.h"
 
 #include <QStringList>
@@ -18,7 +20,8 @@ struct FittedValue {
     QString refusal;      // not empty: the record cannot be stored
 };
 
-// required: a key or a link the record cannot do without; NULL refuses it.
+// required: a key or a link the record cannot do without; NULL or a value
+// out of range refuses it.
 FittedValue fitValue(const QVariant& value, const ShopColumn& column, bool required);
 
 } // namespace brivon

@@ -96,8 +96,8 @@ void DescargarPedido(Descarga& d, qint64 ordersId) {
     if (!pedido) return;  // another run took it since the list was read
     qint64 cliente = pedido->cliente();
     if (d.form.cbClientesAutomaticos.checked()) cliente = PasoCliente(d, *pedido);
-    if (const qint64 existente = PedidoErpExistente(d, ordersId))
-        RecuperarDireccionEnvio(d, *pedido, cliente, existente);
+    if (PedidoErpExistente(d, ordersId))
+        RecuperarDireccionEnvio(d, *pedido, cliente);
     else
         CrearPedidoBrivon(d, *pedido, cliente);
     MarcarPedidoDescargado(d, ordersId);

@@ -310,11 +310,14 @@ void Lineas(Descarga& d, qint64 ordersId, qint64 pedido) {
 
 } // namespace
 
-qint64 PedidoErpExistente(Descarga& d, qint64 ordersId) {
-    const QVariant id = d.valorErp(
-        QStringLiteral("select min(idpedidosventa) from pedidosventa where idpedidoweb = :pedido"),
-        {{"pedido", ordersId}});
-    return id.isNull() ? 0 : id.toLongLong();
+// The ERP promises no key of its orders, only the web order's id and the
+// series: an order of another series (or entered by hand elsewhere) with the
+// same web id is not this download's.
+bool PedidoErpExistente(Descarga& d, qint64 ordersId) {
+    return !d.valorErp(QStringLiteral("select first 1 idpedidoweb from pedidosventa where idpedidoweb = :pedido and "
+                                      "seriedocumento = :serie"),
+                       {{"pedido", ordersId}, {"serie", d.form.IdSerie}})
+                .isNull();
 }
 
 qint64 CrearPedidoBrivon(Descarga& d, const PedidoWeb& p, qint64 cliente) {
@@ -328,12 +331,19 @@ qint64 CrearPedidoBrivon(Descarga& d, const PedidoWeb& p, qint64 cliente) {
     return pedido;
 }
 
-void RecuperarDireccionEnvio(Descarga& d, const PedidoWeb& p, qint64 cliente, qint64 pedidoErp) {
+// The ERP order's own delivery address is not readable through what the ERP
+// promises; the address the earlier run created is the customer's ERP address
+// with the order's street (the newest, should there be several).
+void RecuperarDireccionEnvio(Descarga& d, const PedidoWeb& p, qint64 cliente) {
+    const QString calle = t(p, "delivery_street_address");
+    if (t(p, "delivery_name") == t(p, "customers_name") && calle == t(p, "customers_street_address")) return;
     const QVariant dir = d.valorErp(
-        QStringLiteral("select direccionenvio from pedidosventa where idpedidosventa = :pedido"), {{"pedido", pedidoErp}});
+        QStringLiteral("select max(iddireccionesenvio) from direccionesenvio where cliente = :cliente and "
+                       "direccion = :direccion"),
+        {{"cliente", cliente}, {"direccion", textoParaErp(calle, 64)}});
     if (dir.isNull()) return;
     const qint64 erp = dir.toLongLong();
-    const StoreResult fila = filaDireccionNoPrincipal(d, t(p, "delivery_street_address"), cliente);
+    const StoreResult fila = filaDireccionNoPrincipal(d, calle, cliente);
     if (fila.isEmpty()) return;
     const qint64 tienda = fila.value(0, 0).toLongLong();
     if (tienda == erp || tienda == direccionPrincipalTienda(erp) || direccionEnvioErp(tienda) != tienda) return;

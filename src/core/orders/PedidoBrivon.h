@@ -8,13 +8,14 @@ namespace brivon {
 class Descarga;
 class PedidoWeb;
 
-// The ERP sales order made from the web order, if one exists.
-qint64 PedidoErpExistente(Descarga& d, qint64 ordersId);
+// Whether the series that receives web orders already holds an ERP order of
+// this web order (an earlier run committed the ERP and not the shop).
+bool PedidoErpExistente(Descarga& d, qint64 ordersId);
 // Creates the ERP order of a web order whose customer is `cliente`; returns its id.
 qint64 CrearPedidoBrivon(Descarga& d, const PedidoWeb& pedido, qint64 cliente);
 // After an interrupted earlier run: the shop address row that got an ERP
 // delivery address then takes its id now.
-void RecuperarDireccionEnvio(Descarga& d, const PedidoWeb& pedido, qint64 cliente, qint64 pedidoErp);
+void RecuperarDireccionEnvio(Descarga& d, const PedidoWeb& pedido, qint64 cliente);
 // Status 2 and the "Pasado a almacén." history line; counts PedidosNuevos.
 void MarcarPedidoDescargado(Descarga& d, qint64 ordersId);
 

@@ -69,4 +69,8 @@ qint64 ErpDb::execute(const QString& sql) {
     return q.execute();
 }
 
+void ErpDb::setTrace(ErpTrace trace) {
+    session_->setTrace(std::move(trace));
+}
+
 } // namespace brivon

@@ -11,6 +11,7 @@
 #include "ErpParams.h"
 #include "ErpProcedure.h"
 #include "ErpQuery.h"
+#include "ErpTrace.h"
 
 #include <memory>
 
@@ -50,6 +51,10 @@ public:
     ErpProcedure procedure(const QString& name);
     // Runs one statement with no parameters; returns the rows affected.
     qint64 execute(const QString& sql);
+
+    // Sees every statement and procedure call made from this connection from
+    // now on (an empty function stops it).
+    void setTrace(ErpTrace trace);
 
 private:
     std::shared_ptr<erp::Session> session_;

@@ -1,5 +1,6 @@
 #include "ErpProcedure.h"
 
+#include "ErpSession.h"
 #include "ErpStatement.h"
 #include "util/Errors.h"
 
@@ -114,6 +115,7 @@ void ErpProcedure::prepare() {
     inputs_ = inputs;
     outputs_ = outputs;
     values_ = QVector<QVariant>(inputs.size());
+    given_ = QVector<bool>(inputs.size(), false);
     statement_ = std::make_unique<erp::Statement>(session_, sql, inputs.size());
 }
 
@@ -136,17 +138,23 @@ void ErpProcedure::setParam(const QString& name, const QVariant& value) {
         throw ErpError(QStringLiteral("El procedimiento %1 no tiene el parámetro %2").arg(name_, name));
     }
     values_[i] = value;
+    given_[i] = true;
 }
 
 void ErpProcedure::clearParams() {
     for (QVariant& v : values_)
         v = QVariant();
+    given_.fill(false);
 }
 
 void ErpProcedure::execute() {
     prepare();
-    for (qsizetype i = 0; i < values_.size(); ++i)
+    ErpTraceEntry call{ErpTraceEntry::Kind::ProcedureCall, name_, {}};
+    for (qsizetype i = 0; i < values_.size(); ++i) {
         statement_->setInput(i, values_[i]);
+        if (given_[i]) call.names.append(inputs_[i].name);
+    }
+    session_->trace(call);
     results_.clear();
     statement_->execute();
     if (statement_->hasRow())
@@ -159,6 +167,7 @@ QVariant ErpProcedure::output(const QString& name) const {
         throw ErpError(QStringLiteral("El procedimiento %1 no tiene el parámetro de salida %2").arg(name_, name));
     if (i >= results_.size())
         throw ErpError(QStringLiteral("El procedimiento %1 no se ha ejecutado").arg(name_));
+    session_->trace({ErpTraceEntry::Kind::ProcedureOutput, name_, {outputs_[i].name}});
     return results_[i];
 }
 

@@ -55,6 +55,7 @@ private:
     QVector<ErpProcedureParam> inputs_;
     QVector<ErpProcedureParam> outputs_;
     QVector<QVariant> values_;
+    QVector<bool> given_;  // inputs set since the last clearParams()
     QVector<QVariant> results_;
     std::unique_ptr<erp::Statement> statement_;
 };

@@ -1,5 +1,6 @@
 #include "ErpQuery.h"
 
+#include "ErpSession.h"
 #include "ErpSqlText.h"
 #include "ErpStatement.h"
 #include "ErpText.h"
@@ -13,6 +14,7 @@ ErpQuery::ErpQuery() = default;
 
 ErpQuery::ErpQuery(std::shared_ptr<erp::Session> session, const QString& sql)
     : session_(std::move(session)), originalSql_(sql) {
+    session_->trace({ErpTraceEntry::Kind::Statement, sql, {}});
     erp::PositionalSql positional = erp::toPositional(sql);
     positionNames_ = positional.names;
     statement_ = std::make_unique<erp::Statement>(session_, positional.sql, positional.names.size());

@@ -2,6 +2,7 @@
 // The attachment and its single transaction, shared by the connection object
 // and every statement made from it. Internal to the ERP access layer.
 #include "ErpParams.h"
+#include "ErpTrace.h"
 #include "ErpWatchdog.h"
 
 #include <firebird/Interface.h>
@@ -76,6 +77,12 @@ public:
     Firebird::IAttachment* attachment() const { return attachment_; }
     Firebird::ITransaction* transaction() const { return transaction_; }
 
+    // The watcher of what is sent; kept across attachments.
+    void setTrace(ErpTrace trace) { trace_ = std::move(trace); }
+    void trace(const ErpTraceEntry& entry) const {
+        if (trace_) trace_(entry);
+    }
+
     void add(SessionClient* client) { clients_.insert(client); }
     void remove(SessionClient* client) { clients_.erase(client); }
 
@@ -124,6 +131,7 @@ private:
     quint64 generation_ = 0;
     Watchdog watchdog_;
     std::set<SessionClient*> clients_;
+    ErpTrace trace_;
 };
 
 } // namespace brivon::erp
