@@ -138,22 +138,22 @@ void Generator::referenceData() {
                       {"predet", i == 1 ? 1 : 0}});
 
     const QStringList fixed = {
-        QStringLiteral("insert into monedas (idmonedas, codigo, nombre) values (1, 'EUR', 'Euro')"),
-        QStringLiteral("insert into gruposempresas (idgruposempresas, codigo, nombre) values (1, 'G1', 'Grupo')"),
+        QStringLiteral("insert into fx_monedas (idmonedas, codigo, nombre) values (1, 'EUR', 'Euro')"),
+        QStringLiteral("insert into fx_gruposempresas (idgruposempresas, codigo, nombre) values (1, 'G1', 'Grupo')"),
         QStringLiteral("insert into empresas (idempresas, codigo, nombre, monedabase, grupoempresas, ivaportes) "
                        "values (1, 'E1', 'Empresa de pruebas', 1, 1, 1)"),
-        QStringLiteral("insert into seriesdocumentos (idseriesdocumentos, codigo, nombre, empresa) values (1, 'WEB', "
+        QStringLiteral("insert into seriesdocumentos (idseriesdocumentos, codigo, nombre, fx_empresa) values (1, 'WEB', "
                        "'Pedidos Web', 1)"),
         QStringLiteral("insert into agentesventa (idagentesventa, codigo, nombre) values (1, 'AG1', 'Agente 1')"),
         QStringLiteral("insert into regimenesiva (idregimenesiva, codigo, nombre) values (1, 'GEN', 'Régimen general')"),
-        QStringLiteral("insert into carteras (idcarteras, codigo, nombre) values (1, 'CAR', 'Cartera')"),
+        QStringLiteral("insert into carteras (idcarteras, fx_codigo, fx_nombre) values (1, 'CAR', 'Cartera')"),
         QStringLiteral("insert into formaspago (idformaspago, codigo, nombre, cartera) values (1, 'CON', 'Contado', 1)"),
         QStringLiteral("insert into tiposclientes (idtiposclientes, codigo, nombre) values (1, 'PAR', 'Particular')"),
         QStringLiteral("insert into tablaiva (idtablaiva, codigo, nombre, porcentajeiva) values (1, 'G', 'General', 21)"),
         QStringLiteral("insert into tablaiva (idtablaiva, codigo, nombre, porcentajeiva) values (2, 'R', 'Reducido', 10)"),
         QStringLiteral("insert into tablaiva (idtablaiva, codigo, nombre, porcentajeiva) values (3, 'S', 'Superreducido', 4)"),
         QStringLiteral("insert into tablaiva (idtablaiva, codigo, nombre, porcentajeiva) values (4, 'E', 'Exento', 0)"),
-        QStringLiteral("insert into zonas_agencias (idzonas, codigozona, nombre) values (1, 'PEN', 'Península')"),
+        QStringLiteral("insert into zonas_agencias (idzonas, codigozona, fx_nombre) values (1, 'PEN', 'Península')"),
     };
     for (const QString& sql : fixed) {
         db_.execute(sql);
@@ -166,7 +166,7 @@ void Generator::referenceData() {
 
 void Generator::classification() {
     ErpQuery group = db_.query(
-        QStringLiteral("insert into gruposfamilias (idgruposfamilias, codigo, nombre) values (:id, :codigo, :nombre)"));
+        QStringLiteral("insert into gruposfamilias (idgruposfamilias, fx_codigo, nombre) values (:id, :codigo, :nombre)"));
     for (int i = 1; i <= kGroups; ++i)
         exec(group, {{"id", i}, {"codigo", QStringLiteral("G%1").arg(i)}, {"nombre", QStringLiteral("Grupo %1").arg(i)}});
 
@@ -182,7 +182,7 @@ void Generator::classification() {
                       {"publicar", chance(0.9) ? 1 : 0}});
 
     ErpQuery range =
-        db_.query(QStringLiteral("insert into gamas (idgamas, codigo, nombre) values (:id, :codigo, :nombre)"));
+        db_.query(QStringLiteral("insert into gamas (idgamas, fx_codigo, nombre) values (:id, :codigo, :nombre)"));
     for (int i = 1; i <= kRanges; ++i)
         exec(range, {{"id", i}, {"codigo", QStringLiteral("R%1").arg(i)}, {"nombre", QStringLiteral("Gama %1").arg(i)}});
 
@@ -220,7 +220,7 @@ void Generator::articles() {
         "insert into tarifasarticulos (idtarifasarticulos, articulo, tarifa, fechaalta, fechamodificacion) "
         "values (:id, :articulo, :tarifa, :alta, :modificacion)"));
     ErpQuery interval = db_.query(QStringLiteral(
-        "insert into intervalostarifasarticulos (idintervalostarifasarticulos, tarifaarticulo, desde, hasta, "
+        "insert into intervalostarifasarticulos (fx_idintervalostarifasarticulos, tarifaarticulo, desde, hasta, "
         "importeventa, fechainiciooferta, fechafinoferta, importeoferta) values (:id, :tarifa, :desde, :hasta, "
         ":importe, :inicio, :fin, :oferta)"));
     ErpQuery stock = db_.query(QStringLiteral(
@@ -236,7 +236,7 @@ void Generator::articles() {
         "insert into articulosrelacionados (id_articulos_arre, id_articulosrelacionados_arre, fechaalta) values "
         "(:articulo, :relacionado, :alta)"));
     ErpQuery image = db_.query(QStringLiteral(
-        "insert into articulosimagenes (id_articulos_arim, orden_arim, rutaimagen_arim, publicarweb_arim, fechaalta) "
+        "insert into articulosimagenes (id_articulos_arim, fx_orden_arim, rutaimagen_arim, publicarweb_arim, fechaalta) "
         "values (:articulo, :orden, :ruta, :publicar, :alta)"));
 
     const int n = options_.articles;
@@ -341,12 +341,12 @@ void Generator::articles() {
 void Generator::customers() {
     ErpQuery customer = db_.query(QStringLiteral(
         "insert into clientes (idclientes, codigo, nombre, razonsocial, nif, direccion, localidad, codigopostal, "
-        "provincia, pais, telefono1, tarifa, formapago, agenteventa, cartera, tipocliente, regimeniva, acceso_web, "
+        "provincia, pais, telefono1, tarifa, fx_formapago, fx_agenteventa, fx_cartera, fx_tipocliente, fx_regimeniva, acceso_web, "
         "nombre_usuario_web, autorizacion_email, fechaalta) values (:id, :codigo, :nombre, :razon, :nif, :direccion, "
         ":localidad, :cp, :provincia, 'España', :telefono, :tarifa, 1, :agente, 1, 1, 1, :web, :usuario, 1, :alta)"));
     ErpQuery address = db_.query(QStringLiteral(
         "insert into direccionesenvio (cliente, nombre, direccion, localidad, codigopostal, provincia, pais, "
-        "fechaalta) values (:cliente, :nombre, :direccion, :localidad, :cp, 'La Rioja', 'España', :alta)"));
+        "fx_fechaalta) values (:cliente, :nombre, :direccion, :localidad, :cp, 'La Rioja', 'España', :alta)"));
     for (int id = 1; id <= options_.customers; ++id) {
         const QString name = QStringLiteral("%1 %2 %3").arg(pick(kFirstNames), pick(kSurnames), pick(kSurnames));
         const bool web = chance(0.8);

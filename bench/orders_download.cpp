@@ -176,9 +176,9 @@ double suelo(StoreFixtureDb& store, ErpTestDb& erp, int pedidos, int lineas) {
     }
     const double segundos = t.elapsed() / 1000.0;
     tienda.exec(QStringLiteral("delete from orders_status_history where orders_id < 0"));
-    db.execute(QStringLiteral("delete from lineaspedidoventa where pedidoventa in (select idpedidosventa from "
-                              "pedidosventa where seriedocumento = 2 and idpedidoweb is null and referencia is null)"));
-    db.execute(QStringLiteral("delete from pedidosventa where seriedocumento = 2 and idpedidoweb is null and referencia "
+    db.execute(QStringLiteral("delete from fx_lineaspedidoventa where pedidoventa in (select fx_idpedidosventa from "
+                              "pedidosventa where seriedocumento = 2 and idpedidoweb is null and fx_referencia is null)"));
+    db.execute(QStringLiteral("delete from pedidosventa where seriedocumento = 2 and idpedidoweb is null and fx_referencia "
                               "is null"));
     db.commit();
     db.close();

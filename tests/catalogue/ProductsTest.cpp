@@ -228,7 +228,7 @@ TEST(ProductsStage, GroupPricesFollowTheWebTariffs) {
 
     // A price change reaches the existing pair; the last tariff leaving the
     // web takes its group, the group's prices and its customers away.
-    fx.erpExec("update intervalostarifasarticulos set importeventa = 8.3 where idintervalostarifasarticulos = 3");
+    fx.erpExec("update intervalostarifasarticulos set importeventa = 8.3 where fx_idintervalostarifasarticulos = 3");
     fx.erpExec("update tarifas set uso_web = 0 where idtarifas = 5");
     fx.store.exec("update customers set customers_group_id = 9 where customers_id = 50");
     fx.connect();  // reloads the saved choices

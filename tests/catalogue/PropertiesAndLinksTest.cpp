@@ -70,7 +70,7 @@ TEST(AdditionalPictures, SixSlotsPerArticleWithAndWithoutASubFolder) {
     // Article 1 gets eight pictures: the first six count, in ERP order.
     const auto masImagenes = [](CatalogueFixture& fx) {
         for (int i = 3; i <= 8; ++i)
-            fx.erpExec(QStringLiteral("insert into articulosimagenes (idarticulosimagenes, id_articulos_arim, orden_arim, "
+            fx.erpExec(QStringLiteral("insert into articulosimagenes (fx_idarticulosimagenes, id_articulos_arim, fx_orden_arim, "
                                       "rutaimagen_arim, publicarweb_arim) values (%1, 1, %2, '%3', 1)")
                            .arg(100 + i)
                            .arg(i)

@@ -98,7 +98,7 @@ TEST(RunSafety, HostileErpValuesThroughEveryBuiltStage) {
     // parent), and a group whose category id the shop cannot hold.
     fx.erpExec("insert into familiasarticulos (idfamiliasarticulos, codigo, nombre, grupofamilia, actividad, "
                "publicarfamilia) values (10001, 'COL', 'Colisión', 1, 1, 1)");
-    fx.erpExec("insert into gruposfamilias (idgruposfamilias, codigo, nombre) values (2147483000, 'BIG', 'Grupo enorme')");
+    fx.erpExec("insert into gruposfamilias (idgruposfamilias, fx_codigo, nombre) values (2147483000, 'BIG', 'Grupo enorme')");
     fx.erpExec("insert into familiasarticulos (idfamiliasarticulos, codigo, nombre, grupofamilia, actividad, "
                "publicarfamilia) values (8, 'HUE', 'Huérfana', 2147483000, 1, 1)");
 

@@ -73,13 +73,13 @@ TEST_F(ErpProcedures, OrderHeaderLinesAndTotals) {
     const int order = header.output(QStringLiteral("ridpedido")).toInt();
     ASSERT_GT(order, 7);
 
-    ErpQuery h = row(QStringLiteral("select numero, fecha, referencia, nota1, estado, idpedidoweb, direccionenvio "
-                                    "from pedidosventa where idpedidosventa = %1")
+    ErpQuery h = row(QStringLiteral("select fx_numero, fx_fecha, fx_referencia, fx_nota1, estado, idpedidoweb, fx_direccionenvio "
+                                    "from pedidosventa where fx_idpedidosventa = %1")
                          .arg(order));
-    EXPECT_EQ(h.value(QStringLiteral("numero")).toInt(), 7); // the next number of series 1
-    EXPECT_EQ(h.value(QStringLiteral("fecha")).toDateTime(), QDateTime(QDate(2024, 12, 25), QTime(18, 30)));
-    EXPECT_EQ(h.text(QStringLiteral("referencia")), QStringLiteral("Pedido Web: 41"));
-    EXPECT_EQ(h.text(QStringLiteral("nota1")), QStringLiteral("Entregar por la mañana, por favor."));
+    EXPECT_EQ(h.value(QStringLiteral("fx_numero")).toInt(), 7); // the next number of series 1
+    EXPECT_EQ(h.value(QStringLiteral("fx_fecha")).toDateTime(), QDateTime(QDate(2024, 12, 25), QTime(18, 30)));
+    EXPECT_EQ(h.text(QStringLiteral("fx_referencia")), QStringLiteral("Pedido Web: 41"));
+    EXPECT_EQ(h.text(QStringLiteral("fx_nota1")), QStringLiteral("Entregar por la mañana, por favor."));
     EXPECT_EQ(h.text(QStringLiteral("estado")), QStringLiteral("P"));
     EXPECT_EQ(h.value(QStringLiteral("idpedidoweb")).toInt(), 41);
     ErpQuery agent = row(QStringLiteral("select agenteventa, agenteprincipal from agentespedidosventa where "
@@ -129,7 +129,7 @@ TEST_F(ErpProcedures, OrderHeaderLinesAndTotals) {
     call(recalc, {{"parpedidoventa", order}});
 
     ErpQuery stored = erp.query(QStringLiteral("select numerolinea, cantidadpedidastock1, formato, estado from "
-                                               "lineaspedidoventa where pedidoventa = :p order by numerolinea"));
+                                               "fx_lineaspedidoventa where pedidoventa = :p order by numerolinea"));
     stored.bind(QStringLiteral("p"), order);
     stored.open();
     ASSERT_TRUE(stored.next());
@@ -143,7 +143,7 @@ TEST_F(ErpProcedures, OrderHeaderLinesAndTotals) {
 
     // Lines 17 + 94.8, shipping 10; VAT 10 % of the lines, 21 % of the shipping.
     ErpQuery totals = row(
-        QStringLiteral("select numerolineas, baseimponible, importeiva, total from pedidosventa where idpedidosventa = %1")
+        QStringLiteral("select fx_numerolineas, fx_baseimponible, fx_importeiva, fx_total from pedidosventa where fx_idpedidosventa = %1")
             .arg(order));
     EXPECT_EQ(totals.value(0).toInt(), 2);
     EXPECT_NEAR(totals.value(1).toDouble(), 121.8, 1e-9);
@@ -171,7 +171,7 @@ TEST_F(ErpProcedures, DeliveryAddress) {
                   });
     const int id = address.output(QStringLiteral("PARIDDIRECCIONENVIO")).toInt();
     EXPECT_EQ(id, 6); // the seed's addresses end at 5
-    ErpQuery r = row(QStringLiteral("select cliente, nombre, direccion, fechaalta from direccionesenvio where "
+    ErpQuery r = row(QStringLiteral("select cliente, nombre, direccion, fx_fechaalta from direccionesenvio where "
                                     "iddireccionesenvio = %1")
                          .arg(id));
     EXPECT_EQ(r.value(0).toInt(), 2);
@@ -237,17 +237,17 @@ TEST_F(ErpProcedures, WebCustomerRegistration) {
     const int id = customer.output(QStringLiteral("AuxIdClientes")).toInt();
     EXPECT_EQ(id, 8);
 
-    ErpQuery c = row(QStringLiteral("select codigo, nombre, nif, acceso_web, nombre_usuario_web, albaranvalorado, "
-                                    "agenteventa, cartera, fechaalta from clientes where idclientes = %1")
+    ErpQuery c = row(QStringLiteral("select codigo, nombre, nif, acceso_web, nombre_usuario_web, fx_albaranvalorado, "
+                                    "fx_agenteventa, fx_cartera, fechaalta from clientes where idclientes = %1")
                          .arg(id));
     EXPECT_EQ(c.text(QStringLiteral("codigo")), QStringLiteral("C00011"));
     EXPECT_EQ(c.text(QStringLiteral("nombre")), QStringLiteral("Talleres Ñíguez, S.L."));
     EXPECT_EQ(c.text(QStringLiteral("nif")), QStringLiteral("B87654321"));
     EXPECT_EQ(c.value(QStringLiteral("acceso_web")).toInt(), 1);
     EXPECT_EQ(c.text(QStringLiteral("nombre_usuario_web")), QStringLiteral("compras@niguez.example"));
-    EXPECT_EQ(c.value(QStringLiteral("albaranvalorado")).toInt(), 1);
-    EXPECT_TRUE(c.isNull(QStringLiteral("agenteventa")));
-    EXPECT_EQ(c.value(QStringLiteral("cartera")).toInt(), 2);
+    EXPECT_EQ(c.value(QStringLiteral("fx_albaranvalorado")).toInt(), 1);
+    EXPECT_TRUE(c.isNull(QStringLiteral("fx_agenteventa")));
+    EXPECT_EQ(c.value(QStringLiteral("fx_cartera")).toInt(), 2);
     EXPECT_EQ(c.value(QStringLiteral("fechaalta")).toDateTime(), QDateTime(QDate(2024, 12, 25), QTime(18, 0)));
 
     // The same code again: the ERP refuses it with its own text.

@@ -109,9 +109,9 @@ TEST_P(Fault, NextRunCompletesEveryOrderExactlyOnce) {
         << fx.h.ui.texts().join(QStringLiteral("\n")).toStdString();
 
     // Each web order once in the ERP, with all its lines, recalculated.
-    EXPECT_EQ(fx.erpRows(QStringLiteral("select p.idpedidoweb, count(distinct p.idpedidosventa), count(l.idlineaspedidoventa), "
-                                        "max(p.numerolineas) from pedidosventa p left join lineaspedidoventa l on "
-                                        "l.pedidoventa = p.idpedidosventa where p.idpedidoweb between 101 and 104 "
+    EXPECT_EQ(fx.erpRows(QStringLiteral("select p.idpedidoweb, count(distinct p.fx_idpedidosventa), count(l.idlineaspedidoventa), "
+                                        "max(p.fx_numerolineas) from pedidosventa p left join fx_lineaspedidoventa l on "
+                                        "l.pedidoventa = p.fx_idpedidosventa where p.idpedidoweb between 101 and 104 "
                                         "group by p.idpedidoweb order by 1")),
               (QList<QStringList>{{"101", "1", "2", "2"}, {"102", "1", "2", "2"}, {"103", "1", "1", "1"},
                                   {"104", "1", "1", "1"}}));
@@ -133,7 +133,7 @@ TEST_P(Fault, NextRunCompletesEveryOrderExactlyOnce) {
     for (const QStringList& o : fx.store.query(QStringLiteral("select o.orders_id, o.customers_id, c.customers_id from orders o "
                                                              "left join customers c on c.customers_id = o.customers_id"))) {
         EXPECT_EQ(o.value(1), o.value(2)) << "order " << o.value(0).toStdString();
-        EXPECT_EQ(fx.erpValue(QStringLiteral("select cliente from pedidosventa where idpedidoweb = ") + o.value(0)), o.value(1))
+        EXPECT_EQ(fx.erpValue(QStringLiteral("select fx_cliente from pedidosventa where idpedidoweb = ") + o.value(0)), o.value(1))
             << "order " << o.value(0).toStdString();
     }
     EXPECT_EQ(fx.storeValue(QStringLiteral("select count(*) from address_book")), "5");

@@ -70,13 +70,13 @@ TEST_P(Hostile, StoredFaithfullyOrCutAsTheColumnHolds) {
                                                         "'ot_shipping'"));
     auto erp = [](const QString& v, int width) { return textoParaErp(v, width); };
 
-    const QStringList pedido = fx.erpRows(QStringLiteral("select cliente, direccionenvio, nota1, formaenvio from pedidosventa "
+    const QStringList pedido = fx.erpRows(QStringLiteral("select fx_cliente, fx_direccionenvio, fx_nota1, fx_formaenvio from pedidosventa "
                                                          "where idpedidoweb = 102")).value(0);
     EXPECT_EQ(pedido.value(2), erp(comentario, -1));
     EXPECT_EQ(pedido.value(3), erp(titulo.left(25), 25));
     const QString email = orden[7];
     EXPECT_EQ(fx.erpRows(QStringLiteral("select nombre, direccion, localidad, codigopostal, provincia, pais, telefono1, "
-                                        "nombre_usuario_web, email1 from clientes where idclientes = ") + pedido.value(0)),
+                                        "nombre_usuario_web, fx_email1 from clientes where idclientes = ") + pedido.value(0)),
               (QList<QStringList>{{erp(orden[0], 64), erp(orden[1], 64), erp(orden[2], 35), erp(orden[3], 10),
                                    erp(orden[4], 35), erp(orden[5], 35), erp(orden[6], 32),
                                    erp(email.left(35).toLower(), 35), erp(email.toLower(), 96)}}));

@@ -141,14 +141,14 @@ TEST(Run, ChoicesOfTheOrdersPage) {
     ASSERT_EQ(fx.h.ui.lastText(), correcto(4, 0));
     // The selected agent replaces the customer's own.
     EXPECT_EQ(fx.erpRows(QStringLiteral("select a.agenteventa, a.agenteprincipal from agentespedidosventa a join pedidosventa p "
-                                        "on p.idpedidosventa = a.pedidoventa where p.idpedidoweb in (101, 102) order by "
+                                        "on p.fx_idpedidosventa = a.pedidoventa where p.idpedidoweb in (101, 102) order by "
                                         "p.idpedidoweb")),
               (QList<QStringList>{{"3", "1"}, {"3", "1"}}));
-    // Shipping without its 21 % VAT; the total as the shop has it.
-    EXPECT_EQ(fx.erpValue(QStringLiteral("select portes from pedidosventa where idpedidoweb = 101")), "10");
+    // Shipping without its 21 % VAT; the fx_total as the shop has it.
+    EXPECT_EQ(fx.erpValue(QStringLiteral("select fx_portes from pedidosventa where idpedidoweb = 101")), "10");
     // Private customers registered as "last name, first name"; the shop keeps
     // that one field as first name.
-    EXPECT_EQ(fx.erpValue(QStringLiteral("select c.nombre from clientes c join pedidosventa p on p.cliente = c.idclientes "
+    EXPECT_EQ(fx.erpValue(QStringLiteral("select c.nombre from clientes c join pedidosventa p on p.fx_cliente = c.idclientes "
                                          "where p.idpedidoweb = 102")),
               "Web, Ana");
     EXPECT_EQ(fx.store.query(QStringLiteral("select customers_firstname, customers_lastname from customers where "
@@ -162,7 +162,7 @@ TEST(Run, AnEmptyEmailLinksToNoErpCustomer) {
     fx.store.exec(QStringLiteral("update orders set customers_email_address = '' where orders_id = 104"));
     fx.run();
     ASSERT_EQ(fx.h.ui.lastText(), correcto(4, 0));
-    EXPECT_NE(fx.erpValue(QStringLiteral("select cliente from pedidosventa where idpedidoweb = 104")), "3");
+    EXPECT_NE(fx.erpValue(QStringLiteral("select fx_cliente from pedidosventa where idpedidoweb = 104")), "3");
     EXPECT_EQ(fx.erpValue(QStringLiteral("select count(*) from clientes")), "9");
 }
 
@@ -176,7 +176,7 @@ TEST(Run, LinkByTaxNumber) {
     ASSERT_EQ(fx.h.ui.lastText(), correcto(4, 0));
     // 501 is ERP company 2 by its tax number; customer 1 without one and the
     // others are registered.
-    EXPECT_EQ(fx.erpRows(QStringLiteral("select idpedidoweb, cliente from pedidosventa where idpedidoweb in (102) ")),
+    EXPECT_EQ(fx.erpRows(QStringLiteral("select idpedidoweb, fx_cliente from pedidosventa where idpedidoweb in (102) ")),
               (QList<QStringList>{{"102", "2"}}));
     EXPECT_EQ(fx.erpValue(QStringLiteral("select count(*) from clientes")), "10");
 }
