@@ -10,6 +10,8 @@
 #include "ini/TextListFile.h"
 #include "catalogue/CatalogueFixture.h"
 
+#include <QMap>
+#include <QRegularExpression>
 #include <QSet>
 #include <gtest/gtest.h>
 
@@ -202,4 +204,128 @@ TEST(RunSafety, TheRunsStagingTablesComeWithTheirIndices) {
     EXPECT_EQ(fx.stagingTables().size(), qsizetype(tablasDelTraspaso().size()));
     borrarTablasDelTraspaso(store);
     EXPECT_TRUE(fx.stagingTables().isEmpty());
+}
+
+namespace {
+
+// One ERP record per stage, id 60 each, with NULL in every column its
+// select reads that the ERP allows to be NULL (keys, links and the flags that
+// select the record aside), and numbers beyond the shop's columns.
+void addNullRecords(CatalogueFixture& fx) {
+    for (const char* sql : {
+             "insert into fabricantes (idfabricantes, codigo) values (60, 'NUL')",
+             "insert into gruposfamilias (idgruposfamilias, fx_codigo) values (60, 'GNUL')",
+             "insert into familiasarticulos (idfamiliasarticulos, codigo, grupofamilia, actividad, publicarfamilia) "
+             "values (60, 'FNUL', 60, 1, 1)",
+             "insert into gamas (idgamas, fx_codigo) values (60, 'GANUL')",
+             "insert into tablaiva (idtablaiva, codigo, porcentajeiva) values (60, 'NUL', 7)",
+             "insert into articulos (idarticulos, codigo, familia, gama, fabricante, iva, pesounidad, "
+             "publicar_articulo_web, descatalogado, novedad_web, destacados_web, superofertas_web, oferta_web, "
+             "pvp_oferta_web) values (60, 'NUL001', 60, 60, 60, 60, 1500, 1, 0, null, null, null, null, null)",
+             "insert into tarifasarticulos (articulo, tarifa) values (60, 1)",
+             "insert into intervalostarifasarticulos (tarifaarticulo, desde, hasta, importeventa, importeoferta) "
+             "select idtarifasarticulos, 1, 999, 123456789012, null from tarifasarticulos where articulo = 60",
+             "insert into articulosalmacen (articulocaracteristica, almacen, stockactual1, stockasignado1) "
+             "values (60, 1, null, 99999999999)",
+             "insert into formatos (idformatos, codigo, articulo, unidadesstock1) values (60, 'FNUL', 60, null)",
+             "insert into propiedades (idpropiedades, codigo_prop) values (60, 'PNUL')",
+             "insert into articulospropiedades (id_articulospropiedades_arpr, id_articulos_arpr) values (60, 60)",
+             "insert into articulosrelacionados (id_articulos_arre, id_articulosrelacionados_arre) values (60, 1)",
+             "insert into articulosimagenes (id_articulos_arim, publicarweb_arim) values (60, 1)",
+             "insert into clientes (idclientes, codigo, acceso_web, nombre_usuario_web) values (60, 'C00060', 1, "
+             "'nulo@example.com')",
+             "insert into direccionesenvio (iddireccionesenvio, cliente) values (60, 60)",
+         })
+        fx.erpExec(QString::fromUtf8(sql));
+}
+
+// The shop's tables as text, for comparing two runs.
+QMap<QString, Rows> shopTables(CatalogueFixture& fx) {
+    QMap<QString, Rows> out;
+    for (const char* table : {"manufacturers", "manufacturers_info", "categories", "categories_description",
+                              "tax_class", "tax_rates", "products", "products_description", "products_to_categories",
+                              "specials", "products_options_values", "products_attributes", "customers",
+                              "address_book"}) {
+        QStringList columns;
+        if (QLatin1String(table) == QLatin1String("specials")) columns << QStringLiteral("products_id");
+        for (const QStringList& c : fx.rows(QStringLiteral("select column_name from information_schema.columns where "
+                                                           "table_schema = database() and table_name = '%1' and "
+                                                           "column_name not like '%date%' and column_name not like "
+                                                           "'%last_modified%' and column_name not in ('customers_password', 'specials_id') order by "
+                                                           "ordinal_position")
+                                                .arg(QLatin1String(table))))
+            columns << c.value(0);
+        out.insert(QLatin1String(table), fx.rows(QStringLiteral("select ") + columns.join(u',') +
+                                                 QStringLiteral(" from ") + QLatin1String(table) +
+                                                 QStringLiteral(" order by 1, 2")));
+    }
+    return out;
+}
+
+void traspasarTodo(CatalogueFixture& fx) {
+    for (const char* key : {"Articulos", "Precios", "Stocks", "Formatos", "Clientes", "Propiedades",
+                            "Articulos relacionados", "Articulos Propiedades", "Articulos Imagenes"})
+        fx.set("Carga", key, true);
+    fx.form().userClick("btTraspasarTodo");
+}
+
+} // namespace
+
+// A whole "Traspasar todo" on a strict shop with those records: the run
+// ends, every value changed on the way has its line in the error log, and
+// the shop holds what a run without them gives plus their rows.
+TEST(RunSafety, NullsAndNumbersBeyondTheShopThroughAWholeRun) {
+    CatalogueFixture clean;
+    traspasarTodo(clean);
+    const QMap<QString, Rows> before = shopTables(clean);
+
+    CatalogueFixture fx;
+    addNullRecords(fx);
+    traspasarTodo(fx);
+    EXPECT_FALSE(fx.form().TraspasoIncompleto);
+    EXPECT_TRUE(fx.h.ui.texts().filter(" ha fallado").isEmpty()) << fx.h.ui.texts().join("\n").toStdString();
+
+    // Each changed value named once, and nothing else beyond the lines the
+    // clean run logged too (its placeholder picture is missing in both).
+    QStringList cleanLog = readTextList(clean.h.file(kErrorLogFile));
+    QStringList log = readTextList(fx.h.file(kErrorLogFile));
+    cleanLog.replaceInStrings(clean.h.dir.path(), "<dir>");
+    log.replaceInStrings(fx.h.dir.path(), "<dir>");
+    for (const QString& line : cleanLog) log.removeOne(line);
+    log.removeAll("Error al subir en la carpeta: <dir>/sinfoto.jpg\\sinfoto.jpg - <dir>/sinfoto.jpg: No such file or "
+                  "directory");
+    EXPECT_EQ(asSet(log),
+              QSet<QString>({
+                  "El fabricante NUL \"\": manufacturers.manufacturers_name vacío en lugar de nulo",
+                  "La categoría (Grupo) 10060 \"\": categories_description.categories_name vacío en lugar de nulo",
+                  "La categoría (Familia) FNUL \"\": categories_description.categories_name vacío en lugar de nulo",
+                  "El iva NUL \"\": tax_rates.tax_description vacío en lugar de nulo",
+                  "El artículo NUL001: products.products_price fuera de rango, 99999999999.9999 en su lugar (era "
+                  "123456789012)",
+                  "El artículo NUL001: products.products_weight fuera de rango, 999.99 en su lugar (era 1500)",
+                  "El artículo 60: precio fuera de rango, 99999999999.9999 en su lugar (era 123456789012)",
+                  "El registro 60 de articulosweb: products.novedad 0 en lugar de nulo",
+                  "El registro 60 de articulosweb: products.destacado 0 en lugar de nulo",
+                  "El registro 60 de articulosweb: specials.superofertas_web 0 en lugar de nulo",
+                  "El registro 60 de articulosweb: specials.oferta_web 0 en lugar de nulo",
+                  "La propiedad PNUL \"\": properties.properties_name vacío en lugar de nulo",
+                  "La imagen adicional del artículo NUL001  ha fallado al cargar la imagen ",
+              }))
+        << log.join("\n").toStdString();
+    EXPECT_EQ(log.size(), 13);
+
+    // Every other record as the clean run left it.
+    const QMap<QString, Rows> after = shopTables(fx);
+    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+        Rows others;
+        for (const QStringList& row : after.value(it.key())) {
+            const QString id = row.value(0);
+            const bool nuevo = QSet<QString>{"60", "10060", "30060", "1000000060"}.contains(id);
+            if (!nuevo) others << row;
+        }
+        EXPECT_EQ(others, it.value()) << it.key().toStdString();
+    }
+    EXPECT_EQ(fx.rows("select products_weight, products_price, products_quantity, novedad, destacado from products "
+                      "where products_id = 60"),
+              Rows({{"999.99", "99999999999.9999", "0", "0", "0"}}));
 }
