@@ -7,6 +7,39 @@ namespace {
 
 const QString kCorrecto = QStringLiteral("Los pedidos han sido descargados correctamente:\r\rPedidos: Nuevos: %1, Actualizados: %2");
 
+// The ERP orders that already stand for a web order are looked for in the
+// series that receives web orders only: an order of another series naming
+// the same web order (typed by hand, or a series of another shop) neither
+// stops the download nor is taken for it.
+TEST(Download, AnOrderOfAnotherSeriesForTheSameWebOrderIsNotThisOne) {
+    OrdersFixture fx;
+    {
+        ErpDb db;
+        ErpParams params;
+        params.database = fx.erp.serverPath();
+        params.user = firebirdUser();
+        params.password = firebirdPassword();
+        db.open(params);
+        db.execute(QStringLiteral("insert into pedidosventa (fx_idpedidosventa, fx_empresa, seriedocumento, fx_numero, "
+                                  "fx_cliente, estado, idpedidoweb) values (900, 1, 2, 900, 1, 'P', 101)"));
+        db.commit();
+        db.close();
+    }
+    fx.run();
+    ASSERT_EQ(fx.h.ui.lastText(), kCorrecto.arg(4).arg(0)) << fx.h.ui.texts().join(QStringLiteral("\n")).toStdString();
+    EXPECT_EQ(fx.erpRows(QStringLiteral("select seriedocumento, count(*) from pedidosventa where idpedidoweb = 101 "
+                                        "group by seriedocumento order by 1")),
+              (QList<QStringList>{{"1", "1"}, {"2", "1"}}));
+    EXPECT_EQ(fx.erpValue(QStringLiteral("select fx_numerolineas from pedidosventa where idpedidoweb = 101 and "
+                                         "seriedocumento = 1")),
+              "2");
+    // A second run finds it in its series and enters nothing again.
+    fx.store.exec(QStringLiteral("update orders set orders_status = 1 where orders_id = 101"));
+    fx.run();
+    EXPECT_EQ(fx.erpValue(QStringLiteral("select count(*) from pedidosventa where idpedidoweb = 101")), "2");
+    EXPECT_EQ(fx.storeValue(QStringLiteral("select orders_status from orders where orders_id = 101")), "2");
+}
+
 TEST(Download, WebOrdersBecomeErpOrdersOnceWithCustomersAddressesAndLines) {
     OrdersFixture fx;
     fx.run();
