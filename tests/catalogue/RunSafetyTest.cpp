@@ -319,8 +319,9 @@ TEST(RunSafety, NullsAndNumbersBeyondTheShopThroughAWholeRun) {
     for (auto it = before.cbegin(); it != before.cend(); ++it) {
         Rows others;
         for (const QStringList& row : after.value(it.key())) {
-            const QString id = row.value(0);
-            const bool nuevo = QSet<QString>{"60", "10060", "30060", "1000000060"}.contains(id);
+            // A row of a new record carries one of their ids among its first columns.
+            static const QSet<QString> ids{"60", "10060", "30060", "1000000060"};
+            const bool nuevo = ids.contains(row.value(0)) || ids.contains(row.value(1)) || ids.contains(row.value(2));
             if (!nuevo) others << row;
         }
         EXPECT_EQ(others, it.value()) << it.key().toStdString();
