@@ -259,11 +259,12 @@ TEST(TransferRun, AFailedRunLeavesTheShopAsItWas) {
 // is refused before it writes anything while the first holds the shop.
 TEST(TransferRun, OneRunAtATimePerShop) {
     CatalogueFixture fx;
-    const QString lock = "concat('brivon.traspaso.', left(database(), 48))";
+    const QString lock = "concat('brivon.tienda.', left(database(), 48))";
     ASSERT_EQ(fx.rows("select get_lock(" + lock + ", 0)"), Rows({{"1"}}));
     fx.form().userClick("btArtWeb");
-    EXPECT_EQ(fx.h.ui.texts(), QStringList({"Otro traspaso está en curso contra esta tienda. No se ha enviado nada; "
-                                             "inténtelo cuando termine."}));
+    ASSERT_EQ(fx.h.ui.texts().size(), 1);
+    EXPECT_TRUE(fx.h.ui.texts()[0].startsWith("La tienda está ocupada por otro proceso que escribe en ella"))
+        << fx.h.ui.texts()[0].toStdString();
     EXPECT_TRUE(fx.form().TraspasoIncompleto);
     EXPECT_EQ(fx.rows("select count(*) from manufacturers"), Rows({{"0"}}));
     EXPECT_TRUE(fx.stagingTables().isEmpty());

@@ -225,7 +225,9 @@ TEST(Configuration, SideFilesAreWindows1252WithCrLf) {
     ASSERT_TRUE(QDir(h.dir.path()).mkdir("portes.txt"));
     h.ui.clear();
     h.form().userClick("btGuardPortes");
-    EXPECT_EQ(h.ui.texts(), QStringList({"No se ha podido guardar la configuración."}));
+    ASSERT_EQ(h.ui.texts().size(), 1);
+    EXPECT_TRUE(h.ui.texts()[0].startsWith("No se ha podido guardar la configuración en:\r" + h.file("portes.txt") + "\r"))
+        << "which file and why: " << h.ui.texts()[0].toStdString();
 }
 
 TEST(Configuration, RecoveredConfigurationNamesItsSideFiles) {
@@ -275,7 +277,7 @@ TEST(Configuration, UpdateDateIsWrittenInPlace) {
     }
     h.app->start();
     h.form().FechaUltimoTraspaso = QDateTime(QDate(2026, 12, 12), QTime(21, 5, 9));
-    GuardarFechaActualizacion(h.form(), h.file("tconfig.ini"));
+    GuardarFechaActualizacion(h.form());
     EXPECT_EQ(readBytes(h.file("tconfig.ini")),
               QByteArray("; notas del instalador\r\n[General]\r\nFechaActualizacion=12/12/2026 21:05:09\r\nOtra=1\r\n"));
     EXPECT_EQ(h.form().dtpHoraTraspaso.dateTime(), h.form().FechaUltimoTraspaso);

@@ -2,6 +2,7 @@
 
 #include "form/ErrorLog.h"
 #include "form/Form.h"
+#include "form/ShopWriter.h"
 #include "clients/store/StoreDb.h"
 #include "util/Errors.h"
 
@@ -84,6 +85,8 @@ QStringList schemaStatements(bool multiTariffModule) {
 }
 
 void btnScriptsOsCClick(Form& form) {
+    const ShopWriter writer(form, RunHistory::processName(QStringLiteral("btnScriptsOsC")));
+    if (!writer.taken()) return;
     form.mmErrLog.setLines({});
     QStringList errors;
     const bool multiTariff = form.cbModMulTar1.checked() || form.cbModMulTar2.checked();
