@@ -4,6 +4,7 @@
 #include "form/ErrorLog.h"
 #include "catalogue/TransferRun.h"
 #include "catalogue/CatalogueFixture.h"
+#include "ini/TextListFile.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -53,7 +54,7 @@ TEST(TransferRun, LoadsTheCatalogueReportsAndRemembersItsStart) {
     const QDateTime start = fx.h.clock.now();
     EXPECT_EQ(savedDate(fx), start);
     EXPECT_EQ(f.dtpFechaTraspaso.dateTime(), start);
-    EXPECT_TRUE(QFile::exists(fx.h.file(kErrorLogFile)));
+    EXPECT_EQ(readTextList(fx.h.file(kErrorLogFile)), QStringList()) << "the log holds this run's lines only";
     EXPECT_FALSE(f.store().isOpen()) << "Desconectar todo at the end";
     EXPECT_FALSE(f.erp().isOpen());
 
