@@ -6,6 +6,8 @@
 #include "clients/store/StoreDb.h"
 #include "util/Errors.h"
 
+#include <optional>
+
 namespace brivon {
 
 namespace {
@@ -85,8 +87,12 @@ QStringList schemaStatements(bool multiTariffModule) {
 }
 
 void btnScriptsOsCClick(Form& form) {
-    const ShopWriter writer(form, RunHistory::processName(QStringLiteral("btnScriptsOsC")));
-    if (!writer.taken()) return;
+    // Without a connection nothing can be written: each statement then logs why.
+    std::optional<ShopWriter> writer;
+    if (form.store().isOpen()) {
+        writer.emplace(form, RunHistory::processName(QStringLiteral("btnScriptsOsC")));
+        if (!writer->taken()) return;
+    }
     form.mmErrLog.setLines({});
     QStringList errors;
     const bool multiTariff = form.cbModMulTar1.checked() || form.cbModMulTar2.checked();
