@@ -251,3 +251,15 @@ TEST(Headless, TransferRunsOverTlsAndUntrustedServersAreRefused) {
         << refused.lines[0].toStdString();
     EXPECT_TRUE(refused.lines[0].contains(fingerprint));
 }
+
+TEST(Headless, AnUnreadablePasswordFileIsNamedWithItsReason) {
+    QTemporaryDir dir;
+    const QString missing = QDir(dir.path()).filePath("no-existe");
+    QProcess process;
+    process.start(QStringLiteral(BRIVON_PROGRAM), {"--dir", dir.path(), "--headless", "--password-file", missing});
+    ASSERT_TRUE(process.waitForFinished(120000));
+    EXPECT_EQ(process.exitCode(), 2);
+    const QString err = QString::fromUtf8(process.readAllStandardError());
+    EXPECT_TRUE(err.contains("no se puede leer el fichero de la contraseña " + missing + ": No existe el fichero o la carpeta"))
+        << err.toStdString();
+}
