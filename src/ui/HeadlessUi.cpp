@@ -1,7 +1,8 @@
 #include "HeadlessUi.h"
 
+#include "Pictures.h"
+
 #include <QCoreApplication>
-#include <QImageReader>
 
 namespace brivon {
 
@@ -30,7 +31,7 @@ std::optional<QString> HeadlessUi::openFile(const FileDialog&) { return file_; }
 std::optional<QString> HeadlessUi::saveFile(const FileDialog&) { return file_; }
 std::optional<QString> HeadlessUi::openPicture(const QString&) { return file_; }
 
-bool HeadlessUi::isLoadablePicture(const QString& path) { return QImageReader(path).canRead(); }
+bool HeadlessUi::isLoadablePicture(const QString& path) { return pictures::isTakenPicture(path); }
 
 void HeadlessUi::processEvents() { QCoreApplication::processEvents(); }
 

@@ -67,4 +67,10 @@ QIcon crossedIcon(const QString& name) {
     return result;
 }
 
+bool isTakenPicture(const QString& path) {
+    static const QList<QByteArray> taken = {"jpeg", "jpg", "gif", "bmp", "png", "ico", "cur"};
+    QImageReader reader(path);
+    return reader.canRead() && taken.contains(reader.format().toLower());
+}
+
 } // namespace brivon::pictures

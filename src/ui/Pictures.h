@@ -16,4 +16,9 @@ QIcon processIcon(const QString& name);
 // A glyph with a red cross over it (the deletion buttons).
 QIcon crossedIcon(const QString& name);
 
+// The one rule for a picture file the program takes (a logo, an article's
+// picture to send): JPEG, GIF, BMP, PNG or an icon that reads as such,
+// whatever its name says. The window and the unattended mode both use it.
+bool isTakenPicture(const QString& path);
+
 } // namespace brivon::pictures

@@ -1,5 +1,7 @@
 #include "QtUi.h"
 
+#include "Pictures.h"
+
 #include "HelpDialog.h"
 
 #include "ProvinceDialog.h"
@@ -100,11 +102,7 @@ std::optional<QString> QtUi::openPicture(const QString& startFolder) {
     return QDir::toNativeSeparators(chosen);
 }
 
-bool QtUi::isLoadablePicture(const QString& path) {
-    static const QList<QByteArray> shown = {"jpeg", "jpg", "gif", "bmp", "png", "ico", "cur"};
-    QImageReader reader(path);
-    return reader.canRead() && shown.contains(reader.format().toLower());
-}
+bool QtUi::isLoadablePicture(const QString& path) { return pictures::isTakenPicture(path); }
 
 // Repaints and timer ticks only: the person's clicks wait until the
 // operation under way has ended, so that no second one starts inside it.

@@ -8,11 +8,15 @@
 #include "ScriptRunner.h"
 #include "TimerTicks.h"
 #include "app/App.h"
+#include "ini/FileIo.h"
+#include "util/Errors.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
+#include <optional>
 #include <QTextStream>
 
 namespace {
@@ -22,12 +26,15 @@ int runHeadless(int argc, char** argv, const brivon::CommandLine& line, const QS
     brivon::HeadlessUi ui(line.answerYes, line.file);
     if (line.passwordFile) {
         // Read from a file, never from the command line, which every user can see.
-        QFile file(*line.passwordFile);
-        if (!file.open(QIODevice::ReadOnly)) {
-            QTextStream(stderr) << "cannot read the password file" << Qt::endl;
+        std::optional<QByteArray> bytes;
+        try {
+            bytes = brivon::readFileIfExists(*line.passwordFile);
+            if (!bytes) throw brivon::FileError(*line.passwordFile + QStringLiteral(": ") + brivon::systemReason(ENOENT));
+        } catch (const brivon::FileError& e) {
+            QTextStream(stderr) << "no se puede leer el fichero de la contraseña " << e.message() << Qt::endl;
             return 2;
         }
-        QString password = QString::fromUtf8(file.readLine());
+        QString password = QString::fromUtf8(bytes->left(bytes->indexOf('\n') < 0 ? bytes->size() : bytes->indexOf('\n') + 1));
         while (password.endsWith(QLatin1Char('\n')) || password.endsWith(QLatin1Char('\r'))) password.chop(1);
         ui.setPassword(password);
     }
@@ -63,7 +70,7 @@ int runHeadless(int argc, char** argv, const brivon::CommandLine& line, const QS
     brivon::printNames(app.form(), line, out);
     if (!quit) app.closeWindow();
     if (!clicked) return 2;
-    return ui.errorShown() || app.form().TraspasoIncompleto ? 1 : 0;
+    return ui.errorShown() || app.form().TraspasoIncompleto || app.form().EjecucionRechazada ? 1 : 0;
 }
 
 int runWindow(int argc, char** argv, const brivon::CommandLine& line, const QString& dir) {

@@ -4,6 +4,7 @@
 #include "form/ErrorLog.h"
 #include "catalogue/TransferRun.h"
 #include "catalogue/CatalogueFixture.h"
+#include "ini/TextListFile.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -53,7 +54,7 @@ TEST(TransferRun, LoadsTheCatalogueReportsAndRemembersItsStart) {
     const QDateTime start = fx.h.clock.now();
     EXPECT_EQ(savedDate(fx), start);
     EXPECT_EQ(f.dtpFechaTraspaso.dateTime(), start);
-    EXPECT_TRUE(QFile::exists(fx.h.file(kErrorLogFile)));
+    EXPECT_EQ(readTextList(fx.h.file(kErrorLogFile)), QStringList()) << "the log holds this run's lines only";
     EXPECT_FALSE(f.store().isOpen()) << "Desconectar todo at the end";
     EXPECT_FALSE(f.erp().isOpen());
 
@@ -259,11 +260,12 @@ TEST(TransferRun, AFailedRunLeavesTheShopAsItWas) {
 // is refused before it writes anything while the first holds the shop.
 TEST(TransferRun, OneRunAtATimePerShop) {
     CatalogueFixture fx;
-    const QString lock = "concat('brivon.traspaso.', left(database(), 48))";
+    const QString lock = "concat('brivon.tienda.', left(database(), 48))";
     ASSERT_EQ(fx.rows("select get_lock(" + lock + ", 0)"), Rows({{"1"}}));
     fx.form().userClick("btArtWeb");
-    EXPECT_EQ(fx.h.ui.texts(), QStringList({"Otro traspaso está en curso contra esta tienda. No se ha enviado nada; "
-                                             "inténtelo cuando termine."}));
+    ASSERT_EQ(fx.h.ui.texts().size(), 1);
+    EXPECT_TRUE(fx.h.ui.texts()[0].startsWith("La tienda está ocupada por otro proceso que escribe en ella"))
+        << fx.h.ui.texts()[0].toStdString();
     EXPECT_TRUE(fx.form().TraspasoIncompleto);
     EXPECT_EQ(fx.rows("select count(*) from manufacturers"), Rows({{"0"}}));
     EXPECT_TRUE(fx.stagingTables().isEmpty());

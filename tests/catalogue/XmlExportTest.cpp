@@ -2,8 +2,12 @@
 // hostile texts in the shop, and sent to the FTP pictures folder.
 #include "catalogue/XmlExport.h"
 #include "catalogue/PictureFixture.h"
+#include "support/TcpRelay.h"
 
+#include <QElapsedTimer>
 #include <QXmlStreamReader>
+#include <csignal>
+#include <sys/resource.h>
 #include <gtest/gtest.h>
 
 using namespace brivon;
@@ -115,4 +119,78 @@ TEST(XmlExport, WritesWellFormedFilesWhateverTheTextsHoldAndSendsThem) {
     EXPECT_EQ(parse(PictureFixture::bytes(fx.h.file("version.xml"))).version, "02122026103015");
     EXPECT_EQ(PictureFixture::bytes(fx.remote("gamas.xml")), QByteArray("<antiguo/>"));
     EXPECT_EQ(PictureFixture::bytes(fx.remote("version.xml")), PictureFixture::bytes(fx.h.file("version.xml")));
+}
+
+// A full disk (a file-size limit on this process plays it): the file that
+// does not fit keeps its older contents whole, and the failure names the file
+// and the reason.
+TEST(XmlExport, AFailedWriteLeavesTheOlderFileWholeAndSaysWhichAndWhy) {
+    PictureFixture fx;
+    fx.connect();
+    Form& f = fx.form();
+    fx.store.exec("insert into categories (categories_id, parent_id, categories_status) values (1, 0, 1), (2, 1, 1)");
+    fx.store.exec("insert into categories_description (categories_id, language_id, categories_name) values (1, 3, 'A'), (2, 3, 'B')");
+    for (int id = 100; id < 130; ++id) {
+        fx.store.exec(QStringLiteral("insert into products (products_id, products_status, destacado, products_quantity, "
+                                     "products_price, products_date_added, products_weight, products_tax_class_id) "
+                                     "values (%1, 1, 1, 0, 0, now(), 0, 0)").arg(id));
+        fx.store.exec(QStringLiteral("insert into products_description (products_id, language_id, products_name, "
+                                     "products_description) values (%1, 3, 'P', repeat('x', 300))").arg(id));
+        fx.store.exec(QStringLiteral("insert into products_to_categories (products_id, categories_id) values (%1, 2)").arg(id));
+    }
+    {
+        QFile old(fx.h.file("products.xml"));
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("<antiguo/>");
+    }
+
+    struct rlimit saved {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    QString failure;
+    try {
+        ExportarXML(f);
+    } catch (const FileError& e) {
+        failure = e.message();
+    }
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+
+    EXPECT_TRUE(failure.contains("products.xml: El fichero supera el tamaño que se le permite")) << failure.toStdString();
+    EXPECT_EQ(PictureFixture::bytes(fx.h.file("products.xml")), QByteArray("<antiguo/>"));
+    EXPECT_TRUE(parse(PictureFixture::bytes(fx.h.file("categories.xml"))).error.isEmpty()) << "written before, whole";
+    EXPECT_EQ(QDir(fx.h.dir.path()).entryList({".products.xml*"}, QDir::Files | QDir::Hidden), QStringList())
+        << "no temporary file left";
+}
+
+// The FTP server lost while the run sends its XML files: the export ends at
+// the first lost connection, and the run says so in its box, its error log
+// and its history line.
+TEST(XmlExport, ALostServerEndsTheExportAtTheFirstFileAndTheRunSaysSo) {
+    PictureFixture fx;
+    fx.set("Carga", "XML", true);
+    test::TcpRelay relay(21);
+    fx.config().writeString("FTP", "Servidor", QStringLiteral("127.0.0.1:%1").arg(relay.port()));
+    relay.faultAt("STOR ", 1, test::TcpRelay::Fault::Silent);
+
+    Form& f = fx.form();
+    f.ftp().setTimeouts(2, 2, 2);
+    QElapsedTimer timer;
+    timer.start();
+    f.userClick("btArtWeb");
+    EXPECT_LT(timer.elapsed(), 20000);
+    EXPECT_EQ(relay.markersSeen(), 1) << "no file tried after the first lost one";
+
+    bool errorBox = false;
+    for (const Message& m : fx.h.ui.messages)
+        errorBox = errorBox || (m.caption == "Error" && m.text.startsWith("Se ha producido un error en la exportación XML.\r\r"));
+    EXPECT_TRUE(errorBox) << fx.h.ui.texts().join("\n").toStdString();
+    EXPECT_EQ(f.mmErrLog.lines().filter("Exportación XML: ").size(), 1) << f.mmErrLog.lines().join("\n").toStdString();
+    EXPECT_FALSE(f.ftp().connected());
+    QFile history(fx.h.file("Historial.log"));
+    ASSERT_TRUE(history.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromLatin1(history.readAll()).contains(" | Error: Se ha producido un error en la exportación XML."));
 }

@@ -225,7 +225,9 @@ TEST(Configuration, SideFilesAreWindows1252WithCrLf) {
     ASSERT_TRUE(QDir(h.dir.path()).mkdir("portes.txt"));
     h.ui.clear();
     h.form().userClick("btGuardPortes");
-    EXPECT_EQ(h.ui.texts(), QStringList({"No se ha podido guardar la configuración."}));
+    ASSERT_EQ(h.ui.texts().size(), 1);
+    EXPECT_TRUE(h.ui.texts()[0].startsWith("No se ha podido guardar la configuración en:\r" + h.file("portes.txt") + "\r"))
+        << "which file and why: " << h.ui.texts()[0].toStdString();
 }
 
 TEST(Configuration, RecoveredConfigurationNamesItsSideFiles) {
@@ -275,7 +277,7 @@ TEST(Configuration, UpdateDateIsWrittenInPlace) {
     }
     h.app->start();
     h.form().FechaUltimoTraspaso = QDateTime(QDate(2026, 12, 12), QTime(21, 5, 9));
-    GuardarFechaActualizacion(h.form(), h.file("tconfig.ini"));
+    GuardarFechaActualizacion(h.form());
     EXPECT_EQ(readBytes(h.file("tconfig.ini")),
               QByteArray("; notas del instalador\r\n[General]\r\nFechaActualizacion=12/12/2026 21:05:09\r\nOtra=1\r\n"));
     EXPECT_EQ(h.form().dtpHoraTraspaso.dateTime(), h.form().FechaUltimoTraspaso);
@@ -407,4 +409,37 @@ TEST(ConfigurationFile, AfterRecoveringAFileTheSavedValuesAreTheOnesLoaded) {
     CargarConfiguracion(h.form());  // as "Conectar todo" does
     EXPECT_EQ(h.form().edBD.text(), "editada");
     EXPECT_EQ(IniFile(h.file("tconfig.ini")).readString("MySQL", "Bd", "-"), "editada");
+}
+
+// After "Recuperar config." every save reaches tconfig.ini and the recovered
+// file, which later loads read; a save that fails half-way says which file
+// already holds the new values.
+TEST(ConfigurationFile, AfterRecoveringAFileEverySaveReachesBothFiles) {
+    AppHarness h;
+    IniFile(h.file("ventas.ini")).writeString("MySQL", "Bd", "ventas");
+    h.app->start();
+    h.ui.files.push_back(h.file("ventas.ini"));
+    h.form().userClick("btRecuConfig");
+
+    h.form().rb11.setChecked(true);  // "Pais": Sí
+    h.form().userClick("btGuardarOsc");
+    h.form().FechaUltimoTraspaso = QDateTime(QDate(2026, 12, 12), QTime(21, 5, 9));
+    GuardarFechaActualizacion(h.form());
+    for (const char* file : {"tconfig.ini", "ventas.ini"}) {
+        SCOPED_TRACE(file);
+        EXPECT_EQ(IniFile(h.file(file)).readString("CfgOsc", "Pais", "-"), "0");
+        EXPECT_EQ(IniFile(h.file(file)).readString("General", "FechaActualizacion", "-"), "12/12/2026 21:05:09");
+    }
+
+    // The recovered file cannot be written any more.
+    ASSERT_TRUE(QFile::remove(h.file("ventas.ini")));
+    ASSERT_TRUE(QDir(h.dir.path()).mkdir("ventas.ini"));
+    h.ui.clear();
+    h.form().edTempo.setText("25");
+    h.form().userClick("btGuardTempo");
+    ASSERT_EQ(h.ui.texts().size(), 1);
+    EXPECT_TRUE(h.ui.texts()[0].startsWith("No se ha podido guardar la configuración en:\r" + h.file("ventas.ini") + "\r"))
+        << h.ui.texts()[0].toStdString();
+    EXPECT_TRUE(h.ui.texts()[0].endsWith("\rSí se ha guardado en:\r" + h.file("tconfig.ini"))) << h.ui.texts()[0].toStdString();
+    EXPECT_EQ(IniFile(h.file("tconfig.ini")).readString("General", "Temporizador", "-"), "25");
 }

@@ -105,20 +105,25 @@ TEST(Headless, UploadsTheCatalogueUnattended) {
     EXPECT_TRUE(QFile::exists(QDir(dir.path()).filePath("Errores_Varmeta.log")));
 }
 
-// A scheduled job must tell that nothing was transferred: a run that stops
-// on one of its checks, or because another run holds the shop, exits with 1
-// although it shows no error box.
+// A scheduled job must tell that nothing was done: a run that stops on one
+// of its checks, or because another process holds the shop, exits with 1
+// although it shows no error box, and the history says it was refused.
 TEST(Headless, ARunThatStopsBeforeItsEndExitsWithOne) {
     struct Case {
         const char* name;
+        const char* click;
         const char* more;
         bool shopBusy;
         const char* message;
     };
     const Case cases[] = {
-        {"a failed check", "Almacen=\r\n", false, "Falta almacén"},
-        {"another run on the shop", "", true,
-         "Otro traspaso está en curso contra esta tienda. No se ha enviado nada; inténtelo cuando termine."},
+        {"a failed check", "btArtWeb", "Almacen=\r\n", false, "Falta almacén"},
+        {"a transfer while another process holds the shop", "btArtWeb", "", true,
+         "La tienda está ocupada por otro proceso que escribe en ella, desde este u otro equipo; su última "
+         "señal de vida fue hace "},
+        {"an order download while another process holds the shop", "btDescPed", "", true,
+         "La tienda está ocupada por otro proceso que escribe en ella, desde este u otro equipo; su última "
+         "señal de vida fue hace "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -129,12 +134,20 @@ TEST(Headless, ARunThatStopsBeforeItsEndExitsWithOne) {
                                                 QString::fromUtf8(c.more) +
                                                     QStringLiteral("Actividad Final=5\r\n[Carga]\r\nImagenes=0\r\n"
                                                                    "Omitir Preguntas=1\r\n")));
-        if (c.shopBusy) db.query("select get_lock(concat('brivon.traspaso.', left(database(), 48)), 0)");
-        const ProgramRun run = runProgram({"--dir", dir.path(), "--headless", "--click", "btArtWeb"});
+        if (c.shopBusy) db.query("select get_lock(concat('brivon.tienda.', left(database(), 48)), 0)");
+        const ProgramRun run = runProgram({"--dir", dir.path(), "--headless", "--click", c.click});
         EXPECT_EQ(run.exitCode, 1) << run.lines.join('\n').toStdString();
         ASSERT_EQ(run.lines.size(), 1) << run.lines.join('\n').toStdString();
-        EXPECT_TRUE(run.lines[0].endsWith(QString::fromUtf8(c.message))) << run.lines[0].toStdString();
+        EXPECT_TRUE(run.lines[0].contains(QString::fromUtf8(c.message))) << run.lines[0].toStdString();
         EXPECT_EQ(db.query("select count(*) from manufacturers").value(0).value(0), "0");
+        if (c.shopBusy) {
+            QFile history(QDir(dir.path()).filePath("Historial.log"));
+            ASSERT_TRUE(history.open(QIODevice::ReadOnly));
+            const QString line = QString::fromLatin1(history.readAll()).trimmed();
+            // Windows-1252, which is Latin-1 for these letters.
+            EXPECT_TRUE(line.contains(" | Rechazado: La tienda está ocupada")) << line.toStdString();
+            EXPECT_FALSE(line.contains("Correcto")) << line.toStdString();
+        }
     }
 }
 
@@ -237,4 +250,16 @@ TEST(Headless, TransferRunsOverTlsAndUntrustedServersAreRefused) {
         "[Error] No se puede conectar al ftp por El certificado del servidor no es de confianza"))
         << refused.lines[0].toStdString();
     EXPECT_TRUE(refused.lines[0].contains(fingerprint));
+}
+
+TEST(Headless, AnUnreadablePasswordFileIsNamedWithItsReason) {
+    QTemporaryDir dir;
+    const QString missing = QDir(dir.path()).filePath("no-existe");
+    QProcess process;
+    process.start(QStringLiteral(BRIVON_PROGRAM), {"--dir", dir.path(), "--headless", "--password-file", missing});
+    ASSERT_TRUE(process.waitForFinished(120000));
+    EXPECT_EQ(process.exitCode(), 2);
+    const QString err = QString::fromUtf8(process.readAllStandardError());
+    EXPECT_TRUE(err.contains("no se puede leer el fichero de la contraseña " + missing + ": No existe el fichero o la carpeta"))
+        << err.toStdString();
 }

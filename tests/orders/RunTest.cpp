@@ -125,9 +125,10 @@ TEST(Run, ASecondRunWhileOneIsUnderWayIsRefused) {
 
     // Another program downloading from the same shop holds the shop's lock.
     fx.store.exec(QStringLiteral("update orders set orders_status = 1 where orders_id = 101"));
-    fx.store.query(QStringLiteral("select get_lock(left(concat('brivon_pedidos.', database()), 64), 0)"));
+    fx.store.query(QStringLiteral("select get_lock(concat('brivon.tienda.', left(database(), 48)), 0)"));
     fx.run();
-    EXPECT_EQ(fx.h.ui.lastText(), QStringLiteral("Hay otra descarga de pedidos en curso para esta tienda. Inténtelo más tarde."));
+    EXPECT_TRUE(fx.h.ui.lastText().startsWith(QStringLiteral("La tienda está ocupada por otro proceso que escribe en ella")))
+        << fx.h.ui.lastText().toStdString();
     EXPECT_EQ(ordersAtStatus(fx, 1), "1");
 }
 

@@ -81,13 +81,15 @@ TEST_F(ShippingZones, AZoneWithoutRatesUndoesTheTransfer) {
     const Case cases[] = {
         {"XX'\\", "El código de transporte \"XX'\\\" no existe en Brivon SQL."},
         {"CAN", "La zona de transporte \"CAN\" no tiene tarifas en Brivon SQL."},
+        {"PENINSULA_Y_BALEARES", "El código de transporte \"PENINSULA_Y_BALEARES\" no existe en Brivon SQL."},
     };
     for (const Case& c : cases) {
         h.ui.clear();
         h.form().vle.setLines({"MODULE_SHIPPING_TABLE_COST=PEN", QStringLiteral("MODULE_SHIPPING_ZONES_COST_2=%1").arg(c.code)});
         h.form().userClick("btTraspPortes");
         EXPECT_EQ(h.ui.texts(), QStringList({QStringLiteral("Se ha producido un error en el envío de los portes.\r") +
-                                             QString::fromUtf8(c.reason)}));
+                                             QString::fromUtf8(c.reason)}))
+            << h.ui.texts().join("|").toStdString();
         EXPECT_EQ(h.ui.messages.last().caption, "Error");
         EXPECT_EQ(h.form().lblPortes1.text(), "Error producido en el traspaso de procesos.");
         EXPECT_EQ(rates("MODULE_SHIPPING_TABLE_COST"), "25:8.50,50:5.50,10000:0.00") << c.code;

@@ -1,6 +1,7 @@
 // The main window over the real program core: pages and sections as the
 // staff see them, and the two-way binding between widgets and the form model.
 #include "MainWindow.h"
+#include "HeadlessUi.h"
 #include "QtUi.h"
 #include "clients/ftp/FtpClient.h"
 #include "support/AppHarness.h"
@@ -310,10 +311,20 @@ TEST(QtUiTest, TranslatesFiltersLineBreaksAndPictures) {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("not a picture");
     file.close();
+    const QString svg = dir.filePath(QStringLiteral("logo.svg"));
+    QFile vector(svg);
+    ASSERT_TRUE(vector.open(QIODevice::WriteOnly));
+    vector.write("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"4\" height=\"4\"><rect width=\"4\" height=\"4\"/></svg>");
+    vector.close();
+    // The window and the unattended mode take the same pictures.
     QtUi ui;
-    EXPECT_TRUE(ui.isLoadablePicture(png));
-    EXPECT_FALSE(ui.isLoadablePicture(text));
-    EXPECT_FALSE(ui.isLoadablePicture(dir.filePath(QStringLiteral("missing.png"))));
+    HeadlessUi headless(true, std::nullopt);
+    for (Ui* u : std::initializer_list<Ui*>{&ui, &headless}) {
+        EXPECT_TRUE(u->isLoadablePicture(png));
+        EXPECT_FALSE(u->isLoadablePicture(text));
+        EXPECT_FALSE(u->isLoadablePicture(svg)) << "a vector drawing is not sent as a picture";
+        EXPECT_FALSE(u->isLoadablePicture(dir.filePath(QStringLiteral("missing.png"))));
+    }
 }
 
 } // namespace

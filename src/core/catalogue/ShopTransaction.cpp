@@ -26,23 +26,4 @@ void deshacerDescTransaccion(StoreDb& store) noexcept {
     }
 }
 
-namespace {
-// One name per shop database on the server; lock names are at most 64 characters.
-const QString kNombreBloqueo = QStringLiteral("concat('brivon.traspaso.', left(database(), 48))");
-} // namespace
-
-bool tomarBloqueoTraspaso(StoreDb& store) {
-    const QVariant taken = store.query(QStringLiteral("select get_lock(") + kNombreBloqueo + QStringLiteral(", 0)")).value(0, 0);
-    if (taken.isNull()) throw StoreError(QStringLiteral("No se ha podido reservar la tienda para el traspaso."));
-    return taken.toInt() == 1;
-}
-
-void soltarBloqueoTraspaso(StoreDb& store) noexcept {
-    try {
-        if (store.isOpen()) store.exec(QStringLiteral("do release_lock(") + kNombreBloqueo + QStringLiteral(")"));
-    } catch (const std::exception&) {
-        // A lost connection has released it already.
-    }
-}
-
 } // namespace brivon

@@ -2,6 +2,7 @@
 
 #include "form/ErrorLog.h"
 #include "form/Form.h"
+#include "form/ShopWriter.h"
 #include "catalogue/ErpFilters.h"
 #include "catalogue/ShopTransaction.h"
 #include "catalogue/StagingTables.h"
@@ -12,6 +13,8 @@
 #include "clients/store/StoreDb.h"
 #include "util/Errors.h"
 
+#include <optional>
+
 namespace brivon {
 
 namespace {
@@ -19,8 +22,6 @@ namespace {
 const QString kArtWeb = QStringLiteral("btArtWeb");
 const QString kCliWeb = QStringLiteral("btCliWeb");
 const QString kTraspasarTodo = QStringLiteral("btTraspasarTodo");
-const QString kOtroTraspaso =
-    QStringLiteral("Otro traspaso está en curso contra esta tienda. No se ha enviado nada; inténtelo cuando termine.");
 
 bool activo(const Control& c) { return c.down() && c.enabled(); }
 bool catalogo(const QString& sender) { return sender == kArtWeb || sender == kTraspasarTodo; }
@@ -87,6 +88,21 @@ void subirImagenes(TransferContext& ctx) {
     }
 }
 
+// The XML export comes after the commit: a failure costs the export, not the
+// uploaded data, and is told like the pictures' (its box, a log line).
+void exportarXmlDelTraspaso(Form& form) {
+    try {
+        exportarXml(form);
+    } catch (const std::exception& e) {
+        const QString texto = textoError(e);
+        QStringList lineas = form.mmErrLog.lines();
+        lineas << QStringLiteral("Exportación XML: ") + QString(texto).replace(QLatin1Char('\n'), QLatin1Char(' ')).remove(QLatin1Char('\r'));
+        form.mmErrLog.setLines(lineas);
+        if (dynamic_cast<const FtpError*>(&e)) form.click(QStringLiteral("btDesconFTP"), QStringLiteral("btDesconectarTodo"));
+        form.showError(QStringLiteral("Error"), QStringLiteral("Se ha producido un error en la exportación XML.\r\r") + texto);
+    }
+}
+
 bool algunaImagen(const TransferCounters& c) {
     return c.ImagenesArticulos != 0 || c.ImagenesPropiedades != 0 || c.ImagenesAdicionales != 0 ||
            c.ImagenesFabricantes != 0;
@@ -115,7 +131,7 @@ void traspasar(TransferContext& ctx, const QString& sender) {
         catalogo(sender))
         subirImagenes(ctx);
 
-    if (form.cbXML.checked() && exportarXml) exportarXml(form);
+    if (form.cbXML.checked() && exportarXml) exportarXmlDelTraspaso(form);
 
     form.Procesos.setPosition(form.Procesos.maximum());
     form.Unidades.setPosition(form.Unidades.maximum());
@@ -124,8 +140,13 @@ void traspasar(TransferContext& ctx, const QString& sender) {
     form.lblunidades.setText(QStringLiteral("Traspaso de subprocesos finalizado correctamente."));
 
     form.FechaUltimoTraspaso = form.InicioTraspaso;
-    GuardarFechaActualizacion(form, form.programFile(kConfigFileName));
-    saveErrorLog(form, kErrorLogFile);
+    GuardarFechaActualizacion(form);
+    try {
+        saveErrorLog(form, kErrorLogFile);
+    } catch (const FileError& e) {
+        // The shop is up to date; the log's own failure is told as such.
+        form.showError(QStringLiteral("Error"), QStringLiteral("No se ha podido guardar el fichero de errores:\r") + e.message());
+    }
 
     if (!form.cbTempo.checked() && !form.cbTempo2.checked() && form.cbOmitirPreguntas.checked()) {
         QString text = mensajeEstadisticas(ctx.counters) + QStringLiteral("\r\r");
@@ -194,6 +215,7 @@ std::optional<QString> comprobarSelecciones(const Form& form) {
 
 void btArtWebClick(Form& form, const QString& sender) {
     form.TraspasoIncompleto = true;
+    if (ShopWriter::refusedHere(form)) return;
     form.click(QStringLiteral("btDesconectarTodo"));
     form.click(QStringLiteral("btConectarTodo"));
     form.FechaUltimoTraspaso = fechaDeLosSelectores(form);
@@ -205,19 +227,23 @@ void btArtWebClick(Form& form, const QString& sender) {
     }
 
     TransferContext ctx(form);
+    // One writer at a time per shop: a second run would empty and drop the
+    // staging tables of the first, and an order download registering
+    // customers would race the customer merge. Held until the failure
+    // handler has rolled back.
+    std::optional<ShopWriter> writer;
     try {
-        // One run at a time per shop: a second one would empty and drop the
-        // staging tables of the first.
-        if (tomarBloqueoTraspaso(form.store())) {
+        writer.emplace(form, RunHistory::processName(sender));
+        if (writer->taken()) {
+            // The error log holds this run's lines only.
+            form.mmErrLog.setLines({});
             traspasar(ctx, sender);
             form.TraspasoIncompleto = false;
-        } else {
-            form.showMessage(kOtroTraspaso);
         }
     } catch (const std::exception& e) {
         informarError(ctx, e);
     }
-    soltarBloqueoTraspaso(form.store());
+    writer.reset();
     form.click(QStringLiteral("btDesconectarTodo"));
 }
 

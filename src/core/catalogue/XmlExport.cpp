@@ -3,10 +3,10 @@
 #include "form/Form.h"
 #include "catalogue/ErpFilters.h"
 #include "clients/ftp/FtpClient.h"
+#include "ini/FileIo.h"
 #include "clients/store/StoreDb.h"
 #include "util/Errors.h"
 
-#include <QSaveFile>
 #include <QXmlStreamWriter>
 
 namespace brivon {
@@ -84,10 +84,9 @@ QByteArray latin1(const QString& xml) {
 
 const QString kCabecera = QStringLiteral("<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>\n");
 
+// Written whole or not at all: a full disk leaves the last complete file.
 void escribir(Form& form, const QString& fichero, const QString& cuerpo) {
-    QSaveFile file(form.programFile(fichero));
-    if (!file.open(QIODevice::WriteOnly) || file.write(latin1(kCabecera + cuerpo)) < 0 || !file.commit())
-        throw FileError(QStringLiteral("%1: %2").arg(file.fileName(), file.errorString()));
+    writeFileAtomically(form.programFile(fichero), latin1(kCabecera + cuerpo), FileAccess::Shared);
 }
 
 QString featured() {
@@ -150,8 +149,11 @@ void SubirFicherosXML(Form& form) {
     for (const QString& fichero : kFicheros) {
         try {
             ftp.upload(form.programFile(fichero), fichero);
+        } catch (const FtpConnectionLost&) {
+            // The rest would only wait on a dead server, one time limit each.
+            throw;
         } catch (const Error&) {
-            // A file that does not go is passed over; the next run sends it again.
+            // A file the server refuses is passed over; the next run sends it again.
         }
     }
 }

@@ -10,7 +10,9 @@ namespace brivon {
 class Form;
 
 // Writes the files (a query without rows leaves its older file as it is),
-// connects the FTP account and sends them.
+// connects the FTP account and sends them. A file is written whole under a
+// temporary name and then renamed; a failed write throws FileError naming
+// the file and the system's reason.
 void ExportarXML(Form& form);
 
 // Writes one file with the listed columns of the query's result; false, and
@@ -20,7 +22,8 @@ bool ExportarConsultaXML(Form& form, const QString& sql, const QString& fichero,
                          const QString& columnaPrefijo = {}, const QString& prefijo = {});
 
 // Sends the five files from the program's folder into CarpetaImagenesFTP; a
-// file that fails to go is passed over.
+// file the server refuses is passed over, a lost connection ends the sending
+// (FtpConnectionLost).
 void SubirFicherosXML(Form& form);
 
 } // namespace brivon

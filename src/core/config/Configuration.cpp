@@ -12,6 +12,8 @@
 
 #include <QFileInfo>
 
+#include <functional>
+
 namespace brivon {
 
 namespace {
@@ -76,6 +78,12 @@ QString unstorableLine(const char* section, const char* key, const QString& reas
         .arg(QString::fromUtf8(key), QString::fromUtf8(section), reason);
 }
 
+// The files a save in several files has already written, for its failure
+// message: the person must know which copy holds the new values.
+QStringList writtenBefore;
+
+} // namespace
+
 // Every file a save must reach: tconfig.ini beside the program and, after
 // "Recuperar config.", the chosen file too, which every later load reads.
 QStringList filesInUse(const Form& form) {
@@ -86,9 +94,29 @@ QStringList filesInUse(const Form& form) {
     return files;
 }
 
-void showSaveFailure(Form& form, const QString& path, const QString& why) {
-    form.showError(QStringLiteral("Error"), kMsgNoGuardadoEn + path + u'\r' + why);
+bool saveInFilesInUse(Form& form, const std::function<bool(const QString& path)>& write) {
+    writtenBefore.clear();
+    bool ok = true;
+    for (const QString& file : filesInUse(form)) {
+        if (!write(file)) {
+            ok = false;
+            break;
+        }
+        writtenBefore << file;
+    }
+    writtenBefore.clear();
+    return ok;
 }
+
+void showSaveFailure(Form& form, const QString& path, const QString& why) {
+    QString text = kMsgNoGuardadoEn + path + u'\r' + why;
+    if (!writtenBefore.isEmpty())
+        text += QStringLiteral("\rSí se ha guardado en:\r") + writtenBefore.join(u'\r');
+    form.showError(QStringLiteral("Error"), text);
+}
+
+namespace {
+
 
 // The "from" moment as the two pickers show it, to the second.
 QDateTime pickersDateTime(const Form& form) {
@@ -130,8 +158,8 @@ void saveSideFile(Form& form, const QString& path, const QStringList& lines) {
     try {
         writeTextList(path, lines);
         form.showInfo(QStringLiteral("Correcto"), kMsgGuardado);
-    } catch (const FileError&) {
-        form.showError(QStringLiteral("Error"), kMsgNoGuardado);
+    } catch (const FileError& e) {
+        showSaveFailure(form, path, e.reason());
     }
 }
 
@@ -140,12 +168,16 @@ void writeTimerInterval(Form& form, const char* key, const Control& edit) {
         form.showError(QStringLiteral("Error"), kMsgNoGuardado + u'\r' + unstorableLine("General", key, *why));
         return;
     }
-    try {
-        for (const QString& file : filesInUse(form)) IniFile(file).writeString("General", key, edit.text());
-        form.showInfo(QStringLiteral("Correcto"), kMsgGuardado);
-    } catch (const FileError& e) {
-        form.showError(QStringLiteral("Error"), kMsgNoGuardado + u'\r' + e.reason());
-    }
+    const bool saved = saveInFilesInUse(form, [&](const QString& file) {
+        try {
+            IniFile(file).writeString("General", key, edit.text());
+            return true;
+        } catch (const FileError& e) {
+            showSaveFailure(form, file, e.reason());
+            return false;
+        }
+    });
+    if (saved) form.showInfo(QStringLiteral("Correcto"), kMsgGuardado);
 }
 
 } // namespace
@@ -230,25 +262,27 @@ bool GuardarConfiguracion(Form& form, const QString& path) {
     }
 }
 
-void GuardarFechaActualizacion(Form& form, const QString& path) {
+void GuardarFechaActualizacion(Form& form) {
     form.dtpFechaTraspaso.setDateTime(form.FechaUltimoTraspaso);
     form.dtpHoraTraspaso.setDateTime(form.FechaUltimoTraspaso);
-    try {
-        IniFile(path).writeDateTime("General", "FechaActualizacion", form.FechaUltimoTraspaso);
-    } catch (const FileError& e) {
-        showSaveFailure(form, path, e.reason());
-    }
+    saveInFilesInUse(form, [&](const QString& path) {
+        try {
+            IniFile(path).writeDateTime("General", "FechaActualizacion", form.FechaUltimoTraspaso);
+            return true;
+        } catch (const FileError& e) {
+            showSaveFailure(form, path, e.reason());
+            return false;
+        }
+    });
 }
 
 void btGuardarClick(Form& form) {
-    for (const QString& file : filesInUse(form))
-        if (!GuardarConfiguracion(form, file)) break;
+    saveInFilesInUse(form, [&](const QString& file) { return GuardarConfiguracion(form, file); });
     if (const auto second = askForSecondCopy(form)) GuardarConfiguracion(form, *second);
 }
 
 void btGuardar_CargaClick(Form& form) {
-    for (const QString& file : filesInUse(form))
-        if (!writeCargaKeys(form, file)) break;
+    saveInFilesInUse(form, [&](const QString& file) { return writeCargaKeys(form, file); });
     if (const auto second = askForSecondCopy(form)) writeCargaKeys(form, *second);
 }
 

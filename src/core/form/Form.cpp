@@ -4,6 +4,7 @@
 
 #include "clients/erp/ErpDb.h"
 #include "clients/ftp/FtpClient.h"
+#include "clients/store/ShopLock.h"
 #include "clients/store/StoreDb.h"
 #include "util/Errors.h"
 
@@ -18,7 +19,7 @@ constexpr int eventIndex(ControlEvent event) { return static_cast<int>(event); }
 Form::Form(Ui& ui, const Clock& clock, QString programDir)
     : ui_(ui), clock_(clock), programDir_(QDir::cleanPath(std::move(programDir))),
       store_(std::make_unique<StoreDb>()), ftp_(std::make_unique<FtpClient>()),
-      erp_(std::make_unique<ErpDb>()), history_(programFile(kHistoryFile)) {
+      erp_(std::make_unique<ErpDb>()), shopLock_(std::make_unique<ShopLock>()), history_(programFile(kHistoryFile)) {
     history_.secrets = [this] { return QStringList{edClave.text(), edFtpClave.text(), edPassBrivon.text(), edPass.text()}; };
 }
 
@@ -176,6 +177,12 @@ MsgResult Form::showError(const QString& caption, const QString& text) {
 
 MsgResult Form::ask(const QString& caption, const QString& text, MsgIcon icon, MsgButtons buttons) {
     return show({caption, text, icon, buttons});
+}
+
+void Form::refuse(const QString& text) {
+    EjecucionRechazada = true;
+    history_.refused(text);
+    show({kAppTitle, text, MsgIcon::Warning, MsgButtons::Ok});
 }
 
 void Form::showStandardError(const QString& text) { show({kAppTitle, text, MsgIcon::Error, MsgButtons::Ok}); }

@@ -17,6 +17,7 @@
 namespace brivon {
 
 class StoreDb;
+class ShopLock;
 class FtpClient;
 class ErpDb;
 
@@ -51,6 +52,9 @@ public:
     // The last transfer run stopped before its end (a failed check, another
     // run holding the shop, an error); unattended use reports it.
     bool TraspasoIncompleto = false;
+    // A run was refused because another process held the shop; unattended
+    // use reports it like a failure.
+    bool EjecucionRechazada = false;
     bool Temporizador1EnCurso = false;
     bool Temporizador2EnCurso = false;
     int UltimoTemporizador = 0;
@@ -78,6 +82,9 @@ public:
     // A broken FTP client is thrown away and replaced by a new, unconnected one.
     void replaceFtpClient();
     ErpDb& erp() { return *erp_; }
+    // The shop's writer lock, and the process of this program holding it.
+    ShopLock& shopLock() { return *shopLock_; }
+    QString shopLockProcess;
     // Historial.log: the click dispatch and the message boxes feed it.
     RunHistory& history() { return history_; }
 
@@ -115,6 +122,9 @@ public:
     MsgResult showError(const QString& caption, const QString& text);
     MsgResult ask(const QString& caption, const QString& text, MsgIcon icon, MsgButtons buttons);
     void showStandardError(const QString& text);
+    // A run that did not start because something else holds what it needs:
+    // shown as a warning, written to the history as a refusal.
+    void refuse(const QString& text);
     MsgResult show(const Message& message);
 
     // Focus: the control the logic last asked to focus.
@@ -150,6 +160,8 @@ private:
     std::unique_ptr<StoreDb> store_;
     std::unique_ptr<FtpClient> ftp_;
     std::unique_ptr<ErpDb> erp_;
+    // After the shop connection: released before the connection goes.
+    std::unique_ptr<ShopLock> shopLock_;
     RunHistory history_;
 };
 

@@ -1,9 +1,8 @@
 #include "form/RunHistory.h"
 
+#include "ini/FileIo.h"
 #include "util/Cp1252.h"
 
-#include <QFile>
-#include <QSaveFile>
 
 namespace brivon {
 
@@ -54,6 +53,7 @@ void RunHistory::begin(const QString& origin, const QDateTime& now) {
     processes_.clear();
     lastInfo_.clear();
     error_.clear();
+    refusal_.clear();
 }
 
 void RunHistory::process(const QString& name) {
@@ -74,6 +74,10 @@ void RunHistory::failed(const QString& text) {
     if (active() && error_.isEmpty()) error_ = flat(text);
 }
 
+void RunHistory::refused(const QString& text) {
+    if (active() && refusal_.isEmpty()) refusal_ = flat(text);
+}
+
 void RunHistory::end(const QDateTime& now) {
     if (depth_ == 0) return;
     if (--depth_ > 0) return;
@@ -87,6 +91,7 @@ void RunHistory::end(const QDateTime& now) {
 QString RunHistory::line(const QDateTime& end) const {
     QString result;
     if (!error_.isEmpty()) result = QStringLiteral("Error: ") + error_;
+    else if (!refusal_.isEmpty()) result = QStringLiteral("Rechazado: ") + refusal_;
     else if (!lastInfo_.isEmpty()) result = QStringLiteral("Correcto: ") + lastInfo_;
     else result = QStringLiteral("Correcto");
     QString text = QStringList{start_.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")), origin_,
@@ -99,26 +104,17 @@ QString RunHistory::line(const QDateTime& end) const {
     return text;
 }
 
+// The file is rewritten whole under a temporary name and renamed, so that a
+// full disk never leaves a cut line or a cut file behind.
 void RunHistory::append(const QString& line) {
-    const QByteArray bytes = encodeCp1252(line) + "\r\n";
-    QFile file(path_);
-    if (!file.open(QIODevice::Append)) return;
-    file.write(bytes);
-    const qint64 size = file.size();
-    file.close();
-    if (size <= maxBytes_) return;
-
-    // Over the bound: keep the newest lines that fill three quarters of it.
-    if (!file.open(QIODevice::ReadOnly)) return;
-    const QByteArray all = file.readAll();
-    file.close();
-    qsizetype from = all.size() - maxBytes_ * 3 / 4;
-    from = all.indexOf('\n', from);
-    if (from < 0) return;
-    QSaveFile out(path_);
-    if (!out.open(QIODevice::WriteOnly)) return;
-    out.write(all.mid(from + 1));
-    out.commit();
+    QByteArray all = readFileIfExists(path_).value_or(QByteArray());
+    all += encodeCp1252(line) + "\r\n";
+    if (all.size() > maxBytes_) {
+        // Over the bound: keep the newest lines that fill three quarters of it.
+        const qsizetype from = all.indexOf('\n', all.size() - maxBytes_ * 3 / 4);
+        if (from >= 0) all = all.mid(from + 1);
+    }
+    writeFileAtomically(path_, all, FileAccess::Shared);
 }
 
 } // namespace brivon

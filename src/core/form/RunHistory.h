@@ -31,6 +31,8 @@ public:
     void process(const QString& name);
     void message(const Message& message);
     void failed(const QString& text);
+    // The run (or one of its processes) was refused: the line says so, not "Correcto".
+    void refused(const QString& text);
     // Closes the innermost level; the outermost writes the line.
     void end(const QDateTime& now);
 
@@ -51,6 +53,7 @@ private:
     QStringList processes_;
     QString lastInfo_;
     QString error_;
+    QString refusal_;
 };
 
 } // namespace brivon

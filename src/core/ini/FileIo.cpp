@@ -129,6 +129,7 @@ QString systemReason(int err) {
     case EISDIR: return QStringLiteral("Es una carpeta");
     case EROFS: return QStringLiteral("Sistema de ficheros de solo lectura");
     case ENOSPC: return QStringLiteral("No queda espacio en el dispositivo");
+    case EFBIG: return QStringLiteral("El fichero supera el tamaño que se le permite");
     case EDQUOT: return QStringLiteral("Cuota de disco superada");
     case EIO: return QStringLiteral("Error de entrada/salida");
     case ELOOP: return QStringLiteral("Demasiados enlaces simbólicos");

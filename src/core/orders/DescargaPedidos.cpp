@@ -4,6 +4,7 @@
 #include "clients/store/StoreDb.h"
 #include "form/ErrorLog.h"
 #include "form/Form.h"
+#include "form/ShopWriter.h"
 #include "orders/ClientesWeb.h"
 #include "orders/Descarga.h"
 #include "orders/EstadosPedidos.h"
@@ -13,6 +14,7 @@
 
 #include <QElapsedTimer>
 #include <QSet>
+#include <optional>
 
 namespace brivon {
 
@@ -146,23 +148,8 @@ void pasoGauge(Form& f) {
     f.ui().processEvents();
 }
 
-// Only one download per shop at a time, also across programs: a lock named
-// after the shop database, held by this run's shop connection.
-bool tomarCerrojo(StoreDb& store) {
-    const StoreResult r = store.query(
-        QStringLiteral("select get_lock(left(concat('brivon_pedidos.', database()), 64), 0)"));
-    return !r.isEmpty() && r.value(0, 0).toLongLong() == 1;
-}
-
-void soltarCerrojo(StoreDb& store) noexcept {
-    try {
-        if (store.isOpen()) store.query(QStringLiteral("select release_lock(left(concat('brivon_pedidos.', database()), 64))"));
-    } catch (const std::exception&) {
-        // A lost connection releases its locks on the server.
-    }
-}
-
 void descargar(Form& f) {
+    if (ShopWriter::refusedHere(f)) return;
     f.click(QStringLiteral("btDesconectarTodo"));
     f.click(QStringLiteral("btConectarTodo"));
     PrepararIndicadoresPedidos(f);
@@ -172,13 +159,12 @@ void descargar(Form& f) {
     }
     Descarga d(f);
     int EtapaDescarga = 0;
-    bool cerrojo = false;
+    // One writer at a time per shop, whatever process and program: held
+    // until the failure handler has rolled back.
+    std::optional<ShopWriter> cerrojo;
     try {
-        cerrojo = tomarCerrojo(d.store);
-        if (!cerrojo) {
-            f.showMessage(QStringLiteral("Hay otra descarga de pedidos en curso para esta tienda. Inténtelo más tarde."));
-            return;
-        }
+        cerrojo.emplace(f, RunHistory::processName(QStringLiteral("btDescPed")));
+        if (!cerrojo->taken()) return;
         f.mmErrLog.setLines({});
         if (f.cbPendientes.down()) {
             f.lblPedidos1.setText(QStringLiteral("Cabeceras de pedidos."));
@@ -201,8 +187,7 @@ void descargar(Form& f) {
             confirmarLote(d);
             pasoGauge(f);
         }
-        soltarCerrojo(d.store);
-        cerrojo = false;
+        cerrojo.reset();
         if (!d.fallos.isEmpty()) {
             saveErrorLog(f, kErrorLogFile);
             f.lblPedidos1.setText(QStringLiteral("Error producido en el traspaso de procesos."));
@@ -219,7 +204,7 @@ void descargar(Form& f) {
                            QString::number(d.PedidosActualizados));
     } catch (const std::exception& e) {
         deshacer(d);
-        if (cerrojo) soltarCerrojo(d.store);
+        cerrojo.reset();
         try {
             if (!d.fallos.isEmpty()) saveErrorLog(f, kErrorLogFile);
         } catch (const Error&) {

@@ -2,8 +2,11 @@
 
 #include "form/ErrorLog.h"
 #include "form/Form.h"
+#include "form/ShopWriter.h"
 #include "clients/store/StoreDb.h"
 #include "util/Errors.h"
+
+#include <optional>
 
 namespace brivon {
 
@@ -84,6 +87,12 @@ QStringList schemaStatements(bool multiTariffModule) {
 }
 
 void btnScriptsOsCClick(Form& form) {
+    // Without a connection nothing can be written: each statement then logs why.
+    std::optional<ShopWriter> writer;
+    if (form.store().isOpen()) {
+        writer.emplace(form, RunHistory::processName(QStringLiteral("btnScriptsOsC")));
+        if (!writer->taken()) return;
+    }
     form.mmErrLog.setLines({});
     QStringList errors;
     const bool multiTariff = form.cbModMulTar1.checked() || form.cbModMulTar2.checked();

@@ -3,11 +3,14 @@
 #include "clients/erp/ErpDb.h"
 #include "clients/store/StoreDb.h"
 #include "form/Form.h"
+#include "form/ShopWriter.h"
 #include "storeadmin/ShopRollback.h"
 #include "util/Errors.h"
 
 #include <QList>
 #include <QPair>
+
+#include <optional>
 
 namespace brivon {
 
@@ -55,14 +58,24 @@ QString CargarCadenaPortes(ErpDb& erp, const QString& zoneCode, bool& found) {
         "zonas_agencias.idzonas=tarifas_agencias.zona where zonas_agencias.codigozona=:codigo "
         "order by tarifas_agencias.peso, tarifas_agencias.idtarifas_agencias"));
     q.bind(QStringLiteral("codigo"), zoneCode);
-    q.open();
-    QString rates;
     found = false;
-    while (q.next()) {
-        found = true;
-        if (q.isNull(QStringLiteral("idtarifas_agencias"))) continue;
-        if (!rates.isEmpty()) rates += QLatin1Char(',');
-        rates += q.text(QStringLiteral("peso")) + QLatin1Char(':') + q.text(QStringLiteral("precio"));
+    QString rates;
+    try {
+        q.open();
+        while (q.next()) {
+            found = true;
+            if (q.isNull(QStringLiteral("idtarifas_agencias"))) continue;
+            if (!rates.isEmpty()) rates += QLatin1Char(',');
+            rates += q.text(QStringLiteral("peso")) + QLatin1Char(':') + q.text(QStringLiteral("precio"));
+        }
+    } catch (const ErpError& e) {
+        // A code longer than the ERP's column is no code of the ERP.
+        if (!e.message().contains(QLatin1String("string right truncation")) &&
+            !e.message().contains(QLatin1String("no cabe en sus")))
+            throw;
+        q.close();
+        found = false;
+        return {};
     }
     q.close();
     return rates;
@@ -87,11 +100,14 @@ void btTraspPortesClick(Form& form) {
     }
     form.Portes1.setPosition(0);
     form.Portes1.setMaximum(int(rows.size()));
-
     StoreDb& store = form.store();
     int stage = 0;
     quint64 updated = 0;
+    // Held until the failure handler has rolled back.
+    std::optional<ShopWriter> writer;
     try {
+        writer.emplace(form, RunHistory::processName(QStringLiteral("btTraspPortes")));
+        if (!writer->taken()) return;
         // The staging table is made before the transaction: a table statement
         // would commit it.
         store.exec(QStringLiteral("drop table IF EXISTS portesweb"));
@@ -122,7 +138,8 @@ void btTraspPortesClick(Form& form) {
             form.ui().processEvents();
         }
         store.commit();
-        store.exec(QStringLiteral("drop table IF EXISTS portesweb"));
+        // The rates are written: the staging table's drop can no longer fail the copy.
+        dropStagingTable(store);
         form.ui().processEvents();
     } catch (const Error& e) {
         rollbackQuietly(store);

@@ -2,6 +2,7 @@
 
 #include "clients/store/StoreDb.h"
 #include "form/Form.h"
+#include "form/ShopWriter.h"
 #include "storeadmin/ShopRollback.h"
 #include "util/Errors.h"
 
@@ -132,6 +133,8 @@ void btBorrarTodoClick(Form& form, const QString& sender) {
                  QStringLiteral("¿Está seguro de borrar los datos de la OsCommerce ") + questionSuffix(sender),
                  MsgIcon::Question, MsgButtons::OkCancel) != MsgResult::Ok)
         return;
+    const ShopWriter writer(form, RunHistory::processName(sender));
+    if (!writer.taken()) return;
 
     QString summary;
     for (const DeletionGroup& group : groups) {

@@ -3,6 +3,7 @@
 #include "config/ConfigKeys.h"
 #include "config/Configuration.h"
 #include "form/Form.h"
+#include "form/ShopWriter.h"
 #include "ini/IniFile.h"
 #include "storeadmin/ShopRollback.h"
 #include "clients/store/StoreDb.h"
@@ -91,15 +92,20 @@ QList<CfgOscChoice> cfgOscChoices(Form& form) {
 
 bool GuardarCfgOsc(Form& form) {
     const QList<CfgOscChoice> choices = cfgOscChoices(form);
-    try {
-        IniFile ini(form.RutaConfig);
-        int i = 0;
-        for (const CfgOscRow& row : cfgOscRows()) ini.writeInt("CfgOsc", row.key, int(choices.at(i++)));
-        return true;
-    } catch (const FileError&) {
-        form.showError(QStringLiteral("Error"), kMsgNoGuardadoEn + form.RutaConfig);
-        return false;
-    }
+    // Like every other save: tconfig.ini, and the recovered file in use.
+    return saveInFilesInUse(form, [&](const QString& path) {
+        try {
+            IniFile ini(path);
+            int i = 0;
+            for (const CfgOscRow& row : cfgOscRows())
+                ini.setString("CfgOsc", row.key, QString::number(int(choices.at(i++))));
+            ini.save();
+            return true;
+        } catch (const FileError& e) {
+            showSaveFailure(form, path, e.reason());
+            return false;
+        }
+    });
 }
 
 void btAceptarClick(Form& form) {
@@ -124,6 +130,8 @@ void btAceptarClick(Form& form) {
         zoneId = zones.value(picked >= 0 && picked < zones.rowCount() ? picked : 0, 1).toString();
     }
 
+    const ShopWriter writer(form, RunHistory::processName(QStringLiteral("btAceptar")));
+    if (!writer.taken()) return;
     // The failure message names the setting whose statement failed; the
     // statements before it are undone with the transaction.
     int setting = kWidenSetting;

@@ -146,6 +146,7 @@ void StoreDb::open(const StoreParams& params) {
     }
     mysql_ = m;
     encrypted_ = localSocket || tls;
+    params_ = params;
     try {
         fitSqlMode();
         // The server may wait for a slow reader of a cursor, or for the rest
@@ -294,6 +295,13 @@ void StoreDb::commit() {
 void StoreDb::rollback() {
     inTransaction_ = false;
     run(QStringLiteral("ROLLBACK"));
+}
+
+void StoreDb::keepAlive() {
+    MYSQL* m = handle();
+    static constexpr char kSql[] = "DO 1";
+    if (mysql_real_query(m, kSql, sizeof kSql - 1))
+        fail();
 }
 
 QString StoreDb::serverVersion() const {

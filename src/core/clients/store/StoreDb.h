@@ -56,6 +56,14 @@ public:
     bool inTransaction() const { return inTransaction_; }
 
     QString serverVersion() const;
+    // What the open connection was made with (a second session to the same
+    // shop opens with the same settings).
+    const StoreParams& params() const { return params_; }
+
+    // One trivial statement, sent straight from the calling thread: a thread
+    // of its own may keep an otherwise idle session alive with it, as long as
+    // nothing else uses this connection meanwhile.
+    void keepAlive();
 
 private:
     st_mysql* handle() const;
@@ -68,6 +76,7 @@ private:
     bool inTransaction_ = false;
     bool encrypted_ = false;
     std::weak_ptr<detail::CursorState> cursor_;
+    StoreParams params_;
 };
 
 } // namespace brivon
