@@ -54,6 +54,7 @@ void RunHistory::begin(const QString& origin, const QDateTime& now) {
     processes_.clear();
     lastInfo_.clear();
     error_.clear();
+    note_.clear();
 }
 
 void RunHistory::process(const QString& name) {
@@ -74,6 +75,10 @@ void RunHistory::failed(const QString& text) {
     if (active() && error_.isEmpty()) error_ = flat(text);
 }
 
+void RunHistory::note(const QString& text) {
+    if (active()) note_ = flat(text);
+}
+
 void RunHistory::end(const QDateTime& now) {
     if (depth_ == 0) return;
     if (--depth_ > 0) return;
@@ -89,6 +94,7 @@ QString RunHistory::line(const QDateTime& end) const {
     if (!error_.isEmpty()) result = QStringLiteral("Error: ") + error_;
     else if (!lastInfo_.isEmpty()) result = QStringLiteral("Correcto: ") + lastInfo_;
     else result = QStringLiteral("Correcto");
+    if (!note_.isEmpty()) result += QLatin1String(" / ") + note_;
     QString text = QStringList{start_.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")), origin_,
                                processes_.isEmpty() ? QStringLiteral("-") : processes_.join(QLatin1String(", ")),
                                duration(start_.msecsTo(end)), result}

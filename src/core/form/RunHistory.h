@@ -31,6 +31,10 @@ public:
     void process(const QString& name);
     void message(const Message& message);
     void failed(const QString& text);
+    // The open run has shown or met an error so far.
+    bool hasError() const { return active() && !error_.isEmpty(); }
+    // A remark added after the run's result, e.g. what became of its timer.
+    void note(const QString& text);
     // Closes the innermost level; the outermost writes the line.
     void end(const QDateTime& now);
 
@@ -51,6 +55,7 @@ private:
     QStringList processes_;
     QString lastInfo_;
     QString error_;
+    QString note_;
 };
 
 } // namespace brivon
