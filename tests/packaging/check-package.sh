@@ -20,7 +20,7 @@ grep -qx 'Icon=brivon-osc' "$scratch/root/usr/share/applications/brivon-osc.desk
 deb=$(ls "$scratch"/deb/brivon-osc_*.deb)
 contents=$(dpkg-deb -c "$deb")
 for f in ./usr/bin/brivon-osc ./usr/share/brivon-osc/sinfoto.jpg ./usr/share/applications/brivon-osc.desktop \
-         ./usr/share/icons/hicolor/scalable/apps/brivon-osc.svg; do
+         ./usr/share/icons/hicolor/scalable/apps/brivon-osc.svg ./usr/share/doc/brivon-osc/README.md; do
     grep -q " $f\$" <<<"$contents" || fail "$f not in the package"
 done
 depends=$(dpkg-deb -f "$deb" Depends)

@@ -114,6 +114,8 @@ void Timers::Timer4Timer() { countDown(Timer3, form_.RestanteTemporizador2, form
 bool Timers::runProcesses(const QString& origin, bool timer1) {
     RunHistory& history = form_.history();
     history.begin(origin, form_.clock().now());
+    // Said of this run's transfer only, not of an earlier run's.
+    form_.TraspasoIncompleto = false;
     bool ok = true;
     try {
         form_.click(QStringLiteral("btDesconectarTodo"));
