@@ -2,6 +2,7 @@
 
 #include "HeadlessUi.h"
 #include "form/Form.h"
+#include "form/HelpTexts.h"
 
 namespace brivon {
 
@@ -19,6 +20,29 @@ bool isBound(Form& form, const QString& name) {
     return form.hasHandler(name, ControlEvent::Click);
 }
 
+// A control on a guarded page is used as the person would reach it: through
+// the password, while protection is on. The help buttons show only their text.
+bool mayUse(Form& form, const QString& name, OpenedPages& opened, QString& refused) {
+    const QString page = form.pageOf(name);
+    if (page.isEmpty() || !isGuardedPage(page) || !form.cbProtec.checked() || opened.contains(page)) return true;
+    if (!textoAyuda(name).isEmpty()) return true;
+    if (passwordMatches(form)) {
+        opened.insert(page);
+        return true;
+    }
+    refused = QStringLiteral("no se puede usar %1: la página %2 está protegida con contraseña").arg(name, page);
+    return false;
+}
+
+// Chooses a tab as the person would; a tab that became active went through
+// the password gate (a wrong answer goes back to the page left), so that its
+// controls need not ask again. A tab that was active already asked nothing.
+void choosePage(Form& form, const QString& page, OpenedPages& opened) {
+    const bool wasActive = form.activePage() == page;
+    form.userChoosePage(page);
+    if (!wasActive && form.activePage() == page) opened.insert(page);
+}
+
 } // namespace
 
 QStringList unknownNames(Form& form, const CommandLine& line) {
@@ -33,7 +57,7 @@ QStringList unknownNames(Form& form, const CommandLine& line) {
     return unknown;
 }
 
-void applySets(Form& form, const CommandLine& line) {
+bool applySets(Form& form, const CommandLine& line, OpenedPages& opened, QString& refused) {
     for (const auto& [name, value] : line.sets) {
         Control* c = form.control(name);
         if (!c) {
@@ -42,9 +66,10 @@ void applySets(Form& form, const CommandLine& line) {
         }
         if (c->kind() == ControlKind::Page) {
             // Choosing a tab, as the person would: through the password gate.
-            if (value == QLatin1String("1")) form.userChoosePage(name);
+            if (value == QLatin1String("1")) choosePage(form, name, opened);
             continue;
         }
+        if (!mayUse(form, name, opened, refused)) return false;
         form.runGuarded([&] {
             const bool on = value == QLatin1String("1");
             if (c->hasChecked()) c->setChecked(on);
@@ -52,9 +77,10 @@ void applySets(Form& form, const CommandLine& line) {
             else c->setText(value);
         });
     }
+    return true;
 }
 
-bool applyClicks(Form& form, const CommandLine& line, QString& refused) {
+bool applyClicks(Form& form, const CommandLine& line, OpenedPages& opened, QString& refused) {
     for (const QString& name : line.clicks) {
         const Control* c = form.control(name);
         if (c && (!c->enabled() || !c->visible())) {
@@ -62,6 +88,11 @@ bool applyClicks(Form& form, const CommandLine& line, QString& refused) {
                 name, c->enabled() ? QStringLiteral("oculto") : QStringLiteral("desactivado"));
             return false;
         }
+        if (c && c->kind() == ControlKind::Page) {
+            choosePage(form, name, opened);
+            continue;
+        }
+        if (!mayUse(form, name, opened, refused)) return false;
         form.userClick(name);
     }
     return true;

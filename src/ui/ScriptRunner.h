@@ -2,6 +2,7 @@
 // The scripted part of a run: --set, --click and --print applied to the form.
 #include "CommandLine.h"
 
+#include <QSet>
 #include <QTextStream>
 
 namespace brivon {
@@ -10,11 +11,18 @@ class Form;
 
 // Names that are neither a control, a shared field nor a bound operation; empty when all are known.
 QStringList unknownNames(Form& form, const CommandLine& line);
-void applySets(Form& form, const CommandLine& line);
+
+// The guarded pages whose controls a script may use: opened by their tab or
+// by the password asked at the first of their controls, once per page.
+using OpenedPages = QSet<QString>;
+
+// Sets in order. A control of a guarded page whose password was not given
+// stops the script: false, with `refused` naming it.
+bool applySets(Form& form, const CommandLine& line, OpenedPages& opened, QString& refused);
 // Clicks in order as a person would. A control that a person could not click
-// at that moment (disabled or hidden) stops the script: false, with `refused`
-// naming it.
-bool applyClicks(Form& form, const CommandLine& line, QString& refused);
+// at that moment (disabled or hidden), or one of a guarded page whose password
+// was not given, stops the script: false, with `refused` naming it.
+bool applyClicks(Form& form, const CommandLine& line, OpenedPages& opened, QString& refused);
 void printNames(Form& form, const CommandLine& line, QTextStream& out);
 // One control or field as `NAME text="…" checked=0|1 …` (a field: `NAME="…"`).
 QString describe(Form& form, const QString& name);

@@ -6,6 +6,7 @@
 #include "ProgramFolder.h"
 #include "QtUi.h"
 #include "ScriptRunner.h"
+#include "StopSignals.h"
 #include "TimerTicks.h"
 #include "app/App.h"
 #include "ini/FileIo.h"
@@ -53,19 +54,22 @@ int runHeadless(int argc, char** argv, const brivon::CommandLine& line, const QS
         if (line.keepRunning) QCoreApplication::exit(0);
     };
     app.start();
-    brivon::applySets(app.form(), line);
+    brivon::OpenedPages opened;
     QString refused;
-    const bool clicked = brivon::applyClicks(app.form(), line, refused);
+    const bool clicked = brivon::applySets(app.form(), line, opened, refused) &&
+                         brivon::applyClicks(app.form(), line, opened, refused);
     if (!clicked) err << refused << Qt::endl;
     if (clicked && line.keepRunning && !quit) {
-        // Unattended: the timers run until SIGTERM or SIGINT; the run under
-        // way finishes, everything is disconnected and the exit status is 0.
+        // Unattended: the timers run, a failed run re-arming its timer, until
+        // a stop signal; the run under way finishes, everything is
+        // disconnected, and the exit status says whether that run failed.
+        app.timers().setRearmAfterFailure(true);
         brivon::TimerTicks ticks(app);
         ticks.quitOnStopSignal();
-        application.exec();
+        const int status = application.exec();
         brivon::printNames(app.form(), line, out);
         if (!quit) app.closeWindow();
-        return 0;
+        return status;
     }
     brivon::printNames(app.form(), line, out);
     if (!quit) app.closeWindow();
@@ -88,9 +92,11 @@ int runWindow(int argc, char** argv, const brivon::CommandLine& line, const QStr
     brivon::TimerTicks ticks(app);
     app.start();
     window.show();
-    brivon::applySets(app.form(), line);
+    brivon::OpenedPages opened;
     QString refused;
-    if (!brivon::applyClicks(app.form(), line, refused)) QTextStream(stderr) << refused << Qt::endl;
+    if (!brivon::applySets(app.form(), line, opened, refused) ||
+        !brivon::applyClicks(app.form(), line, opened, refused))
+        QTextStream(stderr) << refused << Qt::endl;
     QTextStream out(stdout);
     brivon::printNames(app.form(), line, out);
     return application.exec();
@@ -107,6 +113,9 @@ int main(int argc, char** argv) {
         QTextStream(stderr) << error << '\n' << brivon::commandLineUsage();
         return 2;
     }
+    // Before Qt or the database clients start a thread, so that every thread
+    // inherits the blocked stop signals.
+    if (line->headless && line->keepRunning) brivon::stopsignals::block();
     // The executable, known before any Qt application object exists.
     const QString self = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
     const QString dir = brivon::programFolder(line->dir, self.isEmpty() ? QString::fromLocal8Bit(argv[0]) : self);

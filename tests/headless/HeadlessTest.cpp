@@ -1,4 +1,5 @@
 // The real program run without a window, as scripts and unattended runs use it.
+#include "storeadmin/SchemaScripts.h"
 #include "support/ErpFixture.h"
 #include "support/StoreFixture.h"
 #include "support/TestEnv.h"
@@ -6,8 +7,11 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QHash>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <gtest/gtest.h>
+#include <optional>
 
 using brivon::test::StoreFixtureDb;
 
@@ -16,11 +20,31 @@ namespace {
 struct ProgramRun {
     int exitCode = -1;
     QStringList lines;
+    QString errors;
 };
 
-ProgramRun runProgram(const QStringList& arguments) {
+// A file holding the given configuration password, kept until the test process ends.
+QString passwordFile(const QByteArray& password) {
+    static QHash<QByteArray, QTemporaryFile*> files;
+    QTemporaryFile*& file = files[password];
+    if (!file) {
+        file = new QTemporaryFile;
+        if (file->open()) {
+            file->write(password + "\n");
+            file->flush();
+        }
+    }
+    return file->fileName();
+}
+
+// The program's default configuration password: the scripts of these tests
+// are the person who knows it, unless a test says otherwise.
+const QByteArray kDefaultPassword = "plovertin";
+
+ProgramRun runProgram(const QStringList& arguments, const std::optional<QByteArray>& password = kDefaultPassword) {
     QProcess process;
-    process.start(QStringLiteral(BRIVON_PROGRAM), arguments);
+    process.start(QStringLiteral(BRIVON_PROGRAM),
+                  password ? QStringList{"--password-file", passwordFile(*password)} + arguments : arguments);
     ProgramRun run;
     if (!process.waitForFinished(120000)) {
         process.kill();
@@ -28,13 +52,17 @@ ProgramRun runProgram(const QStringList& arguments) {
     }
     run.exitCode = process.exitCode();
     run.lines = QString::fromUtf8(process.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    run.errors = QString::fromUtf8(process.readAllStandardError());
     return run;
 }
 
-void writeConfig(const QString& dir, const QByteArray& text) {
+// A configuration file; unless `protect`, with the configuration password
+// switched off, so that tests of other things need not give it.
+void writeConfig(const QString& dir, const QByteArray& text, bool protect = false) {
     QFile file(QDir(dir).filePath("tconfig.ini"));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(text);
+    if (!protect) file.write("\r\n[General]\r\nProteccion=0\r\n");
 }
 
 // A configuration that reaches the test shop (in Spanish), the FTP account and
@@ -163,6 +191,7 @@ TEST(Headless, AnErrorBoxMeansExitStatusOne) {
 
 TEST(Headless, QuestionsAndDialogsAreAnsweredFromTheCommandLine) {
     QTemporaryDir dir;
+    writeConfig(dir.path(), QByteArray());
     const QString copy = QDir(dir.path()).filePath("copia.ini");
     ProgramRun run = runProgram({"--dir", dir.path(), "--headless", "--set", "edBD=tienda", "--file", copy, "--click",
                           "btGuardar"});
@@ -262,4 +291,58 @@ TEST(Headless, AnUnreadablePasswordFileIsNamedWithItsReason) {
     const QString err = QString::fromUtf8(process.readAllStandardError());
     EXPECT_TRUE(err.contains("no se puede leer el fichero de la contraseña " + missing + ": No existe el fichero o la carpeta"))
         << err.toStdString();
+}
+
+// The configuration password guards the controls of the guarded pages as it
+// guards their tabs: deleting the shop's orders from "Utilidades" needs it.
+TEST(Headless, ControlsOfGuardedPagesNeedThePassword) {
+    struct Case {
+        const char* name;
+        std::optional<QByteArray> password;
+        QStringList arguments;
+        int exitCode;
+        bool ordersLeft;
+    };
+    const QStringList deleteOrders = {"--answer", "yes", "--click", "btConectarTodo", "--click", "btBorrarPedidos"};
+    const QList<Case> cases = {
+        {"no password", std::nullopt, deleteOrders, 2, true},
+        {"wrong password", QByteArray("otra"), deleteOrders, 2, true},
+        {"right password", kDefaultPassword, deleteOrders, 0, false},
+        {"tab opened first", kDefaultPassword,
+         QStringList{"--answer", "yes", "--click", "btConectarTodo", "--click", "btUtils", "--click", "tsUtil", "--click",
+                     "btBorrarPedidos"},
+         0, false},
+        {"switching protection off", std::nullopt, QStringList{"--set", "cbProtec=0"} + deleteOrders, 2, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StoreFixtureDb db;
+        brivon::test::ErpTestDb erp;
+        for (const QString& sql : brivon::schemaStatements(false)) db.exec(sql);
+        db.loadSqlFile(QStringLiteral(BRIVON_ORDERS_DIR "/pedidos.sql"));
+        QTemporaryDir dir;
+        writeConfig(dir.path(), connectedConfig(db, erp), true);
+        const ProgramRun run = runProgram(QStringList{"--dir", dir.path(), "--headless"} + c.arguments, c.password);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.lines.join('\n').toStdString() << run.errors.toStdString();
+        EXPECT_EQ(db.query("select count(*) from orders").value(0).value(0) != "0", c.ordersLeft);
+        // The password is asked once for the page, whatever uses it.
+        EXPECT_EQ(run.lines.filter("[Control de accesos]").size(), 1) << run.lines.join('\n').toStdString();
+        if (c.exitCode == 2) {
+            EXPECT_TRUE(run.errors.contains("está protegida con contraseña")) << run.errors.toStdString();
+            EXPECT_TRUE(run.lines.contains("[Error] La contraseña introducida no coincide.\\rPor favor, contacte con su "
+                                           "administrador."))
+                << run.lines.join('\n').toStdString();
+        }
+    }
+    // Protection switched off in the file: nothing is asked.
+    StoreFixtureDb db;
+    brivon::test::ErpTestDb erp;
+    for (const QString& sql : brivon::schemaStatements(false)) db.exec(sql);
+    db.loadSqlFile(QStringLiteral(BRIVON_ORDERS_DIR "/pedidos.sql"));
+    QTemporaryDir dir;
+    writeConfig(dir.path(), connectedConfig(db, erp));
+    const ProgramRun run = runProgram(QStringList{"--dir", dir.path(), "--headless"} + deleteOrders, std::nullopt);
+    EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    EXPECT_EQ(db.query("select count(*) from orders").value(0).value(0), "0");
+    EXPECT_FALSE(run.lines.join('\n').contains("Control de accesos"));
 }

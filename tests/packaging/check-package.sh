@@ -20,11 +20,39 @@ grep -qx 'Icon=brivon-osc' "$scratch/root/usr/share/applications/brivon-osc.desk
 deb=$(ls "$scratch"/deb/brivon-osc_*.deb)
 contents=$(dpkg-deb -c "$deb")
 for f in ./usr/bin/brivon-osc ./usr/share/brivon-osc/sinfoto.jpg ./usr/share/applications/brivon-osc.desktop \
-         ./usr/share/icons/hicolor/scalable/apps/brivon-osc.svg; do
+         ./usr/share/icons/hicolor/scalable/apps/brivon-osc.svg ./usr/share/doc/brivon-osc/README.md; do
     grep -q " $f\$" <<<"$contents" || fail "$f not in the package"
 done
 depends=$(dpkg-deb -f "$deb" Depends)
-for p in libqt6widgets6 libmariadb3 libfbclient2 libcurl4 libssl3; do
+for p in libqt6widgets6 libmariadb3 libfbclient2 libcurl4 libssl3 adduser; do
     grep -q "$p" <<<"$depends" || fail "$p not among the dependencies: $depends"
 done
+
+# The project's version with a Debian revision, and a maintainer with an address.
+project_version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+[[ $(dpkg-deb -f "$deb" Version) == "$project_version-1" ]] || fail "version $(dpkg-deb -f "$deb" Version)"
+[[ $(dpkg-deb -f "$deb" Maintainer) =~ ^[^\<]+\ \<[^@\>]+@[^\>]+\>$ ]] \
+    || fail "maintainer '$(dpkg-deb -f "$deb" Maintainer)'"
+
+# The program is stripped: no symbol table, no debug information.
+dpkg-deb -x "$deb" "$scratch/unpacked"
+sections=$(readelf -S -W "$scratch/unpacked/usr/bin/brivon-osc")
+grep -qE ' \.(symtab|debug_info) ' <<<"$sections" && fail "the packaged program is not stripped"
+
+# The service: its own user and folder, restarted on failure, time for a run to finish.
+unit=$scratch/unpacked/usr/lib/systemd/system/brivon-osc.service
+[[ -f $unit ]] || fail "no systemd unit in the package"
+for line in 'User=brivon-osc' 'WorkingDirectory=/var/lib/brivon-osc' 'Restart=on-failure' 'KillSignal=SIGTERM' \
+            'TimeoutStopSec=1h' 'WantedBy=multi-user.target'; do
+    grep -qx "$line" "$unit" || fail "the unit lacks $line"
+done
+grep -qx 'ExecStart=/usr/bin/brivon-osc --dir /var/lib/brivon-osc --headless --keep-running .*' "$unit" \
+    || fail "the unit's ExecStart"
+dpkg-deb -e "$deb" "$scratch/control"
+for script in postinst prerm postrm; do
+    [[ -x $scratch/control/$script ]] || fail "no $script in the package"
+    sh -n "$scratch/control/$script" || fail "$script does not parse"
+done
+grep -q 'adduser --system --group --home /var/lib/brivon-osc' "$scratch/control/postinst" \
+    || fail "postinst does not create the service's user"
 echo "ok: $(basename "$deb")"

@@ -224,3 +224,65 @@ TEST(Timers, RunWhoseShopIsUnreachableStopsItsTimerOnly) {
         << lines[0].toStdString();
     EXPECT_FALSE(lines[0].contains("secreto"));
 }
+
+// Unattended: a failed run re-arms its timer with the interval it was armed
+// with (the run's "Conectar todo" reloads another one from the file), and its
+// history line says so.
+TEST(Timers, UnattendedRearmsAfterAFailedRunWithTheArmedInterval) {
+    TimerHarness h;
+    QFile config(h.file("tconfig.ini"));
+    ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+    config.write("[MySQL]\r\nServidor=127.0.0.1:1\r\nBd=tienda\r\nUsario=u\r\nClave=secreto\r\n"
+                 "[General]\r\nTemporizador=7\r\n");
+    config.close();
+    h.restart();
+    h.app->timers().setRearmAfterFailure(true);
+    Form& f = h.form();
+    f.edTempo.setText("0,5");
+    f.userClick("cbTempo");
+    h.seconds(30);
+    EXPECT_TRUE(h.app->timers().Timer1.enabled());
+    EXPECT_EQ(h.app->timers().Timer1.interval(), 30000);
+    EXPECT_EQ(f.edTempo.text(), "0,5");
+    h.seconds(1);
+    EXPECT_EQ(f.lblTempMin.text(), "00:00:29");
+    h.seconds(29);
+    const QStringList lines = historyLines(h);
+    ASSERT_EQ(lines.size(), 2);
+    for (const QString& line : lines)
+        EXPECT_TRUE(line.endsWith(" / Temporizador reactivado tras el error.")) << line.toStdString();
+    for (const Message& m : h.ui.messages)
+        EXPECT_NE(m.text, "El intervalo en minutos no se ha introducido correctamente.");
+}
+
+// A stop requested during a run: that run finishes, the other timer due
+// meanwhile does not start, nothing is re-armed, and a failed run is told.
+TEST(Timers, StopDuringARunStartsNoOtherRun) {
+    for (const bool fails : {false, true}) {
+        SCOPED_TRACE(fails ? "the run fails" : "the run succeeds");
+        TimerHarness h;
+        bool stop = false;
+        h.app->timers().stopRequested = [&stop] { return stop; };
+        h.recordRunClicks("btArtWeb", [&] {
+            if (!h.form().Temporizador1EnCurso) return;
+            stop = true;
+            h.now = h.now.addSecs(30);  // the run takes a while; timer 2 falls due meanwhile
+            h.clock.set(h.now);
+            if (fails) throw Error(QStringLiteral("Se perdió la conexión"));
+        });
+        Form& f = h.form();
+        f.edTempo.setText("1");
+        f.userClick("cbTempo");
+        f.edTempo2.setText("1");
+        f.userClick("cbTempo2");
+        h.seconds(60);
+        h.seconds(120);
+        EXPECT_EQ(h.clicks.count("btArtWeb"), 1);
+        EXPECT_FALSE(h.clicks.join(' ').contains("solo precios y stock")) << "timer 2 never ran";
+        EXPECT_TRUE(h.app->timers().stopping());
+        EXPECT_EQ(h.app->timers().runFailedAtStop(), fails);
+        EXPECT_FALSE(h.app->timers().Timer1.enabled());
+        EXPECT_FALSE(h.app->timers().TimerEspera.enabled());
+        EXPECT_EQ(historyLines(h).size(), 1);
+    }
+}

@@ -81,8 +81,12 @@ bool TcpRelay::relay(int from, int to, bool fromClient) {
     if (fromClient) {
         std::lock_guard lock(triggerMutex_);
         if (!marker_.isEmpty() && QByteArray::fromRawData(buffer, n).contains(marker_) && ++seen_ == markerCount_) {
+            if (markerFault_ == Fault::Hold) {
+                held_ = QByteArray(buffer, n);
+                heldTo_ = to;
+            }
             fault_ = markerFault_;
-            return true;  // the message that set off the fault is not passed on
+            return true;  // the message that set off the fault is not passed on (yet)
         }
     }
     return writeAll(to, buffer, n);
@@ -90,6 +94,12 @@ bool TcpRelay::relay(int from, int to, bool fromClient) {
 
 void TcpRelay::run() {
     while (!stop_) {
+        if (release_.exchange(false) && fault_ == Fault::Hold) {
+            if (heldTo_ >= 0) writeAll(heldTo_, held_.constData(), held_.size());
+            held_.clear();
+            heldTo_ = -1;
+            fault_ = Fault::None;
+        }
         const Fault fault = fault_;
         if (fault == Fault::Cut) {
             closeAll();

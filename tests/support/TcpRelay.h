@@ -8,6 +8,8 @@
 // not passed on.
 //   Cut:    every relayed connection is closed and further connects are refused.
 //   Silent: nothing more is passed either way; new connects are taken and left unanswered.
+//   Hold:   like Silent, but the message is kept and release() passes it on
+//           and lets everything through again (a server that stalls a while).
 #include <QByteArray>
 
 #include <atomic>
@@ -19,7 +21,7 @@ namespace brivon::test {
 
 class TcpRelay {
 public:
-    enum class Fault { None, Cut, Silent };
+    enum class Fault { None, Cut, Silent, Hold };
 
     explicit TcpRelay(int targetPort);
     ~TcpRelay();
@@ -29,6 +31,8 @@ public:
     int port() const { return port_; }
     void cut() { fault_ = Fault::Cut; }
     void goSilent() { fault_ = Fault::Silent; }
+    // Ends a Hold: the kept message goes on to the server.
+    void release() { release_ = true; }
     // Sets off `fault` instead of passing on the client's count-th message containing `marker`.
     void faultAt(const QByteArray& marker, int count, Fault fault);
     // How many client messages with the marker arrived, the one that set off the fault included.
@@ -56,6 +60,9 @@ private:
     std::atomic<int> seen_{0};
     std::atomic<Fault> fault_{Fault::None};
     std::atomic<bool> stop_{false};
+    std::atomic<bool> release_{false};
+    QByteArray held_;
+    int heldTo_ = -1;
     std::thread thread_;
 };
 

@@ -32,6 +32,7 @@ void Form::replaceFtpClient() { ftp_ = std::make_unique<FtpClient>(); }
 void Form::registerControl(Control* control) {
     controls_.push_back(control);
     byName_.insert(control->name(), control);
+    if (!registeringPage_.isEmpty()) pageOf_.insert(control->name(), registeringPage_);
 }
 
 Control* Form::control(const QString& name) const { return byName_.value(name, nullptr); }

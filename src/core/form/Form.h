@@ -31,6 +31,14 @@ class Form {
     // Declared before the controls, which register themselves as they are built.
     std::vector<Control*> controls_;
     QHash<QString, Control*> byName_;
+    // The page of each control that sits on one, learnt while they are built.
+    QHash<QString, QString> pageOf_;
+    QString registeringPage_;
+    struct PageMark {
+        PageMark(Form& form, const char* page) {
+            form.registeringPage_ = qstrcmp(page, "none") == 0 ? QString() : QString::fromLatin1(page);
+        }
+    };
 
 public:
     Form(Ui& ui, const Clock& clock, QString programDir);
@@ -39,7 +47,9 @@ public:
     Form& operator=(const Form&) = delete;
 
 #define CTL(kind, name, caption, group) Control name{*this, ControlKind::kind, QStringLiteral(#name), caption, group};
+#define ON_PAGE(page) PageMark onPage_##page{*this, #page};
 #include "form/ControlList.def"
+#undef ON_PAGE
 #undef CTL
 
 #define FIELD(name) QString name;
@@ -90,6 +100,9 @@ public:
 
     // Controls by name, in declaration order.
     Control* control(const QString& name) const;
+    // The page (tsConf ... tsUtil) a control sits on; empty for the navigation
+    // column, the top strip, the pages themselves and the hidden controls.
+    QString pageOf(const QString& controlName) const { return pageOf_.value(controlName); }
     const std::vector<Control*>& controls() const { return controls_; }
     // The printable value of a shared field; false when there is no such field.
     bool fieldText(const QString& name, QString& text) const;

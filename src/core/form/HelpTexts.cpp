@@ -136,18 +136,26 @@ QString textoAyuda(const QString& helpButton) {
     return text ? QString::fromUtf8(text) : QString();
 }
 
-void PageControl1Change(Form& form) {
+bool isGuardedPage(const QString& pageName) {
     static const QStringList guarded = {QStringLiteral("tsConf"),    QStringLiteral("tsParamOsc"),
                                         QStringLiteral("tsGestion"), QStringLiteral("tsGestion2"),
                                         QStringLiteral("tsUtil"),    QStringLiteral("tsPedidos"),
                                         QStringLiteral("tsModulosOcS")};
-    if (!guarded.contains(form.activePage()) || !form.cbProtec.checked()) return;
+    return guarded.contains(pageName);
+}
+
+bool passwordMatches(Form& form) {
+    if (form.ui().askPassword() == form.edPass.text()) return true;
+    form.showError(QStringLiteral("Error"), kClaveErronea);
+    return false;
+}
+
+void PageControl1Change(Form& form) {
+    if (!isGuardedPage(form.activePage()) || !form.cbProtec.checked()) return;
     // While the question is open the two connection pages show nothing.
     form.pnContenidoConf.setVisible(false);
     form.pnContenidoParamOsc.setVisible(false);
-    const QString typed = form.ui().askPassword();
-    if (typed != form.edPass.text()) {
-        form.showError(QStringLiteral("Error"), kClaveErronea);
+    if (!passwordMatches(form)) {
         const std::vector<Control*> pages = form.pages();
         if (form.PaginaAnterior >= 0 && form.PaginaAnterior < int(pages.size()))
             form.setActivePage(pages[form.PaginaAnterior]->name());

@@ -54,6 +54,7 @@ void RunHistory::begin(const QString& origin, const QDateTime& now) {
     lastInfo_.clear();
     error_.clear();
     refusal_.clear();
+    note_.clear();
 }
 
 void RunHistory::process(const QString& name) {
@@ -76,6 +77,8 @@ void RunHistory::failed(const QString& text) {
 
 void RunHistory::refused(const QString& text) {
     if (active() && refusal_.isEmpty()) refusal_ = flat(text);
+void RunHistory::note(const QString& text) {
+    if (active()) note_ = flat(text);
 }
 
 void RunHistory::end(const QDateTime& now) {
@@ -94,6 +97,7 @@ QString RunHistory::line(const QDateTime& end) const {
     else if (!refusal_.isEmpty()) result = QStringLiteral("Rechazado: ") + refusal_;
     else if (!lastInfo_.isEmpty()) result = QStringLiteral("Correcto: ") + lastInfo_;
     else result = QStringLiteral("Correcto");
+    if (!note_.isEmpty()) result += QLatin1String(" / ") + note_;
     QString text = QStringList{start_.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")), origin_,
                                processes_.isEmpty() ? QStringLiteral("-") : processes_.join(QLatin1String(", ")),
                                duration(start_.msecsTo(end)), result}

@@ -33,6 +33,10 @@ public:
     void failed(const QString& text);
     // The run (or one of its processes) was refused: the line says so, not "Correcto".
     void refused(const QString& text);
+    // The open run has shown or met an error so far.
+    bool hasError() const { return active() && !error_.isEmpty(); }
+    // A remark added after the run's result, e.g. what became of its timer.
+    void note(const QString& text);
     // Closes the innermost level; the outermost writes the line.
     void end(const QDateTime& now);
 
@@ -54,6 +58,7 @@ private:
     QString lastInfo_;
     QString error_;
     QString refusal_;
+    QString note_;
 };
 
 } // namespace brivon

@@ -21,4 +21,10 @@ bool TimerSlot::due(const QDateTime& now) {
     return true;
 }
 
+qint64 TimerSlot::remaining(const QDateTime& now) const {
+    if (!enabled_ || interval_ <= 0) return 0;
+    const qint64 left = interval_ - periodStart_.msecsTo(now);
+    return left > 0 ? left : 0;
+}
+
 } // namespace brivon

@@ -20,6 +20,9 @@ public:
     // True once per elapsed period. A timer that fell several periods behind
     // fires once, like a window timer whose messages coalesce.
     bool due(const QDateTime& now);
+    // Milliseconds until the current period ends by the clock (zero when it
+    // has, or when the timer is off).
+    qint64 remaining(const QDateTime& now) const;
 
 private:
     bool enabled_ = false;

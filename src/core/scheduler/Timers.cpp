@@ -4,6 +4,8 @@
 #include "scheduler/Countdown.h"
 #include "util/Errors.h"
 
+#include <tuple>
+
 namespace brivon {
 
 namespace {
@@ -12,6 +14,7 @@ const QString kIntervaloIncorrecto = QStringLiteral("El intervalo en minutos no 
 const QString kBannerActivo = QStringLiteral("Temporizador activado. Pulse de nuevo para desactivar.");
 const QString kBannerInactivo = QStringLiteral("Discriminantes y transportes desactivados, conecte para activar.");
 const QString kCeroCuenta = QStringLiteral("00:00");
+const QString kReactivado = QStringLiteral("Temporizador reactivado tras el error.");
 
 QString textoError(const std::exception& e) {
     if (const auto* error = dynamic_cast<const Error*>(&e)) return error->message();
@@ -29,6 +32,7 @@ struct Timers::Switch {
     qint32& remaining;
     Control& state;
     Control& countdownLabel;
+    QString& armed;
 };
 
 Timers::Timers(Form& form) : form_(form) {}
@@ -37,6 +41,11 @@ void Timers::stopAll() {
     const QDateTime now = form_.clock().now();
     for (TimerSlot* t : {&Timer1, &Timer2, &Timer3, &Timer4, &TimerEspera}) t->setEnabled(false, now);
     waitRequested_ = false;
+}
+
+bool Timers::stopping() {
+    if (!stopped_ && stopRequested && stopRequested()) stopped_ = true;
+    return stopped_;
 }
 
 bool Timers::runUnderWay() const { return form_.Temporizador1EnCurso || form_.Temporizador2EnCurso; }
@@ -61,6 +70,7 @@ void Timers::applySwitch(const Switch& s) {
     const QDateTime now = form_.clock().now();
     s.run.setInterval(*interval, now);
     s.remaining = *interval;
+    s.armed = s.interval.text();
 
     const bool on = s.toggle.checked();
     s.interval.setEnabled(!on);
@@ -81,25 +91,31 @@ void Timers::applySwitch(const Switch& s) {
 
 void Timers::cbTempoClick() {
     applySwitch({form_.cbTempo, form_.edTempo, Timer1, Timer2, form_.RestanteTemporizador1, form_.lblTempo,
-                 form_.lblTempMin});
+                 form_.lblTempMin, armedInterval1_});
 }
 
 void Timers::cbTempo2Click() {
     applySwitch({form_.cbTempo2, form_.edTempo2, Timer3, Timer4, form_.RestanteTemporizador2, form_.lblTempo2,
-                 form_.lblTemp2Min});
+                 form_.lblTemp2Min, armedInterval2_});
 }
 
-void Timers::countDown(qint32& remaining, Control& label) {
-    remaining = remaining > std::numeric_limits<qint32>::min() + 1000 ? remaining - 1000 : remaining;
+// The countdown goes down by whole seconds from the interval, and by the
+// clock rather than by its own ticks: a tick that could not be delivered
+// (during a long run) costs it nothing.
+void Timers::countDown(const TimerSlot& run, qint32& remaining, Control& label) {
+    const qint64 elapsed = run.enabled() ? run.interval() - run.remaining(form_.clock().now()) : run.interval();
+    remaining = static_cast<qint32>(run.interval() - elapsed / 1000 * 1000);
     label.setText(textoCuentaAtras(remaining));
 }
 
-void Timers::Timer2Timer() { countDown(form_.RestanteTemporizador1, form_.lblTempMin); }
-void Timers::Timer4Timer() { countDown(form_.RestanteTemporizador2, form_.lblTemp2Min); }
+void Timers::Timer2Timer() { countDown(Timer1, form_.RestanteTemporizador1, form_.lblTempMin); }
+void Timers::Timer4Timer() { countDown(Timer3, form_.RestanteTemporizador2, form_.lblTemp2Min); }
 
 bool Timers::runProcesses(const QString& origin, bool timer1) {
     RunHistory& history = form_.history();
     history.begin(origin, form_.clock().now());
+    // Said of this run's transfer only, not of an earlier run's.
+    form_.TraspasoIncompleto = false;
     bool ok = true;
     try {
         form_.click(QStringLiteral("btDesconectarTodo"));
@@ -126,8 +142,19 @@ bool Timers::runProcesses(const QString& origin, bool timer1) {
         history.failed(text);
         form_.showStandardError(text);
     }
+    if (!ok && rearmAfterFailure_ && !stopping()) history.note(kReactivado);
+    lastRunFailed_ = !ok || history.hasError() || form_.TraspasoIncompleto;
     history.end(form_.clock().now());
     return ok;
+}
+
+void Timers::afterRun(TimerSlot& other, void (Timers::*otherFires)()) {
+    if (stopping()) {
+        runFailedAtStop_ = runFailedAtStop_ || lastRunFailed_;
+        return;
+    }
+    // Still marked as under way: the other timer asks to wait.
+    if (other.due(form_.clock().now())) (this->*otherFires)();
 }
 
 // Whatever the run did: disconnected and back on the options page. A failure
@@ -135,6 +162,14 @@ bool Timers::runProcesses(const QString& origin, bool timer1) {
 void Timers::cleanUp() {
     form_.runGuarded([this] { form_.click(QStringLiteral("btDesconectarTodo")); });
     form_.runGuarded([this] { form_.click(QStringLiteral("btOpciones")); });
+    // "Conectar todo" reloaded the interval boxes from the file: a switched-on
+    // timer keeps the interval it was armed with, and its box shows it.
+    for (auto [toggle, box, armed] : {std::tuple{&form_.cbTempo, &form_.edTempo, &armedInterval1_},
+                                      std::tuple{&form_.cbTempo2, &form_.edTempo2, &armedInterval2_}}) {
+        if (!toggle->checked() || armed->isEmpty()) continue;
+        box->setText(*armed);
+        box->setEnabled(false);
+    }
 }
 
 void Timers::Timer1Timer() {
@@ -147,12 +182,14 @@ void Timers::Timer1Timer() {
         waitRequested_ = true;
         return;
     }
+    if (stopping()) return;
     form_.UltimoTemporizador = 1;
     form_.Temporizador1EnCurso = true;
     const bool ok = runProcesses(QStringLiteral("Temporizador 1"), true);
+    afterRun(Timer3, &Timers::Timer3Timer);
     form_.Temporizador1EnCurso = false;
     cleanUp();
-    if (!ok) return;
+    if ((!ok && !rearmAfterFailure_) || stopping()) return;
     Timer1.setEnabled(true, form_.clock().now());
     Timer2.setEnabled(true, form_.clock().now());
     form_.runGuarded([this] { cbTempoClick(); });
@@ -168,14 +205,16 @@ void Timers::Timer3Timer() {
         waitRequested_ = true;
         return;
     }
+    if (stopping()) return;
     form_.SoloPreciosStock = true;
     form_.Temporizador2EnCurso = true;
     form_.UltimoTemporizador = 2;
     const bool ok = runProcesses(QStringLiteral("Temporizador 2"), false);
     form_.SoloPreciosStock = false;
+    afterRun(Timer1, &Timers::Timer1Timer);
     form_.Temporizador2EnCurso = false;
     cleanUp();
-    if (!ok) return;
+    if ((!ok && !rearmAfterFailure_) || stopping()) return;
     Timer3.setEnabled(true, form_.clock().now());
     Timer4.setEnabled(true, form_.clock().now());
     form_.runGuarded([this] { cbTempo2Click(); });
@@ -183,6 +222,10 @@ void Timers::Timer3Timer() {
 
 void Timers::TimerEsperaTimer() {
     if (runUnderWay()) return;
+    if (stopping()) {
+        TimerEspera.setEnabled(false, form_.clock().now());
+        return;
+    }
     waitRequested_ = false;
     if (form_.UltimoTemporizador == 1) Timer3Timer();
     else if (form_.UltimoTemporizador == 2) Timer1Timer();

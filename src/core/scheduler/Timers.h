@@ -6,6 +6,7 @@
 #include "scheduler/TimerSlot.h"
 
 #include <QString>
+#include <functional>
 #include <limits>
 
 namespace brivon {
@@ -26,6 +27,16 @@ public:
     // A run of either timer is under way.
     bool runUnderWay() const;
 
+    // Unattended use: nobody is at the window to switch a timer on again, so
+    // a failed run re-arms its timer like a run without error.
+    void setRearmAfterFailure(bool on) { rearmAfterFailure_ = on; }
+    // Asked before a run starts and when one ends; once it has answered true
+    // no run starts again (the run under way finishes).
+    std::function<bool()> stopRequested;
+    bool stopping();
+    // The run under way when the stop came ended with an error or before its end.
+    bool runFailedAtStop() const { return runFailedAtStop_; }
+
     void cbTempoClick();
     void cbTempo2Click();
     void Timer1Timer();
@@ -44,14 +55,25 @@ public:
 private:
     struct Switch;
     void applySwitch(const Switch& s);
-    void countDown(qint32& remaining, Control& label);
+    void countDown(const TimerSlot& run, qint32& remaining, Control& label);
     // The processes of one run, guarded; false when one failed (the failure was shown).
     bool runProcesses(const QString& origin, bool timer1);
     void cleanUp();
+    // After a run: notes a stop that came meanwhile, and defers the other
+    // timer when it fell due meanwhile, so that it starts a moment after.
+    void afterRun(TimerSlot& other, void (Timers::*otherFires)());
 
     Form& form_;
     // A run asked to wait while the deferred run was under way.
     bool waitRequested_ = false;
+    bool rearmAfterFailure_ = false;
+    bool stopped_ = false;
+    bool runFailedAtStop_ = false;
+    bool lastRunFailed_ = false;
+    // The interval each switch was armed with: "Conectar todo" reloads the
+    // boxes from the file, and a re-arm keeps what was armed.
+    QString armedInterval1_;
+    QString armedInterval2_;
 };
 
 void registerTimers(Form& form, Timers& timers);
