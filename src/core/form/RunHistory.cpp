@@ -77,6 +77,8 @@ void RunHistory::failed(const QString& text) {
 
 void RunHistory::refused(const QString& text) {
     if (active() && refusal_.isEmpty()) refusal_ = flat(text);
+}
+
 void RunHistory::note(const QString& text) {
     if (active()) note_ = flat(text);
 }
