@@ -160,9 +160,11 @@ TEST(Customers, AProvinceThatIsTheCodeOfTwoZonesTakesTheFirstAndIsLogged) {
     const QString rioja = fx.zona("La Rioja");
     fx.store.exec("insert into zones (zone_id, zone_country_id, zone_code, zone_name) values (9000, 195, 'La Rioja', 'Rioja 2')");
     fx.cargar();
-    ASSERT_EQ(fx.h.ui.texts(), QStringList({estadisticas(5, 0, 0)}));
-    EXPECT_EQ(fx.rows("select distinct entry_zone_id from address_book where entry_city='Logroño'"), Rows({{rioja}}));
     const QStringList log = readTextList(fx.h.file(kErrorLogFile));
+    // The closing message counts the lines the run logged.
+    ASSERT_EQ(fx.h.ui.texts(), QStringList({estadisticas(5, 0, 0) + QStringLiteral("Se han anotado %1 líneas en "
+                                                                                  "Errores_Varmeta.log.").arg(log.size())}));
+    EXPECT_EQ(fx.rows("select distinct entry_zone_id from address_book where entry_city='Logroño'"), Rows({{rioja}}));
     EXPECT_TRUE(log.contains("El cliente 1 tiene la provincia \"La Rioja\", que es el código de varias zonas de la "
                              "tienda: su dirección toma la primera."))
         << log.join('\n').toStdString();

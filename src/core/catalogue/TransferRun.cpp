@@ -10,6 +10,7 @@
 #include "catalogue/TransferStages.h"
 #include "config/Configuration.h"
 #include "clients/store/StoreDb.h"
+#include "clients/store/StoreEngines.h"
 #include "util/Errors.h"
 
 namespace brivon {
@@ -37,14 +38,42 @@ QDateTime fechaDeLosSelectores(const Form& form) {
     return QDateTime(form.dtpFechaTraspaso.dateTime().date(), QTime(t.hour(), t.minute(), t.second()));
 }
 
-void mostrarCorrecto(Form& form, const QString& text) { form.showInfo(QStringLiteral("Correcto"), text); }
+// A run that logged lines says so in its closing message, so that a cut
+// value or a left-out record is not hidden behind "Correcto".
+QString lineaRegistro(const TransferContext& ctx) {
+    const qsizetype n = ctx.form.mmErrLog.lines().size() - ctx.lineasRegistroPrevias;
+    if (n <= 0) return {};
+    return n == 1 ? QStringLiteral("\r\rSe ha anotado 1 línea en ") + kErrorLogFile + QLatin1Char('.')
+                  : QStringLiteral("\r\rSe han anotado %1 líneas en ").arg(n) + kErrorLogFile + QLatin1Char('.');
+}
+
+void mostrarCorrecto(TransferContext& ctx, const QString& text) {
+    QString linea = lineaRegistro(ctx);
+    if (text.endsWith(QLatin1String("\r\r"))) linea = linea.mid(2);  // the statistics end in a blank line already
+    ctx.form.showInfo(QStringLiteral("Correcto"), text + linea);
+}
+
+// The shop's tables without transactions that a run may write: all but the
+// staging tables, which are dropped at its end anyway.
+TablasSinTransacciones tablasDeTiendaSinTransacciones(StoreDb& store) {
+    TablasSinTransacciones todas = tablasSinTransacciones(store);
+    QStringList staging;
+    for (const StagingTable* t : tablasDelTraspaso()) staging << t->name.toLower();
+    staging << kPortesWeb.name.toLower();
+    TablasSinTransacciones out;
+    for (const QString& t : todas.tablas)
+        if (!staging.contains(t.toLower())) out.tablas << t;
+    if (!out.tablas.isEmpty()) out.motores = todas.motores;
+    return out;
+}
 
 // Whether the pictures go up after the commit; the statistics come with the question.
 bool preguntarImagenes(TransferContext& ctx) {
     Form& form = ctx.form;
     if (form.cbTempo.checked() || form.cbTempo2.checked()) return false;
     if (form.cbOmitirPreguntas.checked()) return true;
-    const QString text = mensajeEstadisticas(ctx.counters) + QStringLiteral("\r\r\r") + preguntaImagenes();
+    const QString text =
+        mensajeEstadisticas(ctx.counters) + lineaRegistro(ctx) + QStringLiteral("\r\r\r") + preguntaImagenes();
     return form.ask(QStringLiteral("Correcto"), text, MsgIcon::Information, MsgButtons::OkCancel) == MsgResult::Ok;
 }
 
@@ -80,7 +109,7 @@ void subirImagenes(TransferContext& ctx) {
             form.ui().processEvents();
         }
         form.click(QStringLiteral("btDesconFTP"), QStringLiteral("btDesconectarTodo"));
-        if (!form.cbTempo.checked() && !form.cbOmitirPreguntas.checked()) mostrarCorrecto(form, mensajeImagenes(ctx.counters));
+        if (!form.cbTempo.checked() && !form.cbOmitirPreguntas.checked()) mostrarCorrecto(ctx, mensajeImagenes(ctx.counters));
     } catch (const std::exception& e) {
         form.click(QStringLiteral("btDesconFTP"), QStringLiteral("btDesconectarTodo"));
         form.showError(QStringLiteral("Error"), errorImagenes(tipo) + textoError(e));
@@ -130,11 +159,11 @@ void traspasar(TransferContext& ctx, const QString& sender) {
     if (!form.cbTempo.checked() && !form.cbTempo2.checked() && form.cbOmitirPreguntas.checked()) {
         QString text = mensajeEstadisticas(ctx.counters) + QStringLiteral("\r\r");
         if (algunaImagen(ctx.counters)) text += mensajeImagenes(ctx.counters);
-        mostrarCorrecto(form, text);
+        mostrarCorrecto(ctx, text);
     }
 }
 
-void informarError(TransferContext& ctx, const std::exception& e) {
+void informarError(TransferContext& ctx, const std::exception& e, const TablasSinTransacciones& sinTransacciones) {
     Form& form = ctx.form;
     form.TraspasoIncompleto = true;
     deshacerDescTransaccion(form.store());
@@ -148,7 +177,11 @@ void informarError(TransferContext& ctx, const std::exception& e) {
     form.lblproceso.setText(QStringLiteral("Error producido en el traspaso de procesos."));
     form.lblunidades.setText(QStringLiteral("Error producido en el traspaso de subprocesos."));
     const QString text = mensajeErrorEtapa(ctx.EtapaTraspaso);
-    if (ctx.EtapaTraspaso != 9) form.showError(QStringLiteral("Error"), text + textoError(e));
+    // On MyISAM the stages before the failure stay in the shop.
+    const QString aviso = ctx.EtapaTraspaso > 0 && !sinTransacciones.vacio()
+                              ? QStringLiteral("\r") + avisoFalloSinTransacciones(sinTransacciones)
+                              : QString();
+    if (ctx.EtapaTraspaso != 9) form.showError(QStringLiteral("Error"), text + textoError(e) + aviso);
 }
 
 } // namespace
@@ -205,7 +238,9 @@ void btArtWebClick(Form& form, const QString& sender) {
     }
 
     TransferContext ctx(form);
+    TablasSinTransacciones sinTransacciones;
     try {
+        sinTransacciones = tablasDeTiendaSinTransacciones(form.store());
         // One run at a time per shop: a second one would empty and drop the
         // staging tables of the first.
         if (tomarBloqueoTraspaso(form.store())) {
@@ -215,7 +250,7 @@ void btArtWebClick(Form& form, const QString& sender) {
             form.showMessage(kOtroTraspaso);
         }
     } catch (const std::exception& e) {
-        informarError(ctx, e);
+        informarError(ctx, e, sinTransacciones);
     }
     soltarBloqueoTraspaso(form.store());
     form.click(QStringLiteral("btDesconectarTodo"));
