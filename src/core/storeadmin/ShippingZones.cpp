@@ -2,6 +2,7 @@
 
 #include "clients/erp/ErpDb.h"
 #include "clients/store/StoreDb.h"
+#include "clients/store/StoreEngines.h"
 #include "form/Form.h"
 #include "storeadmin/ShopRollback.h"
 #include "util/Errors.h"
@@ -91,7 +92,9 @@ void btTraspPortesClick(Form& form) {
     StoreDb& store = form.store();
     int stage = 0;
     quint64 updated = 0;
+    TablasSinTransacciones sinTransacciones;
     try {
+        sinTransacciones = tablasSinTransacciones(store, {QStringLiteral("configuration")});
         // The staging table is made before the transaction: a table statement
         // would commit it.
         store.exec(QStringLiteral("drop table IF EXISTS portesweb"));
@@ -131,7 +134,13 @@ void btTraspPortesClick(Form& form) {
         form.showError(QStringLiteral("Error"),
                        (stage == 0 ? QStringLiteral("Se ha producido un error antes de empezar con el envío.\r")
                                    : QStringLiteral("Se ha producido un error en el envío de los portes.\r")) +
-                           e.message());
+                           e.message() +
+                           // On MyISAM the zones before the failing one keep their new charges.
+                           (stage != 0 && updated > 0 && !sinTransacciones.vacio()
+                                ? (updated == 1 ? QStringLiteral("\rSí se ha actualizado 1 zona. ")
+                                                : QStringLiteral("\rSí se han actualizado %1 zonas. ").arg(updated)) +
+                                      avisoFalloSinTransacciones(sinTransacciones)
+                                : QString()));
         return;
     }
     form.lblPortes1.setText(QStringLiteral("Traspaso de procesos finalizado correctamente."));

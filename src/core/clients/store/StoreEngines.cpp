@@ -34,9 +34,12 @@ QString cuantas(const TablasSinTransacciones& t) {
 
 QString avisoConexionSinTransacciones(const TablasSinTransacciones& t) {
     if (t.vacio()) return {};
+    const bool una = t.tablas.size() == 1;
     return QStringLiteral("La tienda tiene ") + cuantas(t) +
-           QStringLiteral(", que no deshacen cambios: si un proceso falla, lo que ya haya escrito queda en la tienda. "
-                          "\"Scripts OsC\" puede pasarlas a InnoDB.");
+           (una ? QStringLiteral(", que no deshace cambios") : QStringLiteral(", que no deshacen cambios")) +
+           QStringLiteral(": si un proceso falla, lo que ya haya escrito queda en la tienda. ") +
+           (una ? QStringLiteral("\"Scripts OsC\" puede pasarla a InnoDB.")
+                : QStringLiteral("\"Scripts OsC\" puede pasarlas a InnoDB."));
 }
 
 QString avisoFalloSinTransacciones(const TablasSinTransacciones& t) {
@@ -45,7 +48,9 @@ QString avisoFalloSinTransacciones(const TablasSinTransacciones& t) {
     const QString nombres =
         t.tablas.size() <= 6 ? QStringLiteral(" (") + t.tablas.join(QStringLiteral(", ")) + QLatin1Char(')') : QString();
     return QStringLiteral("La tienda tiene ") + cuantas(t) + nombres +
-           QStringLiteral(", que no deshacen cambios: lo escrito en ellas antes del error queda en la tienda.");
+           (t.tablas.size() == 1
+                ? QStringLiteral(", que no deshace cambios: lo escrito en ella antes del error queda en la tienda.")
+                : QStringLiteral(", que no deshacen cambios: lo escrito en ellas antes del error queda en la tienda."));
 }
 
 } // namespace brivon
