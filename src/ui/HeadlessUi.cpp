@@ -22,7 +22,8 @@ MsgResult HeadlessUi::show(const Message& message) {
     switch (message.buttons) {
     case MsgButtons::Ok: return MsgResult::Ok;
     case MsgButtons::OkCancel: return answerYes_ ? MsgResult::Ok : MsgResult::Cancel;
-    case MsgButtons::YesNo: return answerYes_ ? MsgResult::Yes : MsgResult::No;
+    case MsgButtons::YesNo:
+    case MsgButtons::YesNoDefaultNo: return answerYes_ ? MsgResult::Yes : MsgResult::No;
     }
     return MsgResult::Ok;
 }

@@ -67,10 +67,12 @@ MsgResult QtUi::show(const Message& message) {
         box.exec();
         return box.clickedButton() == ok ? MsgResult::Ok : MsgResult::Cancel;
     }
-    case MsgButtons::YesNo: {
+    case MsgButtons::YesNo:
+    case MsgButtons::YesNoDefaultNo: {
         QPushButton* yes = box.addButton(QStringLiteral("Sí"), QMessageBox::YesRole);
-        box.setEscapeButton(box.addButton(QStringLiteral("No"), QMessageBox::NoRole));
-        box.setDefaultButton(yes);
+        QPushButton* no = box.addButton(QStringLiteral("No"), QMessageBox::NoRole);
+        box.setEscapeButton(no);
+        box.setDefaultButton(message.buttons == MsgButtons::YesNo ? yes : no);
         box.exec();
         return box.clickedButton() == yes ? MsgResult::Yes : MsgResult::No;
     }

@@ -24,7 +24,8 @@ namespace brivon::test {
 
 struct CatalogueFixture {
     // With a multi-tariff add-on the schema additions include the customer-group columns.
-    explicit CatalogueFixture(StoreAddon addon = StoreAddon::None) : store(addon) {
+    explicit CatalogueFixture(StoreAddon addon = StoreAddon::None, StoreShape shape = StoreShape::Fresh)
+        : store(addon, 0, shape) {
         for (const QString& sql : schemaStatements(addon != StoreAddon::None)) {
             // XPricesPerProduct keeps its prices in products, without products_groups.
             if (addon == StoreAddon::Xppp && sql.contains(QLatin1String("products_groups"))) continue;

@@ -116,7 +116,8 @@ TEST(NombreImagenWeb, CutsTheErpRootAndPrefixesTheFtpSubFolder) {
     Form& f = h.form();
     const QString root = h.file("Brivon/");
     ASSERT_TRUE(QDir().mkpath(root + "Logos"));
-    for (const QString& path : {root + "Logos/acme.jpg", h.file("fuera.jpg")}) {
+    ASSERT_TRUE(QDir().mkpath(h.file("BrivonX")));
+    for (const QString& path : {root + "Logos/acme.jpg", h.file("fuera.jpg"), h.file("BrivonX/a.jpg")}) {
         QFile picture(path);
         ASSERT_TRUE(picture.open(QIODevice::WriteOnly));
     }
@@ -134,6 +135,10 @@ TEST(NombreImagenWeb, CutsTheErpRootAndPrefixesTheFtpSubFolder) {
         {root + "Logos", root, "", "sinfoto.jpg"},
         {"", root, "marcas/", "marcas/sinfoto.jpg"},
         {"\"\"", root, "", "sinfoto.jpg"},
+        // One rule whatever the last character of the root or of the FTP sub-folder.
+        {root + "Logos/acme.jpg", root.chopped(1), "marcas", "marcas/Logos/acme.jpg"},
+        {QString(root + "Logos\\acme.jpg"), QString(root.chopped(1) + "\\"), "/marcas/", "marcas/Logos/acme.jpg"},
+        {h.file("BrivonX/a.jpg"), root.chopped(1), "", "sinfoto.jpg", true},  // a sibling folder is not below the root
         // Outside the root, or climbing out of it: the upload would leave the shop's picture folder.
         {root + "Logos/acme.jpg", sameLength, "", "sinfoto.jpg", true},
         {root + "Logos/acme.jpg", root + "Logos/acme.jpg/mas", "marcas/", "marcas/sinfoto.jpg", true},

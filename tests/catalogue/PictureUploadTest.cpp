@@ -254,3 +254,45 @@ TEST(PictureUpload, ARefusedFileIsLoggedARefusedFolderEndsTheStep) {
                                 m.text.startsWith("Se ha producido un error en el envío de las imágenes de los Artículos.\r\r"));
     EXPECT_TRUE(errorBox) << fx.h.ui.texts().join("\n").toStdString();
 }
+
+TEST(PictureUpload, OneNameForTheShopAndTheFileWhateverTheRootsLastCharacter) {
+    PictureFixture fx;
+    fx.set("Carga", "Imagenes", true);
+    fx.set("Carga", "Articulos", true);
+    fx.set("Carga", "Fabricantes", false);
+    // The root typed without its last separator, and a picture whose name is
+    // longer than the shop's own picture column.
+    const QString root = fx.root.chopped(1);
+    fx.config().writeString("Brivon", "Imagenes", root);
+    const QString largo = "Bazar/" + QString(70, QLatin1Char('l')) + ".jpg";
+    PictureFixture::copy("articulos/ace001_red.jpg", fx.root + "A1/x.jpg");
+    PictureFixture::copy("articulos/ace002_red.png", fx.root + largo);
+    fx.erpExec(QStringLiteral("update articulos set imagen_reducida_web = '%1'").arg(QString(root + "\\A1\\x.jpg")));
+    fx.erpExec(QStringLiteral("update articulos set imagen_reducida_web = '%1' where idarticulos = 2").arg(fx.root + largo));
+    fx.store.exec("alter table products modify products_image varchar(64)");
+
+    Form& f = fx.form();
+    f.userClick("btArtWeb");
+    const QString image = "select products_image from products where products_id = %1";
+    EXPECT_EQ(fx.rows(image.arg(1)).value(0).value(0), fx.sub + "/A1/x.jpg");
+    EXPECT_EQ(PictureFixture::bytes(fx.remote("A1/x.jpg")), PictureFixture::bytes(fx.root + "A1/x.jpg"));
+    // Too long for the column: the placeholder, never a cut name, and a line.
+    EXPECT_EQ(fx.rows(image.arg(2)).value(0).value(0), fx.sub + "/sinfoto.jpg");
+    EXPECT_TRUE(QFile::exists(fx.remote("sinfoto.jpg")));
+    const QStringList log = f.mmErrLog.lines();
+    EXPECT_TRUE(log.filter("products.products_image no admite \"" + fx.sub + "/" + largo + "\" por largo").size() == 1)
+        << log.join('\n').toStdString();
+    // The closing message counts the lines of the log.
+    const QString count = log.size() == 1 ? QStringLiteral("\r\rSe ha anotado 1 línea en Errores_Varmeta.log.")
+                                          : QStringLiteral("\r\rSe han anotado %1 líneas en Errores_Varmeta.log.").arg(log.size());
+    EXPECT_TRUE(fx.h.ui.lastText().endsWith(count)) << fx.h.ui.lastText().toStdString();
+
+    // With the column as the schema scripts leave it, the whole name is stored and sent.
+    fx.store.exec("alter table products modify products_image varchar(255)");
+    fx.h.ui.clear();
+    f.mmErrLog.setLines({});
+    f.userClick("btArtWeb");
+    EXPECT_EQ(fx.rows(image.arg(2)).value(0).value(0), fx.sub + "/" + largo);
+    EXPECT_EQ(PictureFixture::bytes(fx.remote(largo)), PictureFixture::bytes(fx.root + largo));
+    EXPECT_FALSE(fx.h.ui.lastText().contains("Errores_Varmeta.log")) << fx.h.ui.lastText().toStdString();
+}

@@ -278,3 +278,53 @@ TEST(TransferRun, OneRunAtATimePerShop) {
     EXPECT_FALSE(fx.form().TraspasoIncompleto);
     EXPECT_EQ(fx.rows("select is_free_lock(" + lock + ")"), Rows({{"1"}})) << "released at the end";
 }
+
+// A shop whose tables are all MyISAM: the whole transfer gives the same shop
+// as on InnoDB, the connection says once what such tables mean, and a failure
+// says that what the run wrote before it stays.
+TEST(TransferRun, OnAMyIsamShopTheRunWorksAndItsFailureIsToldTruly) {
+    const char* parts[] = {"Articulos", "Precios", "Stocks", "Formatos", "Clientes", "Propiedades",
+                           "Articulos relacionados", "Articulos Propiedades"};
+    const QString contents[] = {
+        "select manufacturers_id, manufacturers_name from manufacturers order by 1",
+        "select categories_id, parent_id, categories_status from categories order by 1, 2",
+        "select products_id, products_model, products_price, products_quantity, products_status, products_tax_class_id "
+        "from products order by 1",
+        "select customers_id, customers_email_address, customers_nif from customers order by 1",
+        "select count(*) from products_to_properties",
+        "select count(*) from products_attributes",
+    };
+    QList<Rows> innoDb;
+    {
+        CatalogueFixture fx;
+        for (const char* part : parts) fx.set("Carga", part, true);
+        fx.form().userClick("btTraspasarTodo");
+        for (const QString& sql : contents) innoDb << fx.rows(sql);
+    }
+    CatalogueFixture fx(test::StoreAddon::None, test::StoreShape::MyIsam);
+    for (const char* part : parts) fx.set("Carga", part, true);
+    Form& f = fx.form();
+    f.userClick("btTraspasarTodo");
+    EXPECT_FALSE(f.TraspasoIncompleto);
+    for (qsizetype i = 0; i < innoDb.size(); ++i) EXPECT_EQ(fx.rows(contents[i]), innoDb[i]) << contents[i].toStdString();
+    const int myIsam = fx.rows("select count(*) from information_schema.tables where table_schema = database() and "
+                               "engine = 'MyISAM'").value(0).value(0).toInt();
+    EXPECT_EQ(fx.h.ui.messages.first().text,
+              QStringLiteral("La tienda tiene %1 tablas MyISAM, que no deshacen cambios: si un proceso falla, lo que ya "
+                             "haya escrito queda en la tienda. \"Scripts OsC\" puede pasarlas a InnoDB.").arg(myIsam));
+
+    // The manufacturers are written, then their information fails.
+    fx.erpExec("update fabricantes set nombre = 'Otro nombre' where idfabricantes = 1");
+    fx.store.exec("rename table manufacturers_info to manufacturers_info_aparte");
+    fx.h.ui.clear();
+    f.userClick("btArtWeb");
+    ASSERT_EQ(fx.h.ui.messages.size(), 1) << "the notice is said once";
+    const QString text = fx.h.ui.lastText();
+    EXPECT_TRUE(text.startsWith("Se ha producido un error en el envío de los fabricantes.\r")) << text.toStdString();
+    EXPECT_TRUE(text.endsWith(QStringLiteral("\rLa tienda tiene %1 tablas MyISAM, que no deshacen cambios: lo escrito en "
+                                             "ellas antes del error queda en la tienda.").arg(myIsam)))
+        << text.toStdString();
+    EXPECT_EQ(fx.rows("select manufacturers_name from manufacturers where manufacturers_id = 1").value(0).value(0),
+              "Otro nombre");
+    EXPECT_TRUE(fx.stagingTables().isEmpty());
+}

@@ -35,11 +35,20 @@ struct ClientesFixture : CatalogueFixture {
     }
     void cargar() {
         h.ui.clear();
+        lineasAntes = form().mmErrLog.lines().size();
         form().userClick("btCliWeb");
     }
     QString pais(const char* nombre) {
         return rows(QStringLiteral("select countries_id from countries where countries_name='%1'").arg(nombre)).value(0).value(0);
     }
+    // The line the closing message adds when the run logged lines.
+    QString registro() {
+        const qsizetype n = form().mmErrLog.lines().size() - lineasAntes;
+        if (n <= 0) return {};
+        return n == 1 ? QStringLiteral("Se ha anotado 1 línea en Errores_Varmeta.log.")
+                      : QStringLiteral("Se han anotado %1 líneas en Errores_Varmeta.log.").arg(n);
+    }
+    qsizetype lineasAntes = 0;
     QString zona(const char* codigo) {
         return rows(QStringLiteral("select min(zone_id) from zones where zone_code='%1'").arg(codigo)).value(0).value(0);
     }
@@ -50,7 +59,7 @@ struct ClientesFixture : CatalogueFixture {
 TEST(Customers, FirstAndSecondRunKeepTheShopInStepWithTheErp) {
     ClientesFixture fx;
     fx.cargar();
-    ASSERT_EQ(fx.h.ui.texts(), QStringList({estadisticas(5, 0, 0)}));
+    ASSERT_EQ(fx.h.ui.texts(), QStringList({estadisticas(5, 0, 0) + fx.registro()}));
     EXPECT_TRUE(fx.stagingTables().isEmpty());
     EXPECT_EQ(fx.form().Procesos.position(), 1);
 
@@ -103,7 +112,7 @@ TEST(Customers, FirstAndSecondRunKeepTheShopInStepWithTheErp) {
     fx.erpExec("update clientes set acceso_web=0 where idclientes=1");
     fx.store.exec("update address_book set entry_city='Otra', entry_zone_id=0 where address_book_id=3");
     fx.cargar();
-    EXPECT_EQ(fx.h.ui.texts(), QStringList({estadisticas(0, 1, 1)}));
+    EXPECT_EQ(fx.h.ui.texts(), QStringList({estadisticas(0, 1, 1) + fx.registro()}));
     EXPECT_EQ(fx.rows("select customers_password from customers order by customers_id"), passwords);
     EXPECT_EQ(fx.rows("select customers_email_address from customers where customers_id in (1, 2) order by customers_id"),
               Rows({{""}, {"COMPRAS@NANDU.EXAMPLE"}}));
@@ -114,7 +123,7 @@ TEST(Customers, FirstAndSecondRunKeepTheShopInStepWithTheErp) {
     // Access given back: the login returns.
     fx.erpExec("update clientes set acceso_web=1 where idclientes=1");
     fx.cargar();
-    EXPECT_EQ(fx.h.ui.texts(), QStringList({estadisticas(0, 1, 0)}));
+    EXPECT_EQ(fx.h.ui.texts(), QStringList({estadisticas(0, 1, 0) + fx.registro()}));
     EXPECT_EQ(fx.rows("select customers_email_address from customers where customers_id=1"),
               Rows({{"JUAN.PEREZ@EXAMPLE.COM"}}));
 }
@@ -140,7 +149,7 @@ TEST(Customers, TheGroupIsTheShopGroupOfTheErpTariff) {
         fx.set("Brivon", "MultipleTarifa", true);
         fx.store.exec(c.setGroups);
         fx.cargar();
-        ASSERT_EQ(fx.h.ui.texts(), QStringList({estadisticas(5, 0, 0)}));
+        ASSERT_EQ(fx.h.ui.texts(), QStringList({estadisticas(5, 0, 0) + fx.registro()}));
         const QString sql = QStringLiteral("select customers_id, %1 from customers order by customers_id").arg(c.column);
         EXPECT_EQ(fx.rows(sql), Rows({{"1", "0"}, {"2", "5"}, {"5", "0"}, {"6", "0"}, {"7", "0"}}));
 
@@ -160,9 +169,11 @@ TEST(Customers, AProvinceThatIsTheCodeOfTwoZonesTakesTheFirstAndIsLogged) {
     const QString rioja = fx.zona("La Rioja");
     fx.store.exec("insert into zones (zone_id, zone_country_id, zone_code, zone_name) values (9000, 195, 'La Rioja', 'Rioja 2')");
     fx.cargar();
-    ASSERT_EQ(fx.h.ui.texts(), QStringList({estadisticas(5, 0, 0)}));
-    EXPECT_EQ(fx.rows("select distinct entry_zone_id from address_book where entry_city='Logroño'"), Rows({{rioja}}));
     const QStringList log = readTextList(fx.h.file(kErrorLogFile));
+    // The closing message counts the lines the run logged.
+    ASSERT_EQ(fx.h.ui.texts(), QStringList({estadisticas(5, 0, 0) + QStringLiteral("Se han anotado %1 líneas en "
+                                                                                  "Errores_Varmeta.log.").arg(log.size())}));
+    EXPECT_EQ(fx.rows("select distinct entry_zone_id from address_book where entry_city='Logroño'"), Rows({{rioja}}));
     EXPECT_TRUE(log.contains("El cliente 1 tiene la provincia \"La Rioja\", que es el código de varias zonas de la "
                              "tienda: su dirección toma la primera."))
         << log.join('\n').toStdString();
@@ -177,7 +188,7 @@ TEST(Customers, AProvinceSharedByCountriesTakesTheZoneOfTheCustomersCountry) {
     fx.erpExec("update clientes set provincia='TI', pais='Switzerland' where idclientes=7");
     fx.erpExec("update direccionesenvio set provincia='TI', pais='Switzerland' where iddireccionesenvio=5");
     fx.cargar();
-    ASSERT_EQ(fx.h.ui.texts(), QStringList({estadisticas(5, 0, 0)}));
+    ASSERT_EQ(fx.h.ui.texts(), QStringList({estadisticas(5, 0, 0) + fx.registro()}));
     const Rows tessin{{fx.pais("Switzerland"), "124"}};
     EXPECT_EQ(fx.rows("select entry_country_id, entry_zone_id from address_book where address_book_id=1000000007"), tessin);
     EXPECT_EQ(fx.rows("select entry_country_id, entry_zone_id from address_book where address_book_id=5"), tessin);
@@ -210,7 +221,7 @@ TEST(Customers, AwkwardErpDataIsStoredAsTheShopCanHoldIt) {
                "direccion='', provincia=null, pais='es%_' where idclientes=1");
     fx.erpExec("update direccionesenvio set nombre=null, localidad='Ágreda ''O''' where iddireccionesenvio=1");
     fx.cargar();
-    ASSERT_EQ(fx.h.ui.texts(), QStringList({estadisticas(5, 0, 0)}));
+    ASSERT_EQ(fx.h.ui.texts(), QStringList({estadisticas(5, 0, 0) + fx.registro()}));
     EXPECT_EQ(fx.rows("select customers_firstname, customers_email_address, customers_nif, customers_telephone "
                       "from customers where customers_id=1"),
               Rows({{"O'Brien \\ 100% \"Ñ\" €uro y un nom", "MIXED.CASE@EXAMPLE.COM", "es-16000001-", ""}}));

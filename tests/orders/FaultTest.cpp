@@ -83,9 +83,8 @@ void cortarErp(OrdersFixture& fx, Descarga& d) {
     otra.close();
 }
 
-TEST_P(Fault, NextRunCompletesEveryOrderExactlyOnce) {
-    const Caso caso = GetParam();
-    OrdersFixture fx;
+void fallarYCompletar(const Caso& caso, StoreShape shape) {
+    OrdersFixture fx(shape);
     int vistas = 0;
     bool fallado = false;
     Descarga::antesDe = [&](Descarga& d, const QString& que) {
@@ -101,6 +100,9 @@ TEST_P(Fault, NextRunCompletesEveryOrderExactlyOnce) {
     ASSERT_TRUE(fallado) << "the step was never reached";
     EXPECT_EQ(fx.h.ui.messages.last().caption, QStringLiteral("Error"));
     EXPECT_TRUE(fx.h.ui.lastText().startsWith(QStringLiteral("Se ha producido un error en la recepción de los pedidos.\r")))
+        << fx.h.ui.lastText().toStdString();
+    // Nothing of the shop's part is undone on MyISAM, and the message says so.
+    EXPECT_EQ(fx.h.ui.lastText().contains(QStringLiteral("que no deshacen cambios")), shape == StoreShape::MyIsam)
         << fx.h.ui.lastText().toStdString();
 
     Descarga::antesDe = nullptr;
@@ -139,7 +141,19 @@ TEST_P(Fault, NextRunCompletesEveryOrderExactlyOnce) {
     EXPECT_EQ(fx.storeValue(QStringLiteral("select count(*) from address_book")), "5");
 }
 
+TEST_P(Fault, NextRunCompletesEveryOrderExactlyOnce) { fallarYCompletar(GetParam(), StoreShape::Fresh); }
+
 INSTANTIATE_TEST_SUITE_P(Orders, Fault, ::testing::ValuesIn(kCasos),
+                         [](const ::testing::TestParamInfo<Caso>& info) { return std::string(info.param.nombre); });
+
+// On MyISAM the shop's writes stay whatever happens after them: each rests on
+// ERP work committed before it, so every failure point must still end with
+// each order once.
+class FaultMyIsam : public Fault {};
+
+TEST_P(FaultMyIsam, NextRunCompletesEveryOrderExactlyOnce) { fallarYCompletar(GetParam(), StoreShape::MyIsam); }
+
+INSTANTIATE_TEST_SUITE_P(Orders, FaultMyIsam, ::testing::ValuesIn(kCasos),
                          [](const ::testing::TestParamInfo<Caso>& info) { return std::string(info.param.nombre); });
 
 } // namespace

@@ -23,7 +23,7 @@ namespace brivon::test {
 inline QString ordersFile(const char* name) { return QStringLiteral(BRIVON_ORDERS_DIR "/") + QString::fromUtf8(name); }
 
 struct OrdersFixture {
-    OrdersFixture() {
+    explicit OrdersFixture(StoreShape shape = StoreShape::Fresh) : store(StoreAddon::None, 0, shape) {
         for (const QString& sql : schemaStatements(false)) store.exec(sql);
         store.loadSqlFile(ordersFile("pedidos.sql"));
         IniFile ini(h.file(QStringLiteral("tconfig.ini")));

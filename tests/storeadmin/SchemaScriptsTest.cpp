@@ -38,10 +38,7 @@ const QString kWithErrors =
 
 } // namespace
 
-TEST(SchemaScripts, FreshShopGetsEveryAdditionAndASecondRunLogsTheExistingTables) {
-    EXPECT_EQ(schemaStatements(false).size(), 27);
-    EXPECT_EQ(schemaStatements(true).size(), 30);
-
+TEST(SchemaScripts, FreshShopGetsEveryAdditionAndASecondRunFindsNothingToDo) {
     StoreFixtureDb db;
     AppHarness h;
     h.app->start();
@@ -63,14 +60,12 @@ TEST(SchemaScripts, FreshShopGetsEveryAdditionAndASecondRunLogsTheExistingTables
     // One category id may now stand under several parents.
     db.exec("insert into categories (categories_id, parent_id) values (7, 0), (7, 1)");
 
+    // The tables and columns that exist are left as they are.
     h.ui.clear();
     h.form().userClick("btnScriptsOsC");
-    EXPECT_EQ(h.ui.texts(), QStringList({kWithErrors}));
-    EXPECT_TRUE(h.form().lblErrorScriptOSC.visible());
-    const QStringList log = readTextList(h.file("Errores_Varmeta_scripts.log"));
-    EXPECT_EQ(log.size(), 6) << log.join('\n').toStdString();
-    for (const QString& line : log) EXPECT_TRUE(line.contains("already exists")) << line.toStdString();
-    EXPECT_EQ(h.form().mmErrLog.lines(), log);
+    EXPECT_EQ(h.ui.texts(), QStringList({kSuccess}));
+    EXPECT_FALSE(h.form().lblErrorScriptOSC.visible());
+    EXPECT_EQ(db.query("select count(*) from categories").value(0).value(0), "2");
 }
 
 TEST(SchemaScripts, MultiTariffModuleAddsTheCustomerGroupColumns) {
@@ -101,5 +96,121 @@ TEST(SchemaScripts, AnUnreachableShopLogsEveryStatement) {
     h.app->start();
     h.form().userClick("btnScriptsOsC");
     EXPECT_EQ(h.ui.texts(), QStringList({kWithErrors}));
-    EXPECT_EQ(readTextList(h.file("Errores_Varmeta_scripts.log")).size(), 27);
+    EXPECT_EQ(readTextList(h.file("Errores_Varmeta_scripts.log")).size(), schemaStatements(false).size());
+}
+
+namespace {
+
+QString columnType(StoreFixtureDb& db, const char* table, const char* column) {
+    const auto rows = db.query(QStringLiteral("select column_type, is_nullable, coalesce(column_default, 'none') "
+                                              "from information_schema.columns where table_schema = database() "
+                                              "and table_name = '%1' and column_name = '%2'")
+                                   .arg(QLatin1String(table), QLatin1String(column)));
+    return rows.isEmpty() ? QStringLiteral("missing") : rows.value(0).join(' ');
+}
+
+// A new visitor signs up as the shop's own create_account.php does: an insert
+// that names only the shop's own columns, under strict mode.
+void signUpAsTheShopDoes(StoreFixtureDb& db) {
+    db.exec("set session sql_mode = 'STRICT_ALL_TABLES'");
+    db.exec("insert into customers (customers_firstname, customers_lastname, customers_email_address, "
+            "customers_telephone, customers_fax, customers_newsletter, customers_password, customers_gender, "
+            "customers_dob) values ('Ana', 'Ruiz', 'ana@example.com', '600000000', '', '0', 'x:y', 'f', "
+            "'1980-01-01 00:00:00')");
+}
+
+} // namespace
+
+TEST(SchemaScripts, AShopOfAnEarlierVersionGetsTodaysTypesAndDefaults) {
+    StoreFixtureDb db(brivon::test::StoreShape::EarlierVersion);
+    // The earlier customers_nif stops the shop's own sign-up in strict mode.
+    EXPECT_ANY_THROW(signUpAsTheShopDoes(db));
+    db.exec("insert into products (products_quantity, products_price, products_date_added, products_weight, "
+            "products_status, products_tax_class_id, brand_id, products_image) "
+            "values (1, 1, now(), 0, 1, 0, 100, 'a.jpg')");
+    AppHarness h;
+    h.app->start();
+    connect(h, db);
+    h.form().userClick("btnScriptsOsC");
+    EXPECT_EQ(h.ui.texts(), QStringList({kSuccess}));
+    struct Case {
+        const char* table;
+        const char* column;
+        const char* expected;  // type, nullable, default
+    };
+    const Case cases[] = {
+        {"products", "brand_id", "int(11) YES NULL"},
+        {"customers", "customers_nif", "varchar(12) NO ''"},
+        {"products", "novedad", "tinyint(1) NO 0"},
+        {"categories", "categories_status", "tinyint(1) YES 1"},
+        {"products", "products_image", "varchar(255) YES NULL"},
+        {"manufacturers", "manufacturers_image", "varchar(255) YES NULL"},
+        {"categories", "categories_image", "varchar(255) YES NULL"},
+        {"properties", "properties_image", "varchar(255) NO ''"},
+        {"brand", "brand_image", "varchar(255) YES NULL"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(columnType(db, c.table, c.column), c.expected) << c.table << "." << c.column;
+    // A range id above 127 now fits, and the rows stay.
+    db.exec("update products set brand_id = 300");
+    EXPECT_EQ(db.query("select brand_id, products_image from products").value(0), QStringList({"300", "a.jpg"}));
+    signUpAsTheShopDoes(db);
+    EXPECT_EQ(db.query("select customers_nif from customers where customers_firstname = 'Ana'").value(0).value(0), "");
+}
+
+TEST(SchemaScripts, AFreshShopKeepsTheShopsOwnSignUpWorking) {
+    StoreFixtureDb db;
+    for (const QString& sql : schemaStatements(false)) db.exec(sql);
+    signUpAsTheShopDoes(db);
+    EXPECT_EQ(db.query("select count(*) from customers").value(0).value(0), "1");
+}
+
+TEST(SchemaScripts, AnAddOnTableTheShopLacksIsSkippedWithALine) {
+    // XPricesPerProduct has customer groups but no products_groups.
+    StoreFixtureDb db(StoreAddon::Xppp);
+    AppHarness h;
+    h.app->start();
+    connect(h, db);
+    h.form().cbModMulTar1.setChecked(true);
+    h.form().userClick("btnScriptsOsC");
+    EXPECT_EQ(h.ui.texts(),
+              QStringList({kSuccess + "\r\rSe ha omitido lo de la tabla \"products_groups\": la tienda no la tiene."}));
+    EXPECT_FALSE(h.form().lblErrorScriptOSC.visible());
+    EXPECT_EQ(columnType(db, "customers_groups", "tarifa_brivon_id"), "int(11) NO 0");
+}
+
+TEST(SchemaScripts, MyIsamTablesAreMovedToInnoDbOnlyWhenTheUserSaysYes) {
+    StoreFixtureDb db(brivon::test::StoreShape::MyIsam);
+    const QString myIsamTables =
+        db.query("select count(*) from information_schema.tables where table_schema = database() and engine = 'MyISAM'")
+            .value(0).value(0);
+    ASSERT_GT(myIsamTables.toInt(), 40);
+    AppHarness h;
+    h.app->start();
+    connect(h, db);
+    const QString question = "La tienda tiene " + myIsamTables +
+                             " tablas MyISAM, que no deshacen cambios: si un proceso falla, lo que ya haya escrito "
+                             "queda en la tienda.\r\r¿Pasar ahora sus tablas a InnoDB?\r(Puede tardar en tablas "
+                             "grandes; haga antes una copia de seguridad de la base de datos.)";
+
+    // Unanswered, the question keeps its default: no.
+    h.form().userClick("btnScriptsOsC");
+    ASSERT_EQ(h.ui.messages.size(), 2);
+    EXPECT_EQ(h.ui.messages.at(0).text, question);
+    EXPECT_EQ(h.ui.messages.at(0).buttons, MsgButtons::YesNoDefaultNo);
+    EXPECT_EQ(h.ui.messages.at(1).text, kSuccess);
+    EXPECT_EQ(db.query("select engine from information_schema.tables where table_schema = database() and "
+                       "table_name = 'customers'").value(0).value(0), "MyISAM");
+
+    h.ui.clear();
+    h.ui.answers.push_back(MsgResult::Yes);
+    h.form().userClick("btnScriptsOsC");
+    // The tables the first run made are InnoDB already (the server's default).
+    const int all = myIsamTables.toInt();
+    EXPECT_EQ(h.ui.texts(), QStringList({question, QStringLiteral("Tablas pasadas a InnoDB: %1 de %1.").arg(all), kSuccess}));
+    EXPECT_EQ(db.query("select count(*) from information_schema.tables where table_schema = database() and "
+                       "engine <> 'InnoDB'").value(0).value(0), "0");
+    const QStringList log = readTextList(h.file("Errores_Varmeta_scripts.log"));
+    EXPECT_EQ(log.size(), all);
+    EXPECT_TRUE(log.contains("Tabla customers pasada a InnoDB.")) << log.join('\n').toStdString();
+    EXPECT_FALSE(h.form().lblErrorScriptOSC.visible());
 }

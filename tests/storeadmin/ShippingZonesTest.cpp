@@ -18,7 +18,7 @@ const QString kPen = QStringLiteral("5:4.5,10:6,20:8.75");
 const QString kBal = QStringLiteral("5:9.9,15:14.5");  // the ERP holds them heaviest first
 
 struct ShippingZones : ::testing::Test {
-    ShippingZones() {
+    explicit ShippingZones(test::StoreShape shape = test::StoreShape::Fresh) : store(shape) {
         h.app->start();
         test::connectStore(h.form(), store);
         ErpParams p;
@@ -105,4 +105,24 @@ TEST_F(ShippingZones, AFailureBeforeTheFirstZoneIsReportedAsSuch) {
     EXPECT_TRUE(h.ui.lastText().startsWith("Se ha producido un error antes de empezar con el envío.\r"))
         << h.ui.lastText().toStdString();
     EXPECT_EQ(h.form().lblPortes1.text(), "Error producido en el traspaso de procesos.");
+}
+
+namespace {
+struct ShippingZonesMyIsam : ShippingZones {
+    ShippingZonesMyIsam() : ShippingZones(test::StoreShape::MyIsam) {}
+};
+} // namespace
+
+// On MyISAM the zone copied before the failing one keeps its rates, and the
+// message says so instead of implying that nothing changed.
+TEST_F(ShippingZonesMyIsam, AFailingZoneTellsWhatStayedCopied) {
+    h.form().vle.setLines({"MODULE_SHIPPING_TABLE_COST=PEN", "MODULE_SHIPPING_ZONES_COST_2=CAN"});
+    h.form().userClick("btTraspPortes");
+    EXPECT_EQ(h.ui.lastText(), "Se ha producido un error en el envío de los portes.\r"
+                               "La zona de transporte \"CAN\" no tiene tarifas en Brivon SQL.\r"
+                               "Sí se ha actualizado 1 zona. La tienda tiene 1 tabla MyISAM (configuration), que no "
+                               "deshace cambios: lo escrito en ella antes del error queda en la tienda.");
+    EXPECT_EQ(rates("MODULE_SHIPPING_TABLE_COST"), kPen);
+    EXPECT_EQ(rates("MODULE_SHIPPING_ZONES_COST_2"), "1:1");
+    EXPECT_FALSE(stagingLeft());
 }

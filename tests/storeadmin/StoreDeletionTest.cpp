@@ -33,9 +33,9 @@ struct Deletion : ::testing::Test {
         freshShop();
     }
     // A new shop with the schema additions and one row in every table, connected.
-    void freshShop() {
+    void freshShop(test::StoreShape shape = test::StoreShape::Fresh) {
         db.reset();
-        db = std::make_unique<test::StoreFixtureDb>(test::StoreAddon::Sppc);
+        db = std::make_unique<test::StoreFixtureDb>(test::StoreAddon::Sppc, 0, shape);
         test::connectStore(h.form(), *db);
         for (const QString& sql : schemaStatements(true)) db->exec(sql);
         // Columns without a value take their type's empty one.
@@ -141,4 +141,24 @@ TEST_F(Deletion, AFailingGroupIsLeftWholeAndStopsTheRest) {
     EXPECT_EQ(h.ui.lastText(), "No se han podido borrar los artículos de la OsCommerce.\r"
                                "La tienda no tiene la tabla \"featured2\".");
     EXPECT_EQ(filled(kArticleTables), kArticleTables);
+}
+
+TEST_F(Deletion, OnMyIsamTheTablesEmptiedBeforeAFailureAreNamed) {
+    freshShop(test::StoreShape::MyIsam);
+    checkModules(true);
+    db->exec("create trigger keep_products before delete on products for each row "
+             "signal sqlstate '45000' set message_text='productos protegidos'");
+    h.form().userClick("btBorrarArt");
+    // Nothing can give back the rows of the tables before "products".
+    const QStringList gone = kArticleTables.mid(0, kArticleTables.indexOf("products"));
+    EXPECT_EQ(h.ui.lastText(), "No se han podido borrar los artículos de la OsCommerce.\rproductos protegidos"
+                               "\rSí se han vaciado: " + gone.join(", ") +
+                                   " (tablas sin transacciones, como MyISAM, que no deshacen cambios).");
+    EXPECT_EQ(filled(kArticleTables), kArticleTables.mid(gone.size()));
+
+    db->exec("drop trigger keep_products");
+    h.ui.clear();
+    h.form().userClick("btBorrarTodo");
+    EXPECT_EQ(h.ui.lastText(), "Se han borrado:  Clientes, Artículos, Pedidos");
+    EXPECT_EQ(filled(kCustomerTables + kArticleTables + kModuleTables + kOrderTables), QStringList());
 }

@@ -134,3 +134,32 @@ TEST_F(Preconfig, AShopWithoutSpanishZonesIsToldSoAndLeftAlone) {
     EXPECT_EQ(config("STORE_COUNTRY"), "223");
     EXPECT_TRUE(h.ui.provinceLists.isEmpty());
 }
+
+TEST(PreconfigMyIsam, AFailureNamesTheSettingsThatStayWritten) {
+    StoreFixtureDb db(test::StoreShape::MyIsam);
+    AppHarness h;
+    h.app->start();
+    test::connectStore(h.form(), db);
+    db.exec("drop table currencies");
+    for (int n = 1; n <= 14; ++n) h.form().control(QStringLiteral("rb%1").arg(n) + "1")->setChecked(true);
+    h.form().userClick("btAceptar");
+    const QString text = h.ui.lastText();
+    EXPECT_TRUE(text.startsWith(
+        "No se ha podido preconfigurar la tienda: ha fallado \"Moneda por defecto \"EUR\"\".\r"
+        "Sí se han cambiado: \"País de tienda \"España\"\", \"Seleccionar Provincia\", \"Recomendar a un amigo\", "
+        "\"Mostrar precios con IVA\", \"Imagen requerida\", \"Género de persona del cliente\", "
+        "\"Fecha de nacimiento del cliente\", \"Barrio donde vive el cliente\", \"Moneda por defecto \"EUR\"\".\r"
+        "La tienda tiene 3 tablas MyISAM (configuration, geo_zones, zones_to_geo_zones), que no deshacen cambios: "
+        "lo escrito en ellas antes del error queda en la tienda.\r"))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains("currencies")) << text.toStdString();
+    // What the message says stayed did stay; nothing after the failure ran.
+    const auto config = [&](const char* key) {
+        return db.query(QStringLiteral("select configuration_value from configuration where configuration_key='%1'")
+                            .arg(QLatin1String(key)))
+            .value(0).value(0);
+    };
+    EXPECT_EQ(config("STORE_COUNTRY"), "195");
+    EXPECT_EQ(config("DEFAULT_CURRENCY"), "EUR");
+    EXPECT_EQ(config("DEFAULT_LANGUAGE"), "en");
+}

@@ -12,6 +12,7 @@ MsgResult ScriptedUi::show(const Message& message) {
         answers.pop_front();
         return answer;
     }
+    if (message.buttons == MsgButtons::YesNoDefaultNo) return MsgResult::No;
     return message.buttons == MsgButtons::YesNo ? MsgResult::Yes : MsgResult::Ok;
 }
 

@@ -53,7 +53,7 @@ QString storeFixturePath(const QString& fileName) {
     return QStringLiteral(BRIVON_FIXTURES_DIR "/store/") + fileName;
 }
 
-StoreFixtureDb::StoreFixtureDb(StoreAddon addon, unsigned serverPort) : port_(serverPort ? serverPort : mysqlPort()) {
+StoreFixtureDb::StoreFixtureDb(StoreAddon addon, unsigned serverPort, StoreShape shape) : port_(serverPort ? serverPort : mysqlPort()) {
     name_ = QStringLiteral("brivon_t_%1_%2")
                 .arg(QCoreApplication::applicationPid())
                 .arg(databaseCounter.fetch_add(1));
@@ -89,11 +89,15 @@ StoreFixtureDb::StoreFixtureDb(StoreAddon addon, unsigned serverPort) : port_(se
                   QStringLiteral("creating %1").arg(name_));
         if (mysql_select_db(conn_, name_.toUtf8().constData()) != 0)
             fail(QStringLiteral("selecting %1").arg(name_), conn_);
+        if (shape == StoreShape::MyIsam)
+            runScript("SET SESSION default_storage_engine = MyISAM", QStringLiteral("choosing MyISAM"));
         loadSqlFile(storeFixturePath(QStringLiteral("oscommerce.sql")));
         if (addon == StoreAddon::Sppc)
             loadSqlFile(storeFixturePath(QStringLiteral("addon_sppc.sql")));
         else if (addon == StoreAddon::Xppp)
             loadSqlFile(storeFixturePath(QStringLiteral("addon_xppp.sql")));
+        if (shape == StoreShape::EarlierVersion)
+            loadSqlFile(storeFixturePath(QStringLiteral("earlier_version.sql")));
         // The files switch the session to utf8mb4 themselves; make sure of it.
         runScript("SET NAMES utf8mb4", QStringLiteral("setting the connection character set"));
     } catch (...) {

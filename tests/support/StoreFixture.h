@@ -14,12 +14,21 @@ namespace brivon::test {
 // customers_groups, so a shop has at most one of them.
 enum class StoreAddon { None, Sppc, Xppp };
 
+// The shop's history: a fresh install on InnoDB, one installed when MyISAM was
+// the server's default engine (every table MyISAM, also those created later
+// on the fixture's own connection), or one prepared by an earlier version of
+// the program (earlier_version.sql: its older column types).
+enum class StoreShape { Fresh, MyIsam, EarlierVersion };
+
 class StoreFixtureDb {
 public:
     // Creates "brivon_t_<pid>_<n>" (latin1) and loads the shop into it; throws
     // std::runtime_error with the server's message when that fails.
     // serverPort 0: the plain test server; mysqlTlsPort() for the one with TLS.
-    explicit StoreFixtureDb(StoreAddon addon = StoreAddon::None, unsigned serverPort = 0);
+    explicit StoreFixtureDb(StoreAddon addon = StoreAddon::None, unsigned serverPort = 0,
+                            StoreShape shape = StoreShape::Fresh);
+    explicit StoreFixtureDb(StoreShape shape, StoreAddon addon = StoreAddon::None)
+        : StoreFixtureDb(addon, 0, shape) {}
     ~StoreFixtureDb();
     StoreFixtureDb(const StoreFixtureDb&) = delete;
     StoreFixtureDb& operator=(const StoreFixtureDb&) = delete;

@@ -12,30 +12,41 @@ namespace {
 QString conBarras(QString ruta) { return ruta.replace(QLatin1Char('\\'), QLatin1Char('/')); }
 } // namespace
 
-bool rutaDentroDeRaiz(const QString& ruta, const QString& raiz) {
+std::optional<QString> rutaBajoRaiz(const QString& ruta, const QString& raiz) {
     const QString r = conBarras(ruta);
-    for (const QString& paso : r.split(QLatin1Char('/')))
-        if (paso.trimmed() == QLatin1String("..")) return false;
-    return r.startsWith(conBarras(raiz), Qt::CaseInsensitive);
+    QString base = conBarras(raiz);
+    if (!base.isEmpty() && !base.endsWith(QLatin1Char('/'))) base += QLatin1Char('/');
+    if (!r.startsWith(base, Qt::CaseInsensitive)) return std::nullopt;
+    const auto partes = partesSeguras(r.mid(base.size()));
+    if (!partes) return std::nullopt;
+    return partes->join(QLatin1Char('/'));
 }
+
+QString prefijoImagenWeb(const QString& subcarpeta) {
+    QString p = conBarras(subcarpeta);
+    while (p.startsWith(QLatin1Char('/'))) p.remove(0, 1);
+    if (!p.isEmpty() && !p.endsWith(QLatin1Char('/'))) p += QLatin1Char('/');
+    return p;
+}
+
+QString NombreSinFoto(const Form& form) { return prefijoImagenWeb(form.edFtpImg.text()) + kSinFoto; }
 
 QString NombreImagenWeb(Form& form, const QString& rutaErp) {
     QString ruta = rutaErp;
     ruta.remove(QLatin1Char('"'));
     const QString raiz = form.edImgBrivon.text();
-    QString relativa;
+    QString relativa = kSinFoto;
     // The file is found by the rule of PicturePaths.
-    if (ruta.isEmpty() || !QFileInfo(rutaLocalImagen(form, ruta)).isFile()) {
-        relativa = kSinFoto;
-    } else if (!rutaDentroDeRaiz(ruta, raiz)) {
-        form.mmErrLog.addLine(QStringLiteral("La imagen ") + ruta + QStringLiteral(" está fuera de la carpeta de imágenes ") +
-                              raiz + QStringLiteral("; se usa ") + kSinFoto);
-        relativa = kSinFoto;
-    } else {
-        relativa = ruta.mid(raiz.size());
+    if (!ruta.isEmpty() && QFileInfo(rutaLocalImagen(form, ruta)).isFile()) {
+        if (const auto bajoRaiz = rutaBajoRaiz(ruta, raiz)) {
+            relativa = *bajoRaiz;
+        } else {
+            form.mmErrLog.addLine(QStringLiteral("La imagen ") + ruta +
+                                  QStringLiteral(" está fuera de la carpeta de imágenes ") + raiz +
+                                  QStringLiteral("; se usa ") + kSinFoto);
+        }
     }
-    relativa.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    return form.edFtpImg.text() + relativa;
+    return prefijoImagenWeb(form.edFtpImg.text()) + relativa;
 }
 
 } // namespace brivon

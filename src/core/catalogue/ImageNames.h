@@ -2,6 +2,8 @@
 // The shop's picture reference of an ERP picture path.
 #include <QString>
 
+#include <optional>
+
 namespace brivon {
 
 class Form;
@@ -15,8 +17,19 @@ inline const QString kSinFoto = QStringLiteral("sinfoto.jpg");
 // picture folder: it gets the placeholder and a line in the error log.
 QString NombreImagenWeb(Form& form, const QString& rutaErp);
 
-// Whether the ERP path lies under the image root (separators and case aside;
-// an empty root holds everything) and climbs no folder with "..".
-bool rutaDentroDeRaiz(const QString& ruta, const QString& raiz);
+// The one rule for the part of an ERP picture path below the image root,
+// used both for the name the shop stores and for the file that is sent: the
+// path relative to the root, with "/" separators, whether or not the root
+// was typed with its last separator (either kind; case aside; an empty root
+// holds everything). None when the path lies outside the root or a part of
+// it would leave the shop's picture folder (see partesSeguras).
+std::optional<QString> rutaBajoRaiz(const QString& ruta, const QString& raiz);
+
+// The FTP sub-folder (edFtpImg) as the front of a stored picture name: no
+// leading slash, one trailing slash, like the folder the upload sends to.
+QString prefijoImagenWeb(const QString& subcarpeta);
+
+// The stored name of the placeholder picture.
+QString NombreSinFoto(const Form& form);
 
 } // namespace brivon

@@ -46,7 +46,7 @@ StagingLoad CargarFabricantesWeb(Form& form) {
         {QStringLiteral("codigo"), QStringLiteral("manufacturers_info.manufacturers_id"), true},
         {QStringLiteral("codigo"), QStringLiteral("manufacturers.manufacturers_id"), true},
         {QStringLiteral("nombre"), QStringLiteral("manufacturers.manufacturers_name")},
-        {QStringLiteral("imagen"), QStringLiteral("manufacturers.manufacturers_image")},
+        {QStringLiteral("imagen"), QStringLiteral("manufacturers.manufacturers_image"), false, NombreSinFoto(form)},
         {QStringLiteral("paginaweb"), QStringLiteral("manufacturers_info.manufacturers_url")},
     };
     return carga;

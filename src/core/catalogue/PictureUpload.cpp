@@ -93,25 +93,29 @@ public:
     void ejecutar(const std::vector<FilaImagen>& filas) {
         const QString raiz = form_.CarpetaImagenesFTP;
         ftp_.changeDirFromLogin(raiz);
-        const qsizetype largoRaiz = form_.edImgBrivon.text().size();
         for (const FilaImagen& fila : filas) {
-            subirFila(fila, raiz, largoRaiz);
+            subirFila(fila, raiz);
             form_.Unidades.setPosition(form_.Unidades.position() + 1);
             ++contador_;
             form_.ui().processEvents();
         }
-        if (usoSinFoto_) asegurarSinFotoEnRaiz(raiz);
+        // The shop may name the placeholder also for a picture whose name
+        // did not fit its column, so it goes up whenever it is at hand.
+        if (usoSinFoto_ || QFileInfo::exists(sinFotoLocal_)) asegurarSinFotoEnRaiz(raiz);
     }
 
 private:
-    void subirFila(const FilaImagen& fila, const QString& raiz, qsizetype largoRaiz) {
+    void subirFila(const FilaImagen& fila, const QString& raiz) {
         const QString ruta = QString(fila.imagen).remove(QLatin1Char('"'));
         const qsizetype separador = ultimoSeparador(ruta);
         const QString carpetaLocal = ruta.left(separador + 1);
         QString relativa;
         if (!ultimaCarpeta_ || carpetaLocal != *ultimaCarpeta_) {
-            const auto partes = partesSeguras(ruta.mid(largoRaiz));
-            if (!partes || (!ruta.isEmpty() && !rutaDentroDeRaiz(ruta, form_.edImgBrivon.text()))) {
+            // The rule that named the picture in the shop names the file sent.
+            // An empty path stands for the placeholder, sent into the pictures folder.
+            const auto bajoRaiz = ruta.isEmpty() ? std::optional<QString>(QString()) : rutaBajoRaiz(ruta, form_.edImgBrivon.text());
+            const auto partes = bajoRaiz ? partesSeguras(*bajoRaiz) : std::nullopt;
+            if (!partes) {
                 // Nothing is sent for it, so a name that climbs out of the
                 // shop's picture folder never reaches the server.
                 registro_.anotar(prefijo(tipo_) + fila.codigo + QLatin1Char(' ') + fila.nombre +

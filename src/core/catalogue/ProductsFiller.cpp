@@ -157,7 +157,7 @@ StagingLoad CargarArticulosWeb(Form& form) {
         {s("codigo_brivon"), s("products.products_codigo_brivon")},
         {s("nombre"), s("products_description.products_name")},
         {s("modelo"), s("products.products_model")},
-        {s("imagen_red"), s("products.products_image")},
+        {s("imagen_red"), s("products.products_image"), false, NombreSinFoto(form)},
         {s("descripcion"), s("products_description.products_description")},
         {s("precio"), s("products.products_price")},
         {s("cantidad"), s("products.products_quantity")},

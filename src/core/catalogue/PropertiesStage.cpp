@@ -36,7 +36,7 @@ StagingLoad CargarPropiedadesWeb(Form& form) {
         {QStringLiteral("codigo"), QStringLiteral("properties.properties_id"), true},
         {QStringLiteral("nombre"), QStringLiteral("properties.properties_name")},
         {QStringLiteral("obs"), QStringLiteral("properties.properties_memo")},
-        {QStringLiteral("imagen"), QStringLiteral("properties.properties_image")},
+        {QStringLiteral("imagen"), QStringLiteral("properties.properties_image"), false, NombreSinFoto(form)},
     };
     return carga;
 }

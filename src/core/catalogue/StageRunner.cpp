@@ -71,7 +71,17 @@ struct Ajuste {
     };
     std::vector<Columna> columnas;
     bool obligatoria = false;
+    QString siNoCabe;
 };
+
+// Whether the text is longer than one of the text columns it passes through.
+bool noCabe(const QVariant& valor, const std::vector<Ajuste::Columna>& columnas) {
+    if (valor.typeId() != QMetaType::QString) return false;
+    const qsizetype largo = valor.toString().size();
+    for (const Ajuste::Columna& c : columnas)
+        if (c.columna.kind == ShopColumn::Kind::Text && c.columna.maxChars > 0 && largo > c.columna.maxChars) return true;
+    return false;
+}
 
 std::vector<Ajuste> planDeAjuste(StoreDb& store, const StagingBatch& lote, const StagingLoad& carga) {
     QStringList tablas{lote.table()};
@@ -89,6 +99,7 @@ std::vector<Ajuste> planDeAjuste(StoreDb& store, const StagingBatch& lote, const
         for (const DestinoStaging& d : carga.destinos) {
             if (columna.isEmpty() || d.columna.compare(columna, Qt::CaseInsensitive) != 0) continue;
             a.obligatoria = a.obligatoria || d.obligatoria;
+            if (!d.siNoCabe.isEmpty()) a.siNoCabe = d.siNoCabe;
             const auto it = columnas.constFind(d.destino.toLower());
             if (it != columnas.constEnd()) a.columnas.push_back({d.destino, *it});
         }
@@ -106,6 +117,12 @@ QString ajustarFila(StagingRow& fila, const std::vector<Ajuste>& plan, QStringLi
         if (plan[i].obligatoria && valor.isNull()) {
             const QString nombre = plan[i].columnas.empty() ? fila.names().value(qsizetype(i)) : plan[i].columnas.back().nombre;
             return nombre + QStringLiteral(" le falta el valor");
+        }
+        if (!plan[i].siNoCabe.isEmpty() && noCabe(valor, plan[i].columnas)) {
+            cambios << plan[i].columnas.back().nombre + QStringLiteral(" no admite \"") + valor.toString() +
+                           QStringLiteral("\" por largo: se usa ") + plan[i].siNoCabe +
+                           QStringLiteral(" (\"Scripts OsC\" ensancha la columna)");
+            valor = plan[i].siNoCabe;
         }
         // One line per changed value: the shop column it ends in and every change made.
         QStringList hechos;

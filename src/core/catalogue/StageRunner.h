@@ -44,6 +44,9 @@ struct DestinoStaging {
     QString columna;          // the staging column, as in the insert's column list
     QString destino;          // "table.column" in the shop; empty: only the staging column counts
     bool obligatoria = false; // a NULL leaves the record out (a key or a required link)
+    // Not empty: a text too long for a column is replaced by this one instead
+    // of being cut. A picture name must name the file that was uploaded.
+    QString siNoCabe = {};
 };
 
 // How the ERP rows reach a staging table.

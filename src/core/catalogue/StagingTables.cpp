@@ -25,7 +25,7 @@ QStringList numbered(const char* prefix, const char* type) {
 
 const StagingTable kFabricantesWeb{
     QStringLiteral("fabricantesweb"),
-    QStringLiteral("create table fabricantesweb (codigo int(11),nombre varchar(32),imagen varchar(64),paginaweb varchar(255) )"),
+    QStringLiteral("create table fabricantesweb (codigo int(11),nombre varchar(32),imagen varchar(255),paginaweb varchar(255) )"),
     {QStringLiteral("codigo")}};
 
 const StagingTable kGrupoFamiliasWeb{
@@ -75,7 +75,7 @@ const StagingTable kFormatosWeb = plain(
 
 const StagingTable kPropiedadesWeb{
     QStringLiteral("propiedadesweb"),
-    QStringLiteral("create table IF NOT EXISTS propiedadesweb (codigo int(11),nombre varchar(35),obs text,imagen varchar(64))"),
+    QStringLiteral("create table IF NOT EXISTS propiedadesweb (codigo int(11),nombre varchar(35),obs text,imagen varchar(255))"),
     {QStringLiteral("codigo")}};
 
 const StagingTable kArticulosPropiedadesWeb{

@@ -4,6 +4,8 @@
 
 namespace brivon {
 
+TransferContext::TransferContext(Form& f) : form(f), lineasRegistroPrevias(f.mmErrLog.lines().size()) {}
+
 void TransferContext::iniciarEtapa(const QString& proceso, std::optional<int> unidadesMax, int etapa) {
     form.lblproceso.setText(proceso);
     form.Unidades.setPosition(0);

@@ -13,7 +13,7 @@ class Form;
 struct ListadosFtp;
 
 struct TransferContext {
-    explicit TransferContext(Form& f) : form(f) {}
+    explicit TransferContext(Form& f);
 
     // A stage starts: its caption, Unidades back to 0 (with a new maximum when
     // given), a repaint, and the stage number that picks the error message.
@@ -26,6 +26,8 @@ struct TransferContext {
     int EtapaTraspaso = 0;
     // The remote folders the picture upload has listed, kept for the whole run.
     std::shared_ptr<ListadosFtp> listadosFtp;
+    // The lines mmErrLog held when the run began; the run's own follow them.
+    qsizetype lineasRegistroPrevias = 0;
 };
 
 } // namespace brivon

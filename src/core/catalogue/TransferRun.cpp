@@ -11,6 +11,7 @@
 #include "catalogue/TransferStages.h"
 #include "config/Configuration.h"
 #include "clients/store/StoreDb.h"
+#include "clients/store/StoreEngines.h"
 #include "util/Errors.h"
 
 #include <optional>
@@ -38,14 +39,42 @@ QDateTime fechaDeLosSelectores(const Form& form) {
     return QDateTime(form.dtpFechaTraspaso.dateTime().date(), QTime(t.hour(), t.minute(), t.second()));
 }
 
-void mostrarCorrecto(Form& form, const QString& text) { form.showInfo(QStringLiteral("Correcto"), text); }
+// A run that logged lines says so in its closing message, so that a cut
+// value or a left-out record is not hidden behind "Correcto".
+QString lineaRegistro(const TransferContext& ctx) {
+    const qsizetype n = ctx.form.mmErrLog.lines().size() - ctx.lineasRegistroPrevias;
+    if (n <= 0) return {};
+    return n == 1 ? QStringLiteral("\r\rSe ha anotado 1 línea en ") + kErrorLogFile + QLatin1Char('.')
+                  : QStringLiteral("\r\rSe han anotado %1 líneas en ").arg(n) + kErrorLogFile + QLatin1Char('.');
+}
+
+void mostrarCorrecto(TransferContext& ctx, const QString& text) {
+    QString linea = lineaRegistro(ctx);
+    if (text.endsWith(QLatin1String("\r\r"))) linea = linea.mid(2);  // the statistics end in a blank line already
+    ctx.form.showInfo(QStringLiteral("Correcto"), text + linea);
+}
+
+// The shop's tables without transactions that a run may write: all but the
+// staging tables, which are dropped at its end anyway.
+TablasSinTransacciones tablasDeTiendaSinTransacciones(StoreDb& store) {
+    TablasSinTransacciones todas = tablasSinTransacciones(store);
+    QStringList staging;
+    for (const StagingTable* t : tablasDelTraspaso()) staging << t->name.toLower();
+    staging << kPortesWeb.name.toLower();
+    TablasSinTransacciones out;
+    for (const QString& t : todas.tablas)
+        if (!staging.contains(t.toLower())) out.tablas << t;
+    if (!out.tablas.isEmpty()) out.motores = todas.motores;
+    return out;
+}
 
 // Whether the pictures go up after the commit; the statistics come with the question.
 bool preguntarImagenes(TransferContext& ctx) {
     Form& form = ctx.form;
     if (form.cbTempo.checked() || form.cbTempo2.checked()) return false;
     if (form.cbOmitirPreguntas.checked()) return true;
-    const QString text = mensajeEstadisticas(ctx.counters) + QStringLiteral("\r\r\r") + preguntaImagenes();
+    const QString text =
+        mensajeEstadisticas(ctx.counters) + lineaRegistro(ctx) + QStringLiteral("\r\r\r") + preguntaImagenes();
     return form.ask(QStringLiteral("Correcto"), text, MsgIcon::Information, MsgButtons::OkCancel) == MsgResult::Ok;
 }
 
@@ -81,7 +110,7 @@ void subirImagenes(TransferContext& ctx) {
             form.ui().processEvents();
         }
         form.click(QStringLiteral("btDesconFTP"), QStringLiteral("btDesconectarTodo"));
-        if (!form.cbTempo.checked() && !form.cbOmitirPreguntas.checked()) mostrarCorrecto(form, mensajeImagenes(ctx.counters));
+        if (!form.cbTempo.checked() && !form.cbOmitirPreguntas.checked()) mostrarCorrecto(ctx, mensajeImagenes(ctx.counters));
     } catch (const std::exception& e) {
         form.click(QStringLiteral("btDesconFTP"), QStringLiteral("btDesconectarTodo"));
         form.showError(QStringLiteral("Error"), errorImagenes(tipo) + textoError(e));
@@ -151,11 +180,11 @@ void traspasar(TransferContext& ctx, const QString& sender) {
     if (!form.cbTempo.checked() && !form.cbTempo2.checked() && form.cbOmitirPreguntas.checked()) {
         QString text = mensajeEstadisticas(ctx.counters) + QStringLiteral("\r\r");
         if (algunaImagen(ctx.counters)) text += mensajeImagenes(ctx.counters);
-        mostrarCorrecto(form, text);
+        mostrarCorrecto(ctx, text);
     }
 }
 
-void informarError(TransferContext& ctx, const std::exception& e) {
+void informarError(TransferContext& ctx, const std::exception& e, const TablasSinTransacciones& sinTransacciones) {
     Form& form = ctx.form;
     form.TraspasoIncompleto = true;
     deshacerDescTransaccion(form.store());
@@ -169,7 +198,11 @@ void informarError(TransferContext& ctx, const std::exception& e) {
     form.lblproceso.setText(QStringLiteral("Error producido en el traspaso de procesos."));
     form.lblunidades.setText(QStringLiteral("Error producido en el traspaso de subprocesos."));
     const QString text = mensajeErrorEtapa(ctx.EtapaTraspaso);
-    if (ctx.EtapaTraspaso != 9) form.showError(QStringLiteral("Error"), text + textoError(e));
+    // On MyISAM the stages before the failure stay in the shop.
+    const QString aviso = ctx.EtapaTraspaso > 0 && !sinTransacciones.vacio()
+                              ? QStringLiteral("\r") + avisoFalloSinTransacciones(sinTransacciones)
+                              : QString();
+    if (ctx.EtapaTraspaso != 9) form.showError(QStringLiteral("Error"), text + textoError(e) + aviso);
 }
 
 } // namespace
@@ -227,6 +260,7 @@ void btArtWebClick(Form& form, const QString& sender) {
     }
 
     TransferContext ctx(form);
+    TablasSinTransacciones sinTransacciones;
     // One writer at a time per shop: a second run would empty and drop the
     // staging tables of the first, and an order download registering
     // customers would race the customer merge. Held until the failure
@@ -237,11 +271,13 @@ void btArtWebClick(Form& form, const QString& sender) {
         if (writer->taken()) {
             // The error log holds this run's lines only.
             form.mmErrLog.setLines({});
+            ctx.lineasRegistroPrevias = 0;
+            sinTransacciones = tablasDeTiendaSinTransacciones(form.store());
             traspasar(ctx, sender);
             form.TraspasoIncompleto = false;
         }
     } catch (const std::exception& e) {
-        informarError(ctx, e);
+        informarError(ctx, e, sinTransacciones);
     }
     writer.reset();
     form.click(QStringLiteral("btDesconectarTodo"));

@@ -3,8 +3,11 @@
 #include "form/Form.h"
 #include "form/Navigation.h"
 #include "clients/store/StoreDb.h"
+#include "clients/store/StoreEngines.h"
 #include "connections/TransportSecurity.h"
 #include "util/Errors.h"
+
+#include <QSet>
 
 namespace brivon {
 
@@ -29,6 +32,17 @@ void loadLanguages(Form& form) {
     // Texts written under a language the shop lacks would never show.
     if (ids.isEmpty()) throw Error(QStringLiteral("La tienda no tiene ningún idioma dado de alta."));
     keepShopLanguage(form);
+}
+
+// The notice about tables without transactions, once per shop and program
+// run: every run reconnects, and saying it each time would bury it.
+QString avisoTablasUnaVez(Form& form, StoreDb& store) {
+    static QSet<QString> avisadas;
+    const QString tienda = form.edServidor.text() + QLatin1Char('/') + form.edBD.text();
+    if (avisadas.contains(tienda)) return {};
+    const QString aviso = avisoConexionSinTransacciones(tablasSinTransacciones(store));
+    if (!aviso.isEmpty()) avisadas.insert(tienda);
+    return aviso;
 }
 
 } // namespace
@@ -71,10 +85,15 @@ void btConectarMyClick(Form& form, const QString& sender) {
     for (bool retried = false;; retried = true) {
         try {
             store.open(storeParamsFromForm(form));
+            const bool desatendido = form.cbTempo.checked() || form.cbTempo2.checked();
+            const QString aviso = desatendido ? QString() : avisoTablasUnaVez(form, store);
             if (sender != QLatin1String("btConectarTodo"))
                 form.showInfo(QStringLiteral("Correcto"),
                               QStringLiteral("La conexión a MySQL se ha realizado correctamente.")
-                                  + (store.encrypted() ? QString() : unencryptedNotice()));
+                                  + (store.encrypted() ? QString() : unencryptedNotice())
+                                  + (aviso.isEmpty() ? QString() : QStringLiteral("\r") + aviso));
+            else if (!aviso.isEmpty())
+                form.showInfo(QStringLiteral("Aviso"), aviso);
         } catch (const StoreUntrustedCertificate& e) {
             if (!retried && askToTrustCertificate(form, QStringLiteral("MySQL"), e.fingerprint(), form.edMyHuella))
                 continue;

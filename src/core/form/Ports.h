@@ -10,7 +10,9 @@
 namespace brivon {
 
 enum class MsgIcon { None, Information, Warning, Error, Question };
-enum class MsgButtons { Ok, OkCancel, YesNo };
+// YesNoDefaultNo: a question whose safe answer is "No" (Enter and an
+// unanswered question give it).
+enum class MsgButtons { Ok, OkCancel, YesNo, YesNoDefaultNo };
 enum class MsgResult { Ok, Cancel, Yes, No };
 
 struct Message {

@@ -17,6 +17,13 @@ StoreResult Descarga::consultaTienda(const QString& sql, Valores valores) {
 }
 
 quint64 Descarga::ejecutarTienda(const QString& sql, Valores valores) {
+    // A shop write on tables that cannot roll back stays whatever follows, so
+    // the ERP work it rests on (a registered customer, an address, the order
+    // itself) is committed first; the order's savepoint starts again after it.
+    if (tiendaSinTransacciones && erpSinConfirmar && erp.inTransaction()) {
+        confirmarErp();
+        erp.execute(QStringLiteral("savepoint pedido"));
+    }
     punto(QStringLiteral("tienda:") + sql);
     auto& st = tienda_[sql];
     if (!st) st = std::make_shared<StoreStatement>(store.prepare(sql));
@@ -71,6 +78,7 @@ ProcedimientoErp& Descarga::procedimiento(const QString& name) {
 void Descarga::confirmarErp() {
     punto(QStringLiteral("commit:erp"));
     erp.commit();
+    erpSinConfirmar = false;
 }
 
 void Descarga::confirmarTienda() {

@@ -33,6 +33,12 @@ public:
     StoreDb& store;
     ErpDb& erp;
 
+    // The shop tables the download writes keep no transactions (MyISAM):
+    // every shop write is then preceded by an ERP commit.
+    bool tiendaSinTransacciones = false;
+    // The ERP has been written since its last commit.
+    bool erpSinConfirmar = false;
+
     int PedidosNuevos = 0;
     int PedidosActualizados = 0;
     // One line per web order that could not be downloaded in this run.
@@ -63,6 +69,9 @@ public:
     static inline int pedidosPorLote = 50;
     static inline int msPorLote = 2000;
     void punto(const QString& que) {
+        if (que.startsWith(QLatin1String("proc:")) ||
+            (que.startsWith(QLatin1String("erp:")) && !que.startsWith(QLatin1String("erp:select"), Qt::CaseInsensitive)))
+            erpSinConfirmar = true;
         if (antesDe) antesDe(*this, que);
     }
     void confirmarErp();

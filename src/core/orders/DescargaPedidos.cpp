@@ -2,6 +2,7 @@
 
 #include "clients/erp/ErpDb.h"
 #include "clients/store/StoreDb.h"
+#include "clients/store/StoreEngines.h"
 #include "form/ErrorLog.h"
 #include "form/Form.h"
 #include "form/ShopWriter.h"
@@ -92,6 +93,13 @@ void confirmarLote(Descarga& d) {
     if (d.store.inTransaction()) d.confirmarTienda();
 }
 
+// The shop tables the download writes (a customer's new id reaches all of them).
+const QStringList kTablasDescarga = {
+    QStringLiteral("orders"),           QStringLiteral("orders_status_history"), QStringLiteral("customers"),
+    QStringLiteral("address_book"),     QStringLiteral("customers_info"),        QStringLiteral("customers_basket"),
+    QStringLiteral("customers_basket_attributes"), QStringLiteral("products_notifications"),
+    QStringLiteral("reviews"),          QStringLiteral("whos_online"),           QStringLiteral("customers_points_pending")};
+
 // One web order inside the current batch.
 void DescargarPedido(Descarga& d, qint64 ordersId) {
     const auto pedido = leerPedidoWeb(d, ordersId);
@@ -162,9 +170,12 @@ void descargar(Form& f) {
     // One writer at a time per shop, whatever process and program: held
     // until the failure handler has rolled back.
     std::optional<ShopWriter> cerrojo;
+    TablasSinTransacciones sinTransacciones;
     try {
         cerrojo.emplace(f, RunHistory::processName(QStringLiteral("btDescPed")));
         if (!cerrojo->taken()) return;
+        sinTransacciones = tablasSinTransacciones(d.store, kTablasDescarga);
+        d.tiendaSinTransacciones = !sinTransacciones.vacio();
         f.mmErrLog.setLines({});
         if (f.cbPendientes.down()) {
             f.lblPedidos1.setText(QStringLiteral("Cabeceras de pedidos."));
@@ -192,7 +203,10 @@ void descargar(Form& f) {
             saveErrorLog(f, kErrorLogFile);
             f.lblPedidos1.setText(QStringLiteral("Error producido en el traspaso de procesos."));
             f.lblPedidos2.setText(QStringLiteral("Error producido en el traspaso de subprocesos."));
-            f.showError(QStringLiteral("Error"), kErrorRecepcion + d.fallos.join(QStringLiteral("\r")));
+            QString texto = kErrorRecepcion + d.fallos.join(QStringLiteral("\r"));
+            // The shop's part of a failed order is not undone on such tables.
+            if (!sinTransacciones.vacio()) texto += QStringLiteral("\r") + avisoFalloSinTransacciones(sinTransacciones);
+            f.showError(QStringLiteral("Error"), texto);
             return;
         }
         f.lblPedidos1.setText(QStringLiteral("Traspaso de procesos finalizado correctamente."));
@@ -212,7 +226,12 @@ void descargar(Form& f) {
         }
         f.lblPedidos1.setText(QStringLiteral("Error producido en el traspaso de procesos."));
         f.lblPedidos2.setText(QStringLiteral("Error producido en el traspaso de subprocesos."));
-        f.showError(QStringLiteral("Error"), (EtapaDescarga == 0 ? kErrorAntes : kErrorRecepcion) + textoError(e));
+        QString texto = (EtapaDescarga == 0 ? kErrorAntes : kErrorRecepcion) + textoError(e);
+        if (EtapaDescarga != 0 && !sinTransacciones.vacio())
+            texto += QStringLiteral("\r") + avisoFalloSinTransacciones(sinTransacciones) +
+                     QStringLiteral(" Los pedidos ya pasados a Brivon SQL quedan marcados en la tienda; "
+                                    "los demás se descargarán en la próxima ejecución.");
+        f.showError(QStringLiteral("Error"), texto);
     }
 }
 

@@ -352,12 +352,23 @@ void RecuperarDireccionEnvio(Descarga& d, const PedidoWeb& p, qint64 cliente) {
 }
 
 void MarcarPedidoDescargado(Descarga& d, qint64 ordersId) {
-    d.ejecutarTienda(QStringLiteral("update orders set orders_status=2, last_modified=:ahora where orders_id=:pedido"),
-                     {{"ahora", d.ahoraTienda()}, {"pedido", ordersId}});
-    d.PedidosNuevos += int(d.ejecutarTienda(
-        QStringLiteral("insert into orders_status_history (orders_id,orders_status_id,date_added,customer_notified,"
-                       "comments) values (:pedido,2,:ahora,0,\"Pasado a almacén.\")"),
-        {{"pedido", ordersId}, {"ahora", d.ahoraTienda()}}));
+    // On tables that cannot roll back, the history line goes first and only
+    // once: a failure between the two writes leaves the order at status 1,
+    // for the next run to mark without a second line.
+    const bool conLinea =
+        d.tiendaSinTransacciones &&
+        !d.consultaTienda(QStringLiteral("select orders_status_id from orders_status_history where orders_id=:pedido "
+                                         "and orders_status_id=2 and comments=\"Pasado a almacén.\""),
+                          {{"pedido", ordersId}})
+             .isEmpty();
+    if (!conLinea)
+        d.ejecutarTienda(
+            QStringLiteral("insert into orders_status_history (orders_id,orders_status_id,date_added,customer_notified,"
+                           "comments) values (:pedido,2,:ahora,0,\"Pasado a almacén.\")"),
+            {{"pedido", ordersId}, {"ahora", d.ahoraTienda()}});
+    d.PedidosNuevos += int(
+        d.ejecutarTienda(QStringLiteral("update orders set orders_status=2, last_modified=:ahora where orders_id=:pedido"),
+                         {{"ahora", d.ahoraTienda()}, {"pedido", ordersId}}));
 }
 
 } // namespace brivon

@@ -1,6 +1,7 @@
 #include "storeadmin/StoreDeletion.h"
 
 #include "clients/store/StoreDb.h"
+#include "clients/store/StoreEngines.h"
 #include "form/Form.h"
 #include "form/ShopWriter.h"
 #include "storeadmin/ShopRollback.h"
@@ -88,7 +89,10 @@ public:
     using Error::Error;
 };
 
-void runGroup(Form& form, const DeletionGroup& group) {
+// Empties the group's tables. Those without transactions stay empty when a
+// later table fails; they are added to `vaciadas` as they are emptied.
+void runGroup(Form& form, const DeletionGroup& group, const TablasSinTransacciones& sinTransacciones,
+              QStringList& vaciadas) {
     StoreDb& store = form.store();
     form.lblBorrado1.setText(QString::fromUtf8(group.title));
     const QStringList missing = missingTables(store, group);
@@ -100,6 +104,8 @@ void runGroup(Form& form, const DeletionGroup& group) {
         for (const DeletionStep& step : group.steps) {
             form.lblBorrado2.setText(QString::fromUtf8(step.label));
             store.exec(QStringLiteral("delete from ") + QLatin1String(step.table));
+            if (sinTransacciones.tablas.contains(QLatin1String(step.table), Qt::CaseInsensitive))
+                vaciadas << QLatin1String(step.table);
             form.Borrado2.setPosition(form.Borrado2.position() + 1);
             form.ui().processEvents();
         }
@@ -138,12 +144,20 @@ void btBorrarTodoClick(Form& form, const QString& sender) {
 
     QString summary;
     for (const DeletionGroup& group : groups) {
+        QStringList vaciadas;
         try {
-            runGroup(form, group);
+            QStringList tablas;
+            for (const DeletionStep& step : group.steps) tablas << QLatin1String(step.table);
+            const TablasSinTransacciones sinTransacciones = tablasSinTransacciones(form.store(), tablas);
+            runGroup(form, group, sinTransacciones, vaciadas);
         } catch (const Error& e) {
             QString text = QStringLiteral("No se han podido borrar los%1 de la OsCommerce.\r")
                                .arg(QString::fromUtf8(group.word).toLower()) +
                            e.message();
+            // MyISAM tables emptied before the failure stay empty: say which.
+            if (!vaciadas.isEmpty())
+                text += QStringLiteral("\rSí se han vaciado: ") + vaciadas.join(QStringLiteral(", ")) +
+                        QStringLiteral(" (tablas sin transacciones, como MyISAM, que no deshacen cambios).");
             if (!summary.isEmpty()) text += QStringLiteral("\rSe han borrado: ") + summary;
             form.showError(QStringLiteral("Error"), text);
             return;

@@ -7,6 +7,7 @@
 #include "ini/IniFile.h"
 #include "storeadmin/ShopRollback.h"
 #include "clients/store/StoreDb.h"
+#include "clients/store/StoreEngines.h"
 #include "util/Errors.h"
 
 #include <iterator>
@@ -52,6 +53,11 @@ const char* flagKey(int setting) {
     default: return nullptr;
     }
 }
+
+// The table an update statement writes: its second word.
+QString tablaDe(const QString& sql) { return sql.section(QLatin1Char(' '), 1, 1).toLower(); }
+
+QString etiqueta(int setting) { return QStringLiteral("\"%1\"").arg(QString::fromUtf8(kLabels[setting - 1])); }
 
 const QString kConfirm = QStringLiteral(
     "¿Está seguro de preconfigurar la tienda web?\r(Se perderá la configuración actual)");
@@ -132,6 +138,18 @@ void btAceptarClick(Form& form) {
 
     const ShopWriter writer(form, RunHistory::processName(QStringLiteral("btAceptar")));
     if (!writer.taken()) return;
+    // On tables without transactions the settings before a failing one stay
+    // written; the failure message then names them instead of promising that
+    // nothing changed.
+    const TablasSinTransacciones sinTransacciones = tablasSinTransacciones(
+        store, {QStringLiteral("configuration"), QStringLiteral("currencies"), QStringLiteral("geo_zones"),
+                QStringLiteral("zones_to_geo_zones")});
+    QStringList quedan;
+    auto anotarSiQueda = [&](int n, const QString& sql) {
+        if (sinTransacciones.tablas.contains(tablaDe(sql), Qt::CaseInsensitive) && !quedan.contains(etiqueta(n)))
+            quedan << etiqueta(n);
+    };
+
     // The failure message names the setting whose statement failed; the
     // statements before it are undone with the transaction.
     int setting = kWidenSetting;
@@ -141,19 +159,23 @@ void btAceptarClick(Form& form) {
         store.begin();
         for (setting = 1; setting <= int(choices.size()); ++setting) {
             if (setting == kWidenSetting) continue;
-            for (const QString& sql : preconfigurationStatements(setting, choices.at(setting - 1), zoneId))
+            for (const QString& sql : preconfigurationStatements(setting, choices.at(setting - 1), zoneId)) {
                 store.exec(sql);
+                anotarSiQueda(setting, sql);
+            }
         }
         store.commit();
     } catch (const StoreError& e) {
         rollbackQuietly(store);
         const QString failed = setting >= 1 && setting <= int(std::size(kLabels))
-                                   ? QStringLiteral(": ha fallado \"%1\"").arg(QString::fromUtf8(kLabels[setting - 1]))
+                                   ? QStringLiteral(": ha fallado %1").arg(etiqueta(setting))
                                    : QString();
-        form.showError(QStringLiteral("Error"), QStringLiteral("No se ha podido preconfigurar la tienda%1.\r"
-                                                               "La tienda queda como estaba.\r")
-                                                        .arg(failed) +
-                                                    e.message());
+        QString estado = QStringLiteral("La tienda queda como estaba.\r");
+        if (!quedan.isEmpty())
+            estado = QStringLiteral("Sí se han cambiado: %1.\r%2\r")
+                         .arg(quedan.join(QStringLiteral(", ")), avisoFalloSinTransacciones(sinTransacciones));
+        form.showError(QStringLiteral("Error"),
+                       QStringLiteral("No se ha podido preconfigurar la tienda%1.\r").arg(failed) + estado + e.message());
         return;
     }
     if (!GuardarCfgOsc(form)) return;
