@@ -159,6 +159,7 @@ void cargarStaging(Form& form, ErpQuery& cursor, const StagingLoad& carga) {
     bool pendiente = false;
     auto enviar = [&] {
         pendiente = false;
+        if (carga.completar) carga.completar(fila);
         const QString sinValor = fila.unbound();
         if (!sinValor.isEmpty()) throw Error(QStringLiteral("El parámetro :%1 no tiene valor.").arg(sinValor));
         const QString fallo = carga.fallo(cursor);

@@ -75,6 +75,9 @@ struct StagingLoad {
     // registro are called after the cursor has left the record, so they name
     // it from what bind kept.
     std::function<bool(const ErpQuery& row)> mismoRegistro = {};
+    // With mismoRegistro: called once the record's last row is bound, before
+    // the record is checked and fitted, to bind what depends on all its rows.
+    std::function<void(StagingRow& fila)> completar = {};
     // Set when some ERP rows are not staged: false skips the row silently
     // (bind is not called for it).
     std::function<bool(const ErpQuery& row)> incluir = {};
