@@ -346,16 +346,12 @@ std::vector<Floor> erpFloor(Form& form) {
     return out;
 }
 
-// What the progress totals of the long fillers cost on their own.
+// What the progress total of the two articles fillers costs on its own.
 void progressTotals(Form& form) {
     QElapsedTimer t;
     t.start();
-    ConsultaArticulos(form);
-    totalFilasArticulos(form);
-    const double articulos = t.restart() / 1000.0;
-    CargarArticulosExistentesWeb().total(form);
-    const double otros = t.elapsed() / 1000.0;
-    std::printf("  (progress totals: articles %.1f s, existing articles %.1f s)\n", articulos, otros);
+    totalArticulos(form);
+    std::printf("  (progress total of the articles fillers, counted twice a run: %.1f s)\n", t.elapsed() / 1000.0);
 }
 
 // The shop side of the articles stage done the fastest way: its staging rows

@@ -253,7 +253,7 @@ StagingLoad CargarArticulosWeb(Form& form) {
     for (int k = 2; k <= kRanuras; ++k)
         carga.destinos.push_back({s("precio") + QString::number(k), s("products.products_price_") + QString::number(k)});
     carga.prefijoProgreso = QStringLiteral("Artículo ");
-    carga.total = [](Form& f) { return totalFilasArticulos(f); };
+    carga.total = [](Form& f) { return totalArticulos(f); };
     return carga;
 }
 

@@ -251,23 +251,14 @@ void ConsultaArticulos(Form& form) {
     form.SentenciaSQL += QStringLiteral(" order by articulos.idarticulos ");
 }
 
-int totalFilasArticulos(Form& form) {
-    const QString seleccion = form.SentenciaSQL;
-    QString sql = QStringLiteral("select count(*) from ((articulos left join tarifasarticulos on "
-                                 "articulos.idarticulos=tarifasarticulos.articulo ");
-    sql += tarifaUnica(form);
-    sql += QStringLiteral(") left join intervalostarifasarticulos on tarifasarticulos.idtarifasarticulos="
-                          "intervalostarifasarticulos.tarifaarticulo) ");
-    sql += desdeActividades(form);
-    sql += QStringLiteral(" articulos.DESCATALOGADO = 0 and ");
-    if (soloPublicarWeb(form)) sql += QStringLiteral("articulos.PUBLICAR_ARTICULO_WEB=1 and ");
-    sql += QStringLiteral("intervalostarifasarticulos.desde=1 ");
-    if (form.rbTarifas.checked())
-        sql += QStringLiteral("and tarifasarticulos.tarifa in (select idtarifas from tarifas where (uso_web = 1)) ");
-    form.SentenciaSQL = sql;
-    FiltroFechasArticulos(form, QStringLiteral("articulos"));
-    sql = form.SentenciaSQL;
-    form.SentenciaSQL = seleccion;
+int totalArticulos(Form& form) {
+    QString sql = QStringLiteral("select count(*) from articulos   left join familiasarticulos     on "
+                                 "familiasarticulos.idfamiliasarticulos = articulos.familia   left join "
+                                 "actividadesarticulos on      actividadesarticulos.idactividadesarticulos = "
+                                 "familiasarticulos.actividad where (actividadesarticulos.codigo between ") +
+                  actividadInicial(form) + QStringLiteral(" and ") + actividadFinal(form) +
+                  QStringLiteral(") and  articulos.DESCATALOGADO = 0 ");
+    if (soloPublicarWeb(form)) sql += QStringLiteral("and articulos.PUBLICAR_ARTICULO_WEB=1 ");
     ErpQuery cuenta = form.erp().query(sql);
     cuenta.open();
     const int total = cuenta.next() ? cuenta.value(0).toInt() : 0;
@@ -300,18 +291,7 @@ StagingLoad CargarArticulosExistentesWeb() {
     };
     carga.prefijoProgreso = QStringLiteral("T. Artículo ");
     // One row per article in range: the articles themselves, without the tariffs.
-    carga.total = [](Form& form) {
-        QString sql = QStringLiteral("select count(*) from articulos   left join familiasarticulos     on "
-                                     "familiasarticulos.idfamiliasarticulos = articulos.familia   left join "
-                                     "actividadesarticulos on      actividadesarticulos.idactividadesarticulos = "
-                                     "familiasarticulos.actividad where (actividadesarticulos.codigo between ") +
-                      actividadInicial(form) + QStringLiteral(" and ") + actividadFinal(form) +
-                      QStringLiteral(") and  articulos.DESCATALOGADO = 0 ");
-        if (soloPublicarWeb(form)) sql += QStringLiteral("and articulos.PUBLICAR_ARTICULO_WEB=1 ");
-        ErpQuery cuenta = form.erp().query(sql);
-        cuenta.open();
-        return cuenta.next() ? cuenta.value(0).toInt() : 0;
-    };
+    carga.total = [](Form& form) { return totalArticulos(form); };
     return carga;
 }
 

@@ -23,9 +23,10 @@ void CrearArticulosWeb(Form& form);
 // One staged row per article: its first tariff row gives precio and tarifa,
 // the following ones precio2/tarifa2 to precio10/tarifa10.
 StagingLoad CargarArticulosWeb(Form& form);
-// The rows of the articles select, counted over its tables and conditions
-// without its sort, grouping, warehouses and texts.
-int totalFilasArticulos(Form& form);
+// The articles in range (activities, not discontinued, published when
+// chosen), whatever their tariffs and dates: the total of both articles
+// fillers' progress labels, counted without joining the tariffs.
+int totalArticulos(Form& form);
 
 void ConsultaArticulosExistentes(Form& form);
 void CrearArticulosExistentesWeb(Form& form);

@@ -62,7 +62,8 @@ struct StagingLoad {
     // A stage's own reason to leave a fitted row out (an id that would
     // collide in the shop); empty keeps it.
     std::function<QString(const StagingRow& fila)> rechazo = {};
-    // Long fillers show "<prefix>n de total" every 100 rows in lblProgArt.
+    // Long fillers show "<prefix>n de total" every 100 rows (every 100
+    // records when mismoRegistro gathers rows into records) in lblProgArt.
     QString prefijoProgreso = {};
     // The total of the progress label without reading the select twice (for
     // example a count over the main table with the same conditions). When
