@@ -358,9 +358,7 @@ void etapaArticulos(TransferContext& ctx) {
     if (!form.SoloPreciosStock)
         ejecutarStaging(form, {ConsultaArticulosExistentes, CrearArticulosExistentesWeb, CargarArticulosExistentesWeb()});
     ejecutarStaging(form, {ConsultaTarifas, CrearTarifasWeb, CargarTarifasWeb()});
-    // The assigned tariffs feed only the group prices of the multi-tariff add-ons.
-    if (form.cbModMulTar1.checked() || form.cbModMulTar2.checked())
-        ejecutarStaging(form, {ConsultaTarifasAsignadas, CrearTarifasAsignadasWeb, CargarTarifasAsignadasWeb()});
+    ejecutarStaging(form, {ConsultaTarifasAsignadas, CrearTarifasAsignadasWeb, CargarTarifasAsignadasWeb()});
     ActualizarProducts(ctx);
     borrarStaging(form, {&kArticulosWeb, &kTarifasAsignadasWeb, &kTarifasWeb, &kArticulosExistentesWeb, &kIvaWeb});
     ctx.avanzar();
