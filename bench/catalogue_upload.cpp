@@ -324,7 +324,8 @@ std::vector<Floor> erpFloor(Form& form) {
         {QStringLiteral("Fabricantes"), {ConsultaFabricantes}},
         {QStringLiteral("Grupos Familias / Familias / Gamas"), {ConsultaGruposFamilias, ConsultaFamilias}},
         {QStringLiteral("Tipos de IVA"), {ConsultaTiposIVA}},
-        {QStringLiteral("Artículos / Precios / Stock"), {ConsultaArticulos, ConsultaArticulosExistentes, ConsultaTarifas}},
+        {QStringLiteral("Artículos / Precios / Stock"),
+         {ConsultaArticulos, ConsultaArticulosExistentes, ConsultaTarifas, ConsultaTarifasAsignadas}},
         {QStringLiteral("Formatos"), {ConsultaFormatos}},
     };
     const ErpParams& p = form.erp().params();
@@ -359,10 +360,11 @@ void progressTotals(Form& form) {
 // written to a file and loaded with LOAD DATA LOCAL INFILE into empty copies
 // of the staging tables, and the merges alone over them (nothing changed).
 double shopFloor(Form& form, const QString& shop) {
-    const StagingTable* tablas[] = {&kArticulosWeb, &kArticulosExistentesWeb, &kTarifasWeb};
+    const StagingTable* tablas[] = {&kArticulosWeb, &kArticulosExistentesWeb, &kTarifasWeb, &kTarifasAsignadasWeb};
     ejecutarStaging(form, {ConsultaArticulos, CrearArticulosWeb, CargarArticulosWeb(form)});
     ejecutarStaging(form, {ConsultaArticulosExistentes, CrearArticulosExistentesWeb, CargarArticulosExistentesWeb()});
     ejecutarStaging(form, {ConsultaTarifas, CrearTarifasWeb, CargarTarifasWeb()});
+    ejecutarStaging(form, {ConsultaTarifasAsignadas, CrearTarifasAsignadasWeb, CargarTarifasAsignadasWeb()});
 
     QTemporaryDir dir;
     QString script;
