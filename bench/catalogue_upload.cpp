@@ -1,10 +1,13 @@
 // Times the real catalogue upload ("Cargar artículos" with manufacturers,
 // families, articles with prices and stock, and formats; pictures off) against
-// a fresh shop, stage by stage, and measures in the same run the floor of its
-// ERP side: every select of those stages streamed to nowhere.
+// a fresh shop, stage by stage, then the second timer's prices-and-stock run
+// and a "Según Fechas" run after 1 % of the articles changed, and measures in
+// the same run the floor of the same work: the stages' ERP selects read on a
+// raw attachment (each text once), the articles stage's staging rows loaded
+// with LOAD DATA and its merges alone.
 //
 //   bench_catalogue_upload [--articles N] [--tariffs T] [--warehouses W]
-//                          [--second N2] [--data DIR]
+//                          [--second N2] [--data DIR] [--old-floor 1]
 //
 // The ERP of each size is made once by bench_erp_generator (shaped: every
 // article in every web tariff and warehouse) as DIR/erp_<N>_<T>_<W>.fdb and
@@ -13,9 +16,12 @@
 // schema scripts applied; it is dropped at the end. The upload then runs
 // twice: on the empty shop and again with nothing changed.
 //
-// Printed per stage: seconds, shop round trips (the session's statement
-// count) and, for the floor, the ERP rows and seconds; in total the ratio of
-// the upload to the ERP floor, the peak memory and the ratio of the two sizes.
+// Printed per run and stage: seconds and shop round trips (the session's
+// statement count); for the floor, the ERP rows and seconds; in total the
+// ratio of the upload to the floor, the peak memory and the ratio of the two
+// sizes. --old-floor 1 also prints the floor as this bench measured it
+// before (the original grouped select on a UTF8 connection, every blob on
+// every row).
 #include "app/App.h"
 #include "catalogue/CategoriesStage.h"
 #include "catalogue/FormatsStage.h"
@@ -36,9 +42,14 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
+
+#include <firebird/Interface.h>
+#include <ibase.h>
 
 #include <sys/resource.h>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <unistd.h>
 
@@ -135,6 +146,7 @@ struct Options {
     int warehouses = 2;
     int second = 0;
     QString data = QDir::temp().absoluteFilePath(QStringLiteral("brivon-bench"));
+    bool oldFloor = false;  // also measure the floor as this bench measured it before
 };
 
 QString erpFor(const Options& o, int articles) {
@@ -170,22 +182,32 @@ std::vector<StageTime> stages(const std::vector<BenchUi::Mark>& marks) {
     return out;
 }
 
-// The ERP selects of the uploaded stages, read to the end and thrown away.
+// The ERP side of the uploaded stages read to the end and thrown away.
 struct Floor {
     QString stage;
     qint64 rows = 0;
     double seconds = 0;
 };
 
-std::vector<Floor> erpFloor(Form& form) {
-    const std::vector<std::pair<QString, std::vector<void (*)(Form&)>>> selects = {
+using Builders = std::vector<std::pair<QString, std::vector<void (*)(Form&)>>>;
+
+// The floor as this bench measured it before: the original grouped articles
+// select and the assigned tariffs, through the program's query class on a
+// UTF8 connection, every value of every row read (a text blob on every
+// joined row).
+std::vector<Floor> oldErpFloor(Form& form) {
+    const Builders selects = {
         {QStringLiteral("Fabricantes"), {ConsultaFabricantes}},
         {QStringLiteral("Grupos Familias / Familias / Gamas"), {ConsultaGruposFamilias, ConsultaFamilias}},
         {QStringLiteral("Tipos de IVA"), {ConsultaTiposIVA}},
         {QStringLiteral("Artículos / Precios / Stock"),
-         {ConsultaArticulos, ConsultaArticulosExistentes, ConsultaTarifas, ConsultaTarifasAsignadas}},
+         {ConsultaArticulosAgrupada, ConsultaArticulosExistentes, ConsultaTarifas, ConsultaTarifasAsignadas}},
         {QStringLiteral("Formatos"), {ConsultaFormatos}},
     };
+    ErpParams params = form.erp().params();
+    params.charset = QStringLiteral("UTF8");
+    ErpDb erp;
+    erp.open(params);
     std::vector<Floor> out;
     for (const auto& [stage, builders] : selects) {
         Floor f{stage};
@@ -193,7 +215,7 @@ std::vector<Floor> erpFloor(Form& form) {
         t.start();
         for (auto build : builders) {
             build(form);
-            ErpQuery q = form.erp().query(form.SentenciaSQL);
+            ErpQuery q = erp.query(form.SentenciaSQL);
             q.open();
             const int columns = q.columnCount();
             while (q.next()) {
@@ -204,18 +226,133 @@ std::vector<Floor> erpFloor(Form& form) {
         f.seconds = t.elapsed() / 1000.0;
         out.push_back(f);
     }
-    // What the progress totals of the long fillers cost on their own.
+    return out;
+}
+
+// The floor the upload is held to: the selects the stages run (the articles
+// stage's own select, rows in key order, texts inside the row), on a raw
+// attachment of the Firebird interface in the database's own character set,
+// each row fetched into its message buffer and nothing decoded; a text
+// blob (only texts too long for the row) is read once per article.
+class RawErp {
+public:
+    RawErp(const QString& database, const QString& user, const QString& password, const QString& charset)
+        : master_(Firebird::fb_get_master_interface()), status_(master_->getStatus()), st_(status_) {
+        Firebird::IUtil* util = master_->getUtilInterface();
+        Firebird::IXpbBuilder* dpb = util->getXpbBuilder(&st_, Firebird::IXpbBuilder::DPB, nullptr, 0);
+        dpb->insertInt(&st_, isc_dpb_sql_dialect, 1);
+        dpb->insertString(&st_, isc_dpb_user_name, user.toUtf8().constData());
+        dpb->insertString(&st_, isc_dpb_password, password.toUtf8().constData());
+        dpb->insertString(&st_, isc_dpb_lc_ctype, charset.toUtf8().constData());
+        provider_ = master_->getDispatcher();
+        attachment_ = provider_->attachDatabase(&st_, database.toUtf8().constData(), dpb->getBufferLength(&st_),
+                                                dpb->getBuffer(&st_));
+        dpb->dispose();
+        check();
+        const unsigned char tpb[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_read_committed, isc_tpb_rec_version,
+                                     isc_tpb_nowait};
+        transaction_ = attachment_->startTransaction(&st_, sizeof(tpb), tpb);
+        check();
+    }
+    ~RawErp() {
+        if (transaction_) transaction_->commit(&st_);
+        if (attachment_) attachment_->detach(&st_);
+        provider_->release();
+        status_->dispose();
+    }
+
+    // Rows of the select; blob columns read once per value of the first column.
+    qint64 stream(const QString& sql, const QByteArray& text) {
+        Firebird::IStatement* statement =
+            attachment_->prepare(&st_, transaction_, 0, text.constData(), 1, Firebird::IStatement::PREPARE_PREFETCH_METADATA);
+        check(sql);
+        Firebird::IMessageMetadata* meta = statement->getOutputMetadata(&st_);
+        std::vector<unsigned char> buffer(meta->getMessageLength(&st_));
+        std::vector<std::pair<unsigned, unsigned>> blobs;  // offset, null offset
+        for (unsigned i = 0; i < meta->getCount(&st_); ++i)
+            if ((meta->getType(&st_, i) & ~1u) == SQL_BLOB) blobs.push_back({meta->getOffset(&st_, i), meta->getNullOffset(&st_, i)});
+        const unsigned keyOffset = meta->getOffset(&st_, 0);
+        Firebird::IResultSet* cursor = statement->openCursor(&st_, transaction_, nullptr, nullptr, meta, 0);
+        check(sql);
+        qint64 rows = 0;
+        ISC_LONG lastKey = 0;
+        char chunk[32 * 1024];
+        while (cursor->fetchNext(&st_, buffer.data()) == Firebird::IStatus::RESULT_OK) {
+            ++rows;
+            ISC_LONG key;
+            std::memcpy(&key, buffer.data() + keyOffset, sizeof(key));
+            if (rows > 1 && key == lastKey) continue;
+            lastKey = key;
+            for (const auto& [offset, nullOffset] : blobs) {
+                if (*reinterpret_cast<const short*>(buffer.data() + nullOffset) != 0) continue;
+                ISC_QUAD id;
+                std::memcpy(&id, buffer.data() + offset, sizeof(id));
+                Firebird::IBlob* blob = attachment_->openBlob(&st_, transaction_, &id, 0, nullptr);
+                unsigned got = 0;
+                while (true) {
+                    const int rc = blob->getSegment(&st_, sizeof(chunk), chunk, &got);
+                    if (rc != Firebird::IStatus::RESULT_OK && rc != Firebird::IStatus::RESULT_SEGMENT) break;
+                }
+                blob->close(&st_);
+            }
+        }
+        check(sql);
+        cursor->close(&st_);
+        meta->release();
+        statement->free(&st_);
+        return rows;
+    }
+
+private:
+    void check(const QString& what = {}) {
+        if (!(st_.getState() & Firebird::IStatus::STATE_ERRORS)) return;
+        char text[2048];
+        master_->getUtilInterface()->formatStatus(text, sizeof(text), &st_);
+        throw Error(what + QLatin1Char('\n') + QString::fromUtf8(text));
+    }
+
+    Firebird::IMaster* master_;
+    Firebird::IStatus* status_;
+    Firebird::CheckStatusWrapper st_;
+    Firebird::IProvider* provider_ = nullptr;
+    Firebird::IAttachment* attachment_ = nullptr;
+    Firebird::ITransaction* transaction_ = nullptr;
+};
+
+std::vector<Floor> erpFloor(Form& form) {
+    const Builders selects = {
+        {QStringLiteral("Fabricantes"), {ConsultaFabricantes}},
+        {QStringLiteral("Grupos Familias / Familias / Gamas"), {ConsultaGruposFamilias, ConsultaFamilias}},
+        {QStringLiteral("Tipos de IVA"), {ConsultaTiposIVA}},
+        {QStringLiteral("Artículos / Precios / Stock"),
+         {ConsultaArticulos, ConsultaArticulosExistentes, ConsultaTarifas, ConsultaTarifasAsignadas}},
+        {QStringLiteral("Formatos"), {ConsultaFormatos}},
+    };
+    const ErpParams& p = form.erp().params();
+    const QString charset = form.erp().charset();
+    RawErp raw(p.database, p.user, p.password, charset);
+    std::vector<Floor> out;
+    for (const auto& [stage, builders] : selects) {
+        Floor f{stage};
+        QElapsedTimer t;
+        t.start();
+        for (auto build : builders) {
+            build(form);
+            // Every select's texts are plain ASCII apart from the activity codes.
+            f.rows += raw.stream(form.SentenciaSQL, form.SentenciaSQL.toLatin1());
+        }
+        f.seconds = t.elapsed() / 1000.0;
+        out.push_back(f);
+    }
+    return out;
+}
+
+// What the progress total of the two articles fillers costs on its own.
+void progressTotals(Form& form) {
     QElapsedTimer t;
     t.start();
-    ConsultaArticulos(form);
-    totalFilasArticulos(form);
-    const double articulos = t.restart() / 1000.0;
-    double otros = 0;
-    CargarArticulosExistentesWeb().total(form);
-    CargarTarifasAsignadasWeb().total(form);
-    otros = t.elapsed() / 1000.0;
-    std::printf("  (progress totals: articles %.1f s, existing articles and assigned tariffs %.1f s)\n", articulos, otros);
-    return out;
+    totalArticulos(form);
+    std::printf("  (progress total of the articles fillers, counted twice a run: %.1f s)\n", t.elapsed() / 1000.0);
 }
 
 // The shop side of the articles stage done the fastest way: its staging rows
@@ -298,7 +435,10 @@ void writeConfig(const QString& dir, const QString& shop, const QString& erp) {
 struct Result {
     double first = 0;
     double second = 0;
+    double prices = 0;
+    double byDate = 0;
     double floor = 0;
+    double oldErpFloor = 0;
     double peak = 0;
 };
 
@@ -306,6 +446,7 @@ std::optional<Result> benchSize(const Options& o, int articles, int index) {
     const QString erp = erpFor(o, articles);
     if (erp.isEmpty()) return std::nullopt;
     const QString shop = QStringLiteral("brivon_bench_%1_%2").arg(::getpid()).arg(index);
+    const QString& shop_ = shop;
     if (!runTool(QStringLiteral("mysql"), mysqlArgs() << QStringLiteral("-e")
                                                       << QStringLiteral("create database %1 character set latin1").arg(shop)) ||
         !runTool(QStringLiteral("mysql"), mysqlArgs() << shop,
@@ -326,32 +467,74 @@ std::optional<Result> benchSize(const Options& o, int articles, int index) {
         form.click(QStringLiteral("btnScriptsOsC"));
 
         std::printf("\n%d articles x %d web tariffs x %d warehouses\n", articles, o.tariffs, o.warehouses);
-        for (int run = 1; run <= 2; ++run) {
+        const auto timed = [&](const char* what) {
             ui.marks.clear();
             ui.last.clear();
             ui.timer.start();
             form.userClick(QStringLiteral("btArtWeb"));
             const double total = ui.timer.elapsed() / 1000.0;
-            (run == 1 ? result.first : result.second) = total;
-            std::printf("%s upload: %.1f s\n", run == 1 ? "first" : "second (nothing changed)", total);
+            std::printf("%s: %.1f s\n", what, total);
             for (const StageTime& s : stages(ui.marks))
                 std::printf("  %-36s %8.1f s %9lld round trips\n", qPrintable(s.stage), s.seconds,
                             static_cast<long long>(s.roundTrips));
+            return total;
+        };
+        result.first = timed("first upload");
+        result.second = timed("second upload (nothing changed)");
+
+        // The second timer's run: prices and stock only.
+        form.SoloPreciosStock = true;
+        form.btOpcPre.setDown(true);
+        form.btOpcSto.setDown(true);
+        result.prices = timed("prices-and-stock run (second timer)");
+        form.SoloPreciosStock = false;
+
+        // "Según Fechas" after 1 % of the articles changed in the ERP.
+        {
+            ErpDb change;
+            ErpParams p = form.erp().params();
+            p.charset.clear();
+            change.open(p);
+            QThread::sleep(1);  // the change must come after the bound the last run saved (to the second)
+            change.execute(QStringLiteral("update articulos set fechamodificacion = 'NOW' where mod(idarticulos, 100) = 0"));
+            change.commit();
+            change.close();
         }
+        IniFile(QDir(dir.path()).filePath(QStringLiteral("tconfig.ini"))).writeBool("Brivon", "TraspasarTodo", false);
+        result.byDate = timed("\"Según Fechas\" run, 1 % of the articles changed");
+        IniFile(QDir(dir.path()).filePath(QStringLiteral("tconfig.ini"))).writeBool("Brivon", "TraspasarTodo", true);
         result.peak = peakMegabytes();
 
         form.click(QStringLiteral("btConectarTodo"));
-        std::printf("floor (ERP selects streamed to nowhere):\n");
+        if (o.oldFloor) {
+            double old = 0;
+            std::printf("old floor (original grouped select on a UTF8 connection, every value of every row):\n");
+            for (const Floor& f : oldErpFloor(form)) {
+                std::printf("  %-36s %8.1f s %9lld rows\n", qPrintable(f.stage), f.seconds, static_cast<long long>(f.rows));
+                old += f.seconds;
+            }
+            std::printf("  ERP selects %.1f s\n", old);
+            result.oldErpFloor = old;
+        }
+        std::printf("floor (the stages' selects on a raw attachment in the database's set, each text once):\n");
+        double erpSeconds = 0;
         for (const Floor& f : erpFloor(form)) {
             std::printf("  %-36s %8.1f s %9lld rows %9.0f rows/s\n", qPrintable(f.stage), f.seconds,
                         static_cast<long long>(f.rows), f.seconds > 0 ? f.rows / f.seconds : 0.0);
-            result.floor += f.seconds;
+            erpSeconds += f.seconds;
         }
-        result.floor += shopFloor(form, shop);
+        std::printf("  ERP selects %.1f s\n", erpSeconds);
+        progressTotals(form);
+        const double shop = shopFloor(form, shop_);
+        result.floor = erpSeconds + shop;
+        if (o.oldFloor)
+            std::printf("old floor %.1f s, new floor %.1f s (the same shop side %.1f s in both)\n",
+                        result.oldErpFloor + shop, result.floor, shop);
         form.click(QStringLiteral("btDesconectarTodo"));
     }
-    std::printf("upload / floor (ERP selects + LOAD DATA + merges of the articles stage): %.2f (first), %.2f (second); peak memory %.0f MB\n", result.first / result.floor,
-                result.second / result.floor, result.peak);
+    std::printf("upload / floor (ERP selects + LOAD DATA + merges of the articles stage): %.2f (first), %.2f (second); "
+                "prices-and-stock run %.1f s; \"Según Fechas\" 1 %% run %.1f s; peak memory %.0f MB\n",
+                result.first / result.floor, result.second / result.floor, result.prices, result.byDate, result.peak);
     runTool(QStringLiteral("mysql"), mysqlArgs() << QStringLiteral("-e") << QStringLiteral("drop database %1").arg(shop));
     return result;
 }
@@ -366,6 +549,7 @@ bool parse(const QStringList& args, Options& o) {
         else if (a == u"--warehouses") o.warehouses = v.toInt(&ok);
         else if (a == u"--second") o.second = v.toInt(&ok);
         else if (a == u"--data") o.data = v;
+        else if (a == u"--old-floor") o.oldFloor = v == u"1";
         else return false;
         if (!ok) return false;
     }
@@ -378,7 +562,7 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     Options o;
     if (!parse(app.arguments(), o)) {
-        std::fprintf(stderr, "usage: %s [--articles N] [--tariffs T] [--warehouses W] [--second N2] [--data DIR]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [--articles N] [--tariffs T] [--warehouses W] [--second N2] [--data DIR] [--old-floor 1]\n", argv[0]);
         return 2;
     }
     try {

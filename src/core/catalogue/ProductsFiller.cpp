@@ -12,7 +12,10 @@
 #include "util/Errors.h"
 
 #include <QDateTime>
+#include <algorithm>
+#include <cmath>
 #include <memory>
+#include <vector>
 
 namespace brivon {
 
@@ -23,86 +26,158 @@ constexpr int kRanuras = 10;  // price slots of the staging table and of the sho
 QString s(const char* text) { return QString::fromUtf8(text); }
 
 // A NULL offer date is the zero date, long before any real date.
-QDateTime fechaOferta(const ErpQuery& row, const char* column) {
-    const QVariant v = row.value(s(column));
-    return v.isNull() ? QDateTime() : v.toDateTime();
+QDateTime fechaOferta(const QVariant& v) { return v.isNull() ? QDateTime() : v.toDateTime(); }
+
+bool esUno(const QVariant& v) { return !v.isNull() && v.toInt() == 1; }
+
+// A column the select may leave out (names and texts in a prices-and-stock
+// run): NULL when absent.
+QVariant opcional(const ErpQuery& row, int column) { return column < 0 ? QVariant() : row.value(column); }
+
+// One tariff row of the article: its price, and the offer of its first
+// quantity interval (with "Oferta de la Tarifa" the offer comes from there).
+struct FilaTarifa {
+    QVariant tarifa;
+    QVariant predeterminada;
+    QVariant importe;
+    QVariant inicioOferta;
+    QVariant finOferta;
+    QVariant pvpOferta;
+};
+
+// What the filler keeps of the article being staged.
+struct ArticuloEnCurso {
+    QVariant id;
+    QString codigo;
+    QVariant ofertaWeb, novedad, destacado, superoferta;
+    std::vector<FilaTarifa> filas;
+    bool ordenar = false;  // the select leaves the order of the tariff rows to the filler
+};
+
+// Columns looked up once per select instead of by name on every row.
+struct Columnas {
+    int id = -1, codigo = -1, nombre = -1, subtitulo = -1, partnumber = -1, imagen = -1, textoEnFila = -1,
+        texto = -1, peso = -1, gama = -1, novedad = -1, familia = -1, fabricante = -1, iva = -1, inicio = -1, fin = -1,
+        pvp = -1, ofertaWeb = -1, destacados = -1, superofertas = -1, importe = -1, tarifa = -1, predet = -1,
+        stock = -1;
+    const ErpQuery* select = nullptr;
+
+    void leer(const ErpQuery& row) {
+        if (select == &row) return;
+        select = &row;
+        const auto c = [&](const char* name) { return row.columnIndex(QString::fromLatin1(name)); };
+        id = c("idarticulos"), codigo = c("codigo"), nombre = c("nombre"), subtitulo = c("subtitulo_web"),
+        partnumber = c("partnumber"), imagen = c("IMAGEN_REDUCIDA_WEB"), textoEnFila = c("TEXTO_EN_FILA"),
+        texto = c("texto_web"), peso = c("pesounidad"), gama = c("gama"), novedad = c("novedad_web"),
+        familia = c("familia"), fabricante = c("fabricante"), iva = c("iva"), inicio = c("FECHA_INICIO_OFERTA_WEB"),
+        fin = c("FECHA_FIN_OFERTA_WEB"), pvp = c("PVP_OFERTA_WEB"), ofertaWeb = c("OFERTA_WEB"),
+        destacados = c("DESTACADOS_WEB"), superofertas = c("SUPEROFERTAS_WEB"), importe = c("importeventa"),
+        tarifa = c("tarifa"), predet = c("predet_web"), stock = c("stock");
+    }
+};
+
+QString recortado(QString text) {
+    qsizetype end = text.size();
+    while (end > 0 && text.at(end - 1).isSpace()) --end;
+    text.truncate(end);
+    return text;
 }
 
-bool esUno(const ErpQuery& row, const char* column) {
-    const QVariant v = row.value(s(column));
-    return !v.isNull() && v.toInt() == 1;
+QVariant texto(const ErpQuery& row, int column) { return column < 0 ? QString() : row.text(column); }
+
+QVariant fechaTexto(const QVariant& v) {
+    if (v.isNull()) return QVariant();
+    return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
-// The offer price and state of an article: its offer when current, forced by
-// OFERTA_WEB, or applied to novelties, featured and super offers as chosen;
-// otherwise no offer (-1, state 0).
-void enlazarOferta(const Form& form, const ErpQuery& row, StagingRow& insert) {
-    const QDateTime inicio = fechaOferta(row, "FECHA_INICIO_OFERTA_WEB");
-    const QDateTime fin = fechaOferta(row, "FECHA_FIN_OFERTA_WEB");
+double moneda4(const QVariant& v) { return v.isNull() ? 0.0 : std::round(v.toDouble() * 10000.0) / 10000.0; }
+
+// The offer price and state of an article from its first tariff row: its
+// offer when current, forced by OFERTA_WEB, or applied to novelties,
+// featured and super offers as chosen; otherwise no offer (-1, state 0).
+void enlazarOferta(const Form& form, const ArticuloEnCurso& a, const FilaTarifa& primera, StagingRow& insert) {
+    const QDateTime inicio = fechaOferta(primera.inicioOferta);
+    const QDateTime fin = fechaOferta(primera.finOferta);
     const QDateTime ahora = form.clock().now();
     const bool actual = (inicio.isNull() || ahora >= inicio) && !fin.isNull() && ahora <= fin;
 
-    bool enOferta = actual || esUno(row, "OFERTA_WEB");
-    const std::pair<const char*, const Control*> tambien[] = {
-        {"NOVEDAD_WEB", &form.cbOfertasNovedades},
-        {"DESTACADOS_WEB", &form.cbOfertasDestacados},
-        {"SUPEROFERTAS_WEB", &form.cbOfertasSuperOfertas},
-    };
-    for (const auto& [columna, opcion] : tambien)
-        if (esUno(row, columna) && opcion->checked()) enOferta = true;
+    bool enOferta = actual || esUno(a.ofertaWeb);
+    if (esUno(a.novedad) && form.cbOfertasNovedades.checked()) enOferta = true;
+    if (esUno(a.destacado) && form.cbOfertasDestacados.checked()) enOferta = true;
+    if (esUno(a.superoferta) && form.cbOfertasSuperOfertas.checked()) enOferta = true;
 
     if (!enOferta) {
         insert.bind(s("precio_oferta"), -1.0);
         insert.bind(s("estadoweb"), 0);
         return;
     }
-    const double pvpOferta = moneda4(row, s("PVP_OFERTA_WEB")).toDouble();
+    const double pvpOferta = moneda4(primera.pvpOferta);
     QVariant precio = 0.0;
     if (pvpOferta != 0.0) precio = pvpOferta;
-    else if (preciosActivos(form)) precio = valorErp(row, s("importeventa"));
+    else if (preciosActivos(form)) precio = primera.importe;
     insert.bind(s("precio_oferta"), precio);
     insert.bind(s("estadoweb"), fin.isNull() ? 0 : 1);
 }
 
-// What the filler remembers of the article being staged.
-struct ArticuloEnCurso {
-    QVariant id;
-    QString codigo;
-    int ranura = 1;        // the last price slot bound
-    QVariant ultimaTarifa; // the tariff of the last row taken
-};
-
-void enlazarPrimeraFila(Form& form, const ErpQuery& row, StagingRow& insert) {
-    insert.bind(s("codigo"), valorErp(row, s("idarticulos")));
-    insert.bind(s("codigo_brivon"), valorErp(row, s("codigo")));
-    insert.bind(s("nombre"), textoRecortado(row, form.rbNombreSi.checked() ? s("nombre") : s("subtitulo_web")));
-    insert.bind(s("modelo"), textoErp(row, form.rbPartNumberSi.checked() ? s("partnumber") : s("subtitulo_web")));
-    const QString imagen = NombreImagenWeb(form, row.text(s("IMAGEN_REDUCIDA_WEB")));
+// What every row of the article holds alike.
+void enlazarArticulo(Form& form, const ErpQuery& row, const Columnas& c, StagingRow& insert) {
+    insert.bind(s("codigo"), row.value(c.id));
+    insert.bind(s("codigo_brivon"), row.value(c.codigo));
+    insert.bind(s("nombre"), recortado(texto(row, form.rbNombreSi.checked() ? c.nombre : c.subtitulo).toString()));
+    insert.bind(s("modelo"), texto(row, form.rbPartNumberSi.checked() ? c.partnumber : c.subtitulo));
+    // A prices-and-stock run reads no pictures.
+    const QString imagen = c.imagen < 0 ? QString() : NombreImagenWeb(form, row.text(c.imagen));
     insert.bind(s("imagen_red"), imagen);
     insert.bind(s("imagen_amp"), imagen);
-    insert.bind(s("texto"), textoErp(row, s("texto_web")));
-    insert.bind(s("precio"), preciosActivos(form) ? valorErp(row, s("importeventa")) : QVariant(0.0));
-    insert.bind(s("cantidad"), stockActivo(form) ? numeroReal(row, s("stock")) : QVariant(0.0));
+    const QVariant enFila = opcional(row, c.textoEnFila);
+    insert.bind(s("texto"), !enFila.isNull() ? enFila.toString() : texto(row, c.texto));
+    const QVariant stock = opcional(row, c.stock);
+    insert.bind(s("cantidad"), stockActivo(form) ? QVariant(stock.isNull() ? 0.0 : stock.toDouble()) : QVariant(0.0));
     insert.bind(s("lenguaje"), form.IdIdioma.trimmed().toLongLong());
-    insert.bind(s("peso"), numeroReal(row, s("pesounidad")));
+    const QVariant peso = row.value(c.peso);
+    insert.bind(s("peso"), peso.isNull() ? 0.0 : peso.toDouble());
     insert.bind(s("estado"), constante(1));
-    insert.bind(s("iva"), valorErp(row, s("iva")));
-    insert.bind(s("fabricante"), valorErp(row, s("fabricante")));
+    insert.bind(s("iva"), row.value(c.iva));
+    insert.bind(s("fabricante"), row.value(c.fabricante));
     insert.bind(s("url"), QString(QLatin1String("")));
-    insert.bind(s("familia"), valorErp(row, s("familia")));
-    const QVariant gama = row.value(s("gama"));
+    insert.bind(s("familia"), row.value(c.familia));
+    const QVariant gama = row.value(c.gama);
     insert.bind(s("gama"), form.cbGamas2.checked() && !gama.isNull() ? gama : QVariant(0));
-    insert.bind(s("novedad_web"), valorErp(row, s("novedad_web")));
-    insert.bind(s("destacados_web"), valorErp(row, s("DESTACADOS_WEB")));
-    insert.bind(s("superofertas_web"), valorErp(row, s("superofertas_web")));
-    insert.bind(s("OFERTA_WEB"), valorErp(row, s("OFERTA_WEB")));
-    insert.bind(s("fecha_inicio"), fechaTexto(row, s("FECHA_INICIO_OFERTA_WEB")));
-    insert.bind(s("fecha_fin"), fechaTexto(row, s("FECHA_FIN_OFERTA_WEB")));
-    enlazarOferta(form, row, insert);
-    insert.bind(s("tarifa"), valorErp(row, s("tarifa")));
+    insert.bind(s("novedad_web"), row.value(c.novedad));
+    insert.bind(s("destacados_web"), row.value(c.destacados));
+    insert.bind(s("superofertas_web"), row.value(c.superofertas));
+    insert.bind(s("OFERTA_WEB"), row.value(c.ofertaWeb));
+}
+
+// Default web tariff first (a tariff without the mark after the marked
+// ones), then by tariff id, as the original select sorted them.
+bool antes(const FilaTarifa& a, const FilaTarifa& b) {
+    const bool nulaA = a.predeterminada.isNull(), nulaB = b.predeterminada.isNull();
+    if (nulaA != nulaB) return nulaB;
+    if (!nulaA) {
+        const int pa = a.predeterminada.toInt(), pb = b.predeterminada.toInt();
+        if (pa != pb) return pa > pb;
+    }
+    return a.tarifa.toLongLong() < b.tarifa.toLongLong();
+}
+
+// Once the article's last row is in: its first tariff row gives precio,
+// tarifa and the offer, the following ones precio2/tarifa2 to precio10/tarifa10.
+void enlazarTarifas(const Form& form, ArticuloEnCurso& a, StagingRow& insert) {
+    if (a.ordenar) std::stable_sort(a.filas.begin(), a.filas.end(), antes);
+    if (a.filas.size() > size_t(kRanuras))
+        throw Error(QStringLiteral("El artículo ") + a.codigo +
+                    QStringLiteral(" tiene más de 10 precios de tarifa; la tienda admite 10 por producto."));
+    const FilaTarifa& primera = a.filas.front();
+    insert.bind(s("precio"), preciosActivos(form) ? primera.importe : QVariant(0.0));
+    insert.bind(s("tarifa"), primera.tarifa);
+    insert.bind(s("fecha_inicio"), fechaTexto(primera.inicioOferta));
+    insert.bind(s("fecha_fin"), fechaTexto(primera.finOferta));
+    enlazarOferta(form, a, primera, insert);
     for (int k = 2; k <= kRanuras; ++k) {
-        insert.bind(s("precio") + QString::number(k), 0.0);
-        insert.bind(s("tarifa") + QString::number(k), -1);
+        const bool hay = size_t(k) <= a.filas.size();
+        insert.bind(s("precio") + QString::number(k), hay ? a.filas[size_t(k - 1)].importe : QVariant(0.0));
+        insert.bind(s("tarifa") + QString::number(k), hay ? a.filas[size_t(k - 1)].tarifa : QVariant(-1));
     }
 }
 
@@ -121,29 +196,37 @@ StagingLoad CargarArticulosWeb(Form& form) {
         ":tarifa7,:tarifa8,:tarifa9,:tarifa10,:novedad_web,:destacados_web,:superofertas_web,:gama,:OFERTA_WEB,"
         ":codigo_brivon)");
     auto articulo = std::make_shared<ArticuloEnCurso>();
-    // With every warehouse chosen and no stock read, the select repeats each
-    // tariff row once per warehouse: those copies are not further tariffs.
+    auto columnas = std::make_shared<Columnas>();
+    // With every warehouse chosen and no stock read, the original select
+    // repeats each tariff row once per warehouse: those copies are not
+    // further tariffs.
     const bool copiasPorAlmacen = form.rbAlmacenes.checked() && !stockActivo(form);
-    carga.mismoRegistro = [articulo](const ErpQuery& row) {
-        return row.value(QStringLiteral("idarticulos")) == articulo->id;
+    carga.mismoRegistro = [articulo, columnas](const ErpQuery& row) {
+        columnas->leer(row);
+        return row.value(columnas->id) == articulo->id;
     };
-    carga.bind = [&form, articulo, copiasPorAlmacen](const ErpQuery& row, StagingRow& insert, int) {
-        const QVariant id = row.value(QStringLiteral("idarticulos"));
-        const QVariant tarifa = row.value(QStringLiteral("tarifa"));
+    carga.bind = [&form, articulo, columnas, copiasPorAlmacen](const ErpQuery& row, StagingRow& insert, int) {
+        Columnas& c = *columnas;
+        c.leer(row);
+        const QVariant id = row.value(c.id);
+        FilaTarifa fila{row.value(c.tarifa), opcional(row, c.predet), row.value(c.importe), row.value(c.inicio),
+                        row.value(c.fin),    row.value(c.pvp)};
         if (id.isValid() && id == articulo->id) {
-            if (copiasPorAlmacen && tarifa == articulo->ultimaTarifa) return;
-            const int k = ++articulo->ranura;
-            if (k > kRanuras)
-                throw Error(QStringLiteral("El artículo ") + articulo->codigo +
-                            QStringLiteral(" tiene más de 10 precios de tarifa; la tienda admite 10 por producto."));
-            insert.bind(QStringLiteral("precio") + QString::number(k), valorErp(row, QStringLiteral("importeventa")));
-            insert.bind(QStringLiteral("tarifa") + QString::number(k), tarifa);
-            articulo->ultimaTarifa = tarifa;
+            if (copiasPorAlmacen && fila.tarifa == articulo->filas.back().tarifa) return;
+            articulo->filas.push_back(std::move(fila));
             return;
         }
-        *articulo = ArticuloEnCurso{id, row.text(QStringLiteral("codigo")), 1, tarifa};
-        enlazarPrimeraFila(form, row, insert);
+        *articulo = ArticuloEnCurso{id,
+                                    row.text(c.codigo),
+                                    row.value(c.ofertaWeb),
+                                    row.value(c.novedad),
+                                    row.value(c.destacados),
+                                    row.value(c.superofertas),
+                                    {std::move(fila)},
+                                    c.predet >= 0};
+        enlazarArticulo(form, row, c, insert);
     };
+    carga.completar = [&form, articulo](StagingRow& insert) { enlazarTarifas(form, *articulo, insert); };
     carga.fallo = [articulo](const ErpQuery&) {
         return QStringLiteral("El artículo ") + articulo->codigo + QStringLiteral(" ha fallado");
     };
@@ -170,7 +253,7 @@ StagingLoad CargarArticulosWeb(Form& form) {
     for (int k = 2; k <= kRanuras; ++k)
         carga.destinos.push_back({s("precio") + QString::number(k), s("products.products_price_") + QString::number(k)});
     carga.prefijoProgreso = QStringLiteral("Artículo ");
-    carga.total = [](Form& f) { return totalFilasArticulos(f); };
+    carga.total = [](Form& f) { return totalArticulos(f); };
     return carga;
 }
 

@@ -14,6 +14,9 @@ namespace brivon {
 
 namespace {
 
+// The longest text sent inside the row (characters).
+constexpr int kTextoEnFila = 4000;
+
 QString desdeActividades(const Form& form) {
     return QStringLiteral("left join tarifas on tarifasarticulos.tarifa = tarifas.idtarifas "
                           "  left join familiasarticulos "
@@ -132,7 +135,7 @@ void tablaDestacados(Form& form, const QString& tabla, const QString& columna) {
 
 } // namespace
 
-void ConsultaArticulos(Form& form) {
+void ConsultaArticulosAgrupada(Form& form) {
     const bool reducida = form.rbImgRedu.checked();
     const bool ofertaArticulo = form.rbOferta.checked();
     const bool stock = stockActivo(form);
@@ -189,13 +192,52 @@ void ConsultaArticulos(Form& form) {
     form.SentenciaSQL += QStringLiteral(" order by articulos.idarticulos, tarifas.predet_web desc, tarifasarticulos.tarifa ");
 }
 
-int totalFilasArticulos(Form& form) {
-    const QString seleccion = form.SentenciaSQL;
-    QString sql = QStringLiteral("select count(*) from ((articulos left join tarifasarticulos on "
-                                 "articulos.idarticulos=tarifasarticulos.articulo ");
+void ConsultaArticulos(Form& form) {
+    const bool ofertaArticulo = form.rbOferta.checked();
+    const bool stock = stockActivo(form);
+    const bool todosAlmacenes = form.rbAlmacenes.checked();
+    // A prices-and-stock run writes no names, models, pictures or texts.
+    const bool textos = !form.SoloPreciosStock;
+
+    QString sql = QStringLiteral("select articulos.idarticulos, articulos.codigo, ");
+    if (textos) {
+        sql += QStringLiteral("articulos.nombre, articulos.subtitulo_web, articulos.partnumber, ");
+        sql += form.rbImgRedu.checked() ? QStringLiteral("articulos.IMAGEN_REDUCIDA_WEB, ")
+                                        : QStringLiteral("articulos.IMAGEN_AMPLIADA_WEB AS IMAGEN_REDUCIDA_WEB, ");
+        // The text travels in the row when it is short enough, as a blob
+        // (a round trip of its own) only when it is longer.
+        sql += QStringLiteral("iif(char_length(articulos.texto_web) <= %1, cast(articulos.texto_web as varchar(%1)), "
+                              "null) as TEXTO_EN_FILA, iif(char_length(articulos.texto_web) > %1, articulos.texto_web, "
+                              "null) as texto_web, ")
+                   .arg(kTextoEnFila);
+    }
+    sql += QStringLiteral("articulos.pesounidad, articulos.gama, articulos.novedad_web, articulos.familia, "
+                          "articulos.fabricante, articulos.iva, ");
+    sql += ofertaArticulo ? QStringLiteral("articulos.FECHA_INICIO_OFERTA_WEB, articulos.FECHA_FIN_OFERTA_WEB, "
+                                           "articulos.PVP_OFERTA_WEB, ")
+                          : QStringLiteral("intervalostarifasarticulos.fechainiciooferta as FECHA_INICIO_OFERTA_WEB, "
+                                           "intervalostarifasarticulos.fechafinoferta as FECHA_FIN_OFERTA_WEB, "
+                                           "intervalostarifasarticulos.importeoferta as PVP_OFERTA_WEB, ");
+    sql += QStringLiteral("articulos.OFERTA_WEB, articulos.DESTACADOS_WEB, articulos.SUPEROFERTAS_WEB, "
+                          "intervalostarifasarticulos.importeventa, tarifasarticulos.tarifa, tarifas.predet_web ");
+    // Stock of every warehouse summed by a subquery instead of grouping the
+    // joined rows (and with them every text) on the server.
+    if (stock)
+        sql += todosAlmacenes
+                   ? QStringLiteral(", (select sum(articulosalmacen.stockactual1-articulosalmacen.stockasignado1) "
+                                    "from articulosalmacen where articulosalmacen.articulocaracteristica="
+                                    "articulos.idarticulos) as stock ")
+                   : QStringLiteral(", (articulosalmacen.stockactual1-articulosalmacen.stockasignado1) as stock ");
+    sql += QStringLiteral(" from ((articulos left join tarifasarticulos on articulos.idarticulos="
+                          "tarifasarticulos.articulo ");
     sql += tarifaUnica(form);
     sql += QStringLiteral(") left join intervalostarifasarticulos on tarifasarticulos.idtarifasarticulos="
                           "intervalostarifasarticulos.tarifaarticulo) ");
+    // Without stock the warehouses only repeat the rows.
+    if (stock && !todosAlmacenes)
+        sql += QStringLiteral("left join articulosalmacen on (articulosalmacen.articulocaracteristica="
+                              "articulos.idarticulos and articulosalmacen.almacen=") +
+               idSql(form.IdAlmacen, QStringLiteral("El almacén")) + QStringLiteral(") ");
     sql += desdeActividades(form);
     sql += QStringLiteral(" articulos.DESCATALOGADO = 0 and ");
     if (soloPublicarWeb(form)) sql += QStringLiteral("articulos.PUBLICAR_ARTICULO_WEB=1 and ");
@@ -204,8 +246,19 @@ int totalFilasArticulos(Form& form) {
         sql += QStringLiteral("and tarifasarticulos.tarifa in (select idtarifas from tarifas where (uso_web = 1)) ");
     form.SentenciaSQL = sql;
     FiltroFechasArticulos(form, QStringLiteral("articulos"));
-    sql = form.SentenciaSQL;
-    form.SentenciaSQL = seleccion;
+    // The article's key order comes from its primary key without a sort; the
+    // filler puts each article's few tariff rows in order itself.
+    form.SentenciaSQL += QStringLiteral(" order by articulos.idarticulos ");
+}
+
+int totalArticulos(Form& form) {
+    QString sql = QStringLiteral("select count(*) from articulos   left join familiasarticulos     on "
+                                 "familiasarticulos.idfamiliasarticulos = articulos.familia   left join "
+                                 "actividadesarticulos on      actividadesarticulos.idactividadesarticulos = "
+                                 "familiasarticulos.actividad where (actividadesarticulos.codigo between ") +
+                  actividadInicial(form) + QStringLiteral(" and ") + actividadFinal(form) +
+                  QStringLiteral(") and  articulos.DESCATALOGADO = 0 ");
+    if (soloPublicarWeb(form)) sql += QStringLiteral("and articulos.PUBLICAR_ARTICULO_WEB=1 ");
     ErpQuery cuenta = form.erp().query(sql);
     cuenta.open();
     const int total = cuenta.next() ? cuenta.value(0).toInt() : 0;
@@ -238,18 +291,7 @@ StagingLoad CargarArticulosExistentesWeb() {
     };
     carga.prefijoProgreso = QStringLiteral("T. Artículo ");
     // One row per article in range: the articles themselves, without the tariffs.
-    carga.total = [](Form& form) {
-        QString sql = QStringLiteral("select count(*) from articulos   left join familiasarticulos     on "
-                                     "familiasarticulos.idfamiliasarticulos = articulos.familia   left join "
-                                     "actividadesarticulos on      actividadesarticulos.idactividadesarticulos = "
-                                     "familiasarticulos.actividad where (actividadesarticulos.codigo between ") +
-                      actividadInicial(form) + QStringLiteral(" and ") + actividadFinal(form) +
-                      QStringLiteral(") and  articulos.DESCATALOGADO = 0 ");
-        if (soloPublicarWeb(form)) sql += QStringLiteral("and articulos.PUBLICAR_ARTICULO_WEB=1 ");
-        ErpQuery cuenta = form.erp().query(sql);
-        cuenta.open();
-        return cuenta.next() ? cuenta.value(0).toInt() : 0;
-    };
+    carga.total = [](Form& form) { return totalArticulos(form); };
     return carga;
 }
 
@@ -311,7 +353,10 @@ void etapaArticulos(TransferContext& ctx) {
     Form& form = ctx.form;
     ctx.iniciarEtapa(QStringLiteral("Artículos / Precios / Stock"), std::nullopt, 3);
     ejecutarStaging(form, {ConsultaArticulos, CrearArticulosWeb, CargarArticulosWeb(form)});
-    ejecutarStaging(form, {ConsultaArticulosExistentes, CrearArticulosExistentesWeb, CargarArticulosExistentesWeb()});
+    // The list of existing articles only serves to switch off the products
+    // that left the selection, which a prices-and-stock run does not do.
+    if (!form.SoloPreciosStock)
+        ejecutarStaging(form, {ConsultaArticulosExistentes, CrearArticulosExistentesWeb, CargarArticulosExistentesWeb()});
     ejecutarStaging(form, {ConsultaTarifas, CrearTarifasWeb, CargarTarifasWeb()});
     ejecutarStaging(form, {ConsultaTarifasAsignadas, CrearTarifasAsignadasWeb, CargarTarifasAsignadasWeb()});
     ActualizarProducts(ctx);

@@ -11,14 +11,22 @@ namespace brivon {
 class Form;
 struct TransferContext;
 
+// The articles select: one row per article and tariff, rows of one article
+// together in the order of the article ids (their tariffs in no order);
+// names, texts and pictures left out in a prices-and-stock run.
 void ConsultaArticulos(Form& form);
+// The same rows in their original form: the warehouses joined and grouped,
+// sorted by article, default web tariff first, then tariff. The stage does
+// not use it; it is the reference ConsultaArticulos must agree with.
+void ConsultaArticulosAgrupada(Form& form);
 void CrearArticulosWeb(Form& form);
 // One staged row per article: its first tariff row gives precio and tarifa,
 // the following ones precio2/tarifa2 to precio10/tarifa10.
 StagingLoad CargarArticulosWeb(Form& form);
-// The rows of the articles select, counted over its tables and conditions
-// without its sort, grouping, warehouses and texts.
-int totalFilasArticulos(Form& form);
+// The articles in range (activities, not discontinued, published when
+// chosen), whatever their tariffs and dates: the total of both articles
+// fillers' progress labels, counted without joining the tariffs.
+int totalArticulos(Form& form);
 
 void ConsultaArticulosExistentes(Form& form);
 void CrearArticulosExistentesWeb(Form& form);

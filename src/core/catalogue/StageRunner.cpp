@@ -176,6 +176,7 @@ void cargarStaging(Form& form, ErpQuery& cursor, const StagingLoad& carga) {
     bool pendiente = false;
     auto enviar = [&] {
         pendiente = false;
+        if (carga.completar) carga.completar(fila);
         const QString sinValor = fila.unbound();
         if (!sinValor.isEmpty()) throw Error(QStringLiteral("El parámetro :%1 no tiene valor.").arg(sinValor));
         const QString fallo = carga.fallo(cursor);
@@ -195,16 +196,24 @@ void cargarStaging(Form& form, ErpQuery& cursor, const StagingLoad& carga) {
     };
 
     int recordNumber = 0;
+    int registros = 0;  // records begun, when one gathers several rows
     while (cursor.next()) {
         ++recordNumber;
         if (carga.incluir && !carga.incluir(cursor)) continue;
-        if (pendiente && !carga.mismoRegistro(cursor)) enviar();
+        bool nuevo = !pendiente;
+        if (pendiente && !carga.mismoRegistro(cursor)) {
+            enviar();
+            nuevo = true;
+        }
         if (!pendiente) fila.clear();
         carga.bind(cursor, fila, recordNumber);
         pendiente = true;
         if (!carga.mismoRegistro) enviar();
-        if (progreso && recordNumber % 100 == 0) {
-            form.lblProgArt.setText(carga.prefijoProgreso + QString::number(recordNumber) + QStringLiteral(" de ") + total);
+        // The label counts rows, or records where one gathers several rows.
+        if (nuevo) ++registros;
+        const int cuenta = carga.mismoRegistro ? registros : recordNumber;
+        if (progreso && (nuevo || !carga.mismoRegistro) && cuenta % 100 == 0) {
+            form.lblProgArt.setText(carga.prefijoProgreso + QString::number(cuenta) + QStringLiteral(" de ") + total);
             form.ui().processEvents();
         }
     }

@@ -65,7 +65,8 @@ struct StagingLoad {
     // A stage's own reason to leave a fitted row out (an id that would
     // collide in the shop); empty keeps it.
     std::function<QString(const StagingRow& fila)> rechazo = {};
-    // Long fillers show "<prefix>n de total" every 100 rows in lblProgArt.
+    // Long fillers show "<prefix>n de total" every 100 rows (every 100
+    // records when mismoRegistro gathers rows into records) in lblProgArt.
     QString prefijoProgreso = {};
     // The total of the progress label without reading the select twice (for
     // example a count over the main table with the same conditions). When
@@ -78,6 +79,9 @@ struct StagingLoad {
     // registro are called after the cursor has left the record, so they name
     // it from what bind kept.
     std::function<bool(const ErpQuery& row)> mismoRegistro = {};
+    // With mismoRegistro: called once the record's last row is bound, before
+    // the record is checked and fitted, to bind what depends on all its rows.
+    std::function<void(StagingRow& fila)> completar = {};
     // Set when some ERP rows are not staged: false skips the row silently
     // (bind is not called for it).
     std::function<bool(const ErpQuery& row)> incluir = {};

@@ -2,6 +2,7 @@
 
 #include "util/Cp1252.h"
 
+#include <array>
 #include <cmath>
 #include <optional>
 
@@ -64,10 +65,23 @@ bool fitsInteger(long double n, const ShopColumn& c) {
     return rounded >= static_cast<long double>(c.minimum) && rounded <= static_cast<long double>(c.maximum);
 }
 
+// Powers of ten up to the widest DECIMAL (65 digits), computed once: fitting
+// runs for every staged value.
+long double powerOfTen(int exponent) {
+    static const auto table = [] {
+        std::array<long double, 66> t{};
+        t[0] = 1.0L;
+        for (size_t i = 1; i < t.size(); ++i) t[i] = t[i - 1] * 10.0L;
+        return t;
+    }();
+    if (exponent >= 0 && size_t(exponent) < table.size()) return table[size_t(exponent)];
+    return std::pow(10.0L, exponent);
+}
+
 bool fitsDecimal(long double n, const ShopColumn& c) {
     if (c.minimum == 0 && n < 0) return false;
-    const long double scaled = std::round(std::fabs(n) * std::pow(10.0L, c.scale));
-    return scaled < std::pow(10.0L, c.precision);
+    const long double scaled = std::round(std::fabs(n) * powerOfTen(c.scale));
+    return scaled < powerOfTen(c.precision);
 }
 
 // The limit of the column that a number beyond it is brought to; none when it fits.

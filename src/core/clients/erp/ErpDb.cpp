@@ -32,6 +32,10 @@ const ErpParams& ErpDb::params() const {
     return session_->params();
 }
 
+QString ErpDb::charset() const {
+    return session_->charset();
+}
+
 void ErpDb::startIfNeeded() {
     session_->startIfNeeded();
 }

@@ -37,6 +37,8 @@ public:
     void close();
     bool isOpen() const;
     const ErpParams& params() const;
+    // The connection's character set while open (see ErpParams::charset).
+    QString charset() const;
 
     void startIfNeeded();
     bool inTransaction() const;

@@ -276,8 +276,15 @@ QByteArray readBlob(Session& session, ISC_QUAD id) {
     return out;
 }
 
+// A scaled integer as a number; the divisors of the scales Firebird allows
+// (0 to 18 decimals) are taken from a table, since every NUMERIC of every
+// row comes through here.
 double scaled(qint64 value, int scale) {
-    return static_cast<double>(value) / std::pow(10.0, -scale);
+    static constexpr double kDivisors[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,
+                                           1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
+    const int decimals = -scale;
+    const double divisor = decimals >= 0 && decimals <= 18 ? kDivisors[decimals] : std::pow(10.0, decimals);
+    return static_cast<double>(value) / divisor;
 }
 
 } // namespace

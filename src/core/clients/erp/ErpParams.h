@@ -10,9 +10,11 @@ struct ErpParams {
     QString database;
     QString user = QStringLiteral("SYSDBA");
     QString password;
-    // Character set of the connection; the server converts the database's
-    // own texts (WIN1252) to it and back.
-    QString charset = QStringLiteral("UTF8");
+    // Character set of the connection. Empty: the database's own default
+    // set when it is one the program reads byte for byte (WIN1252,
+    // ISO8859_1, NONE), so that the server converts no text; UTF8 for any
+    // other set. A set named here is used as it stands.
+    QString charset;
     // Waiting for the server to accept the attachment (zero or less: 15).
     int connectTimeoutSec = 15;
     // Any single call on the database (prepare, execute, fetch, commit ...);

@@ -9,10 +9,12 @@
 #include <QtGlobal>
 
 #include <condition_variable>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace brivon::erp {
 
@@ -102,6 +104,17 @@ std::chrono::seconds Session::statementLimit() const {
     return std::chrono::seconds(params_.statementTimeoutSec > 0 ? params_.statementTimeoutSec : 600);
 }
 
+// The sets whose texts the program decodes byte for byte; with one of them
+// as the database's default, the connection uses it and the server converts
+// nothing (converting every text to UTF8 costs the server most of a select's
+// time). Any other default needs UTF8.
+QString connectionCharsetFor(const QString& databaseDefault) {
+    const QString name = databaseDefault.trimmed().toUpper();
+    if (name == u"WIN1252" || name == u"ISO8859_1" || name == u"NONE")
+        return name;
+    return QStringLiteral("UTF8");
+}
+
 void Session::open(const ErpParams& params) {
     if (disposed_)
         fail(QStringLiteral("La conexión con Brivon ya no existe"));
@@ -111,12 +124,102 @@ void Session::open(const ErpParams& params) {
         params_.connectTimeoutSec = 15;
     hasParams_ = true;
 
+    const QString asked = params.charset.trimmed();
+    // The ERP's own set is the first guess; a database with another default
+    // is attached again with the set it needs.
+    QString charset = asked.isEmpty() ? QStringLiteral("WIN1252") : asked;
+    attachment_ = attach(charset);
+    ++generation_;
+    if (asked.isEmpty()) {
+        QString wanted;
+        try {
+            wanted = connectionCharsetFor(databaseCharset());
+        } catch (const Error&) {
+            close();
+            throw;
+        }
+        if (wanted != charset) {
+            close();
+            charset = wanted;
+            attachment_ = attach(charset);
+            ++generation_;
+        }
+    }
+    charset_ = charset;
+}
+
+QString Session::databaseCharset() {
+    static const char kSql[] =
+        "select coalesce(trim(rdb$character_set_name), 'NONE') from rdb$database";
+    static const unsigned char kReadTpb[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_read_committed,
+                                             isc_tpb_rec_version, isc_tpb_nowait};
+    Firebird::ITransaction* transaction = call([&](Firebird::CheckStatusWrapper* st) {
+        return attachment_->startTransaction(st, sizeof(kReadTpb), kReadTpb);
+    });
+    QString name;
+    Firebird::IStatement* statement = nullptr;
+    Firebird::IMessageMetadata* meta = nullptr;
+    Firebird::IResultSet* cursor = nullptr;
+    const auto cleanUp = [&] {
+        Status status(master_);
+        if (cursor) {
+            cursor->close(status.get());
+            if (status.failed())
+                cursor->release();
+        }
+        if (meta)
+            meta->release();
+        if (statement) {
+            statement->free(status.get());
+            if (status.failed())
+                statement->release();
+        }
+        transaction->rollback(status.get());
+        if (status.failed())
+            transaction->release();
+    };
+    try {
+        statement = call([&](Firebird::CheckStatusWrapper* st) {
+            return attachment_->prepare(st, transaction, 0, kSql, 1, Firebird::IStatement::PREPARE_PREFETCH_METADATA);
+        });
+        meta = call([&](Firebird::CheckStatusWrapper* st) { return statement->getOutputMetadata(st); });
+        Status status(master_);
+        const unsigned length = meta->getMessageLength(status.get());
+        const unsigned type = meta->getType(status.get(), 0) & ~1u;
+        const unsigned offset = meta->getOffset(status.get(), 0);
+        const unsigned fieldLength = meta->getLength(status.get(), 0);
+        std::vector<unsigned char> buffer(length);
+        cursor = call([&](Firebird::CheckStatusWrapper* st) {
+            return statement->openCursor(st, transaction, nullptr, nullptr, meta, 0);
+        });
+        const int rc = call([&](Firebird::CheckStatusWrapper* st) { return cursor->fetchNext(st, buffer.data()); });
+        if (rc == Firebird::IStatus::RESULT_OK) {
+            const char* data = reinterpret_cast<const char*>(buffer.data() + offset);
+            if (type == SQL_VARYING) {
+                ISC_USHORT n;
+                std::memcpy(&n, data, sizeof(n));
+                name = QString::fromLatin1(data + sizeof(n), n);
+            } else if (type == SQL_TEXT) {
+                name = QString::fromLatin1(data, static_cast<qsizetype>(fieldLength));
+            }
+        }
+    } catch (...) {
+        cleanUp();
+        throw;
+    }
+    cleanUp();
+    name = name.trimmed();
+    return name.isEmpty() ? QStringLiteral("NONE") : name;
+}
+
+Firebird::IAttachment* Session::attach(const QString& charset) {
+    const ErpParams& params = params_;
     Status status(master_);
     Firebird::IXpbBuilder* dpb = util_->getXpbBuilder(status.get(), Firebird::IXpbBuilder::DPB, nullptr, 0);
     dpb->insertInt(status.get(), isc_dpb_sql_dialect, 1);
     dpb->insertString(status.get(), isc_dpb_user_name, params.user.toUtf8().constData());
     dpb->insertString(status.get(), isc_dpb_password, params.password.toUtf8().constData());
-    dpb->insertString(status.get(), isc_dpb_lc_ctype, params.charset.toUtf8().constData());
+    dpb->insertString(status.get(), isc_dpb_lc_ctype, charset.toUtf8().constData());
     dpb->insertInt(status.get(), isc_dpb_connect_timeout, params_.connectTimeoutSec);
     dpb->insertTag(status.get(), isc_dpb_utf8_filename);
     if (status.failed()) {
@@ -175,8 +278,7 @@ void Session::open(const ErpParams& params) {
     }
     if (!job->attachment)
         fail(job->error);
-    attachment_ = job->attachment;
-    ++generation_;
+    return job->attachment;
 }
 
 void Session::ensureOpen() {

@@ -64,6 +64,9 @@ public:
     // The owning connection object is gone: statements left over fail.
     void dispose();
     const ErpParams& params() const { return params_; }
+    // The character set the attachment was made with (the one asked for, or
+    // the one chosen from the database's default).
+    const QString& charset() const { return charset_; }
     // Counts attachments, so that statements know when to prepare again.
     quint64 generation() const { return generation_; }
 
@@ -109,6 +112,11 @@ public:
     std::chrono::seconds statementLimit() const;
 
 private:
+    // Attaches with the given connection character set, bounded by the
+    // connect time limit.
+    Firebird::IAttachment* attach(const QString& charset);
+    // The database's default character set, "NONE" when it has none.
+    QString databaseCharset();
     void finishCall(Status& status, const QString& context);
     void markLost(const QString& serverText);
     [[noreturn]] void failLost(const QString& context) const;
@@ -122,6 +130,7 @@ private:
     Firebird::IAttachment* attachment_ = nullptr;
     Firebird::ITransaction* transaction_ = nullptr;
     ErpParams params_;
+    QString charset_;
     bool hasParams_ = false;
     bool disposed_ = false;
     // A call found the attachment gone: every later call fails at once with

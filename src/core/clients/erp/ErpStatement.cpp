@@ -59,7 +59,7 @@ void Statement::prepare() {
         return;
     release();
     Session& s = *session_;
-    const QByteArray text = encodeText(sql_, charsetId(s.params().charset));
+    const QByteArray text = encodeText(sql_, charsetId(s.charset()));
     statement_ = s.call([&](Firebird::CheckStatusWrapper* st) {
         return s.attachment()->prepare(st, s.transaction(), static_cast<unsigned>(text.size()), text.constData(),
                                        1, Firebird::IStatement::PREPARE_PREFETCH_METADATA);

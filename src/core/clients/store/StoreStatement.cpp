@@ -120,6 +120,11 @@ void fillBind(MYSQL_BIND& b, ParamBuffer& p, const QVariant& v) {
 
 } // namespace
 
+struct StoreStatement::Binds {
+    std::vector<ParamBuffer> buffers;
+    std::vector<MYSQL_BIND> binds;
+};
+
 StoreStatement::StoreStatement(st_mysql_stmt* stmt, QStringList positions)
     : stmt_(stmt), positions_(std::move(positions)) {}
 
@@ -132,7 +137,8 @@ StoreStatement::~StoreStatement() {
 StoreStatement::StoreStatement(StoreStatement&& other) noexcept
     : stmt_(std::exchange(other.stmt_, nullptr)),
       positions_(std::move(other.positions_)),
-      values_(std::move(other.values_)) {}
+      values_(std::move(other.values_)),
+      binds_(std::move(other.binds_)) {}
 
 StoreStatement& StoreStatement::operator=(StoreStatement&& other) noexcept {
     if (this != &other) {
@@ -141,6 +147,7 @@ StoreStatement& StoreStatement::operator=(StoreStatement&& other) noexcept {
         stmt_ = std::exchange(other.stmt_, nullptr);
         positions_ = std::move(other.positions_);
         values_ = std::move(other.values_);
+        binds_ = std::move(other.binds_);
     }
     return *this;
 }
@@ -185,8 +192,12 @@ void StoreStatement::runWith(const QList<QVariant>& values) {
     if (size_t(values.size()) != count)
         throw StoreError(QStringLiteral("La sentencia tiene %1 marcadores de parámetro y %2 valores.")
                              .arg(count).arg(values.size()));
-    std::vector<ParamBuffer> buffers(count);
-    std::vector<MYSQL_BIND> binds(count);
+    if (!binds_)
+        binds_ = std::make_unique<Binds>();
+    std::vector<ParamBuffer>& buffers = binds_->buffers;
+    std::vector<MYSQL_BIND>& binds = binds_->binds;
+    buffers.resize(count);
+    binds.resize(count);
     for (size_t i = 0; i < count; ++i)
         fillBind(binds[i], buffers[i], values[qsizetype(i)]);
     if (count > 0 && mysql_stmt_bind_param(stmt_, binds.data()))

@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <memory>
+
 #include "clients/store/StoreResult.h"
 
 struct st_mysql_stmt;
@@ -53,6 +55,10 @@ private:
     st_mysql_stmt* stmt_ = nullptr;
     QStringList positions_;           // the parameter name of each "?"
     QHash<QString, QVariant> values_;
+    // The parameter binds and their buffers, kept from one execution to the
+    // next so that a statement run batch after batch does not build them anew.
+    struct Binds;
+    std::unique_ptr<Binds> binds_;
 };
 
 } // namespace brivon
