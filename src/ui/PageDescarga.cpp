@@ -1,6 +1,7 @@
 #include "PageFrame.h"
 #include "Pages.h"
 #include "WidgetFactory.h"
+#include "ClickableLabel.h"
 #include "form/Form.h"
 
 #include <QCheckBox>
@@ -62,7 +63,7 @@ void buildDescargaPage(WidgetFactory& f) {
     progressLayout->addWidget(f.gauge(form.Pedidos2));
     page->addWidget(progress);
 
-    addBottomRow(page, {f.help(form.sbADescarga)}, {});
+    addBottomRow(page, {f.help(form.sbADescarga)}, {f.link(form.lblErroresPedidos)});
     addCover(f, form.pnConDescarga);
 }
 

@@ -138,6 +138,8 @@ TEST(Navigation, ErrorLogLinksOpenTheLogsInTheProgramFolder) {
     h.app->start();
     h.form().userClick("Label92");
     h.form().userClick("lblErrorScriptOSC");
-    EXPECT_EQ(h.ui.viewerOpened, QStringList({h.file("Errores_Varmeta.log"), h.file("Errores_Varmeta_scripts.log")}));
+    h.form().userClick("lblErroresPedidos");
+    EXPECT_EQ(h.ui.viewerOpened, QStringList({h.file("Errores_Varmeta.log"), h.file("Errores_Varmeta_scripts.log"),
+                                              h.file("Errores_Varmeta_pedidos.log")}));
     EXPECT_TRUE(h.ui.messages.isEmpty());
 }

@@ -139,6 +139,16 @@ void fallarYCompletar(const Caso& caso, StoreShape shape) {
             << "order " << o.value(0).toStdString();
     }
     EXPECT_EQ(fx.storeValue(QStringLiteral("select count(*) from address_book")), "5");
+    // The names a clean run leaves: a registered customer and its main address
+    // take the one-field name, a linked one keeps its own.
+    EXPECT_EQ(fx.store.query(QStringLiteral("select lower(c.customers_email_address), c.customers_firstname, "
+                                            "c.customers_lastname, a.entry_firstname, a.entry_lastname from customers c "
+                                            "join address_book a on a.address_book_id = c.customers_default_address_id "
+                                            "order by 1")),
+              (QList<QStringList>{{"ana@web.example", "Ana Web", "", "Ana Web", ""},
+                                  {"juan.perez@example.com", "Juan", "Pérez García", "Juan", "Pérez García"},
+                                  {"otra@tienda.example", "Otra Clienta", "", "Otra Clienta", ""},
+                                  {"pedro.nunez@example.com", "Pedro", "Núñez", "Pedro", "Núñez"}}));
 }
 
 TEST_P(Fault, NextRunCompletesEveryOrderExactlyOnce) { fallarYCompletar(GetParam(), StoreShape::Fresh); }

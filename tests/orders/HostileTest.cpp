@@ -1,8 +1,12 @@
 // Values typed by web visitors reach both databases as data: each is stored as
-// the shop holds it, cut to the ERP column where that is narrower, and nothing
-// else changes.
+// the shop holds it, or fitted to the ERP (cut to its column, without NUL
+// characters, '?' for what Windows-1252 cannot hold) with a line in the
+// orders' log naming the web order; nothing else changes. An order line the
+// ERP cannot take costs its order alone.
 #include "OrdersFixture.h"
 
+#include "form/ErrorLog.h"
+#include "ini/TextListFile.h"
 #include "orders/ErpFit.h"
 
 namespace brivon::test {
@@ -30,12 +34,22 @@ QString literal(const QString& text) {
     return QStringLiteral("_utf8mb4 x'") + QString::fromLatin1(text.toUtf8().toHex()) + QStringLiteral("'");
 }
 
+// What the shop's latin1 customer columns hold of a text.
+QString comoLatin1(OrdersFixture& fx, const QString& text) {
+    return fx.storeValue(QStringLiteral("select convert(%1 using latin1)").arg(literal(text)));
+}
+
 class Hostile : public ::testing::TestWithParam<Hostil> {};
 
 TEST_P(Hostile, StoredFaithfullyOrCutAsTheColumnHolds) {
     const QString h = GetParam().texto;
     OrdersFixture fx;
     fx.store.exec(QStringLiteral("set session sql_mode = ''"));
+    // A shop whose order tables hold wider texts in utf8mb4.
+    for (const char* tabla : {"orders", "orders_status_history", "orders_total"})
+        fx.store.exec(QStringLiteral("alter table %1 convert to character set utf8mb4").arg(QString::fromLatin1(tabla)));
+    for (const char* columna : {"customers_name", "customers_street_address", "delivery_name", "delivery_street_address"})
+        fx.store.exec(QStringLiteral("alter table orders modify %1 varchar(255) not null").arg(QString::fromLatin1(columna)));
     const QString c = literal(QStringLiteral("C") + h);
     const QString dn = literal(QStringLiteral("N") + h);
     const QString ds = literal(QStringLiteral("D") + h);
@@ -88,17 +102,83 @@ TEST_P(Hostile, StoredFaithfullyOrCutAsTheColumnHolds) {
     // under the ERP address id, the other orders downloaded as usual.
     EXPECT_EQ(fx.store.query(QStringLiteral("select customers_firstname, customers_lastname from customers where "
                                             "customers_id = ") + pedido.value(0)),
-              (QList<QStringList>{{orden[0].left(32), QString()}}));
+              (QList<QStringList>{{comoLatin1(fx, orden[0]).left(32), QString()}}));
     EXPECT_EQ(fx.storeValue(QStringLiteral("select customers_id from address_book where address_book_id = ") + pedido.value(1)),
               pedido.value(0));
     EXPECT_EQ(fx.storeValue(QStringLiteral("select count(*) from orders where orders_status = 2")), "4");
     EXPECT_EQ(fx.storeValue(QStringLiteral("select count(*) from customers")), "4");
     EXPECT_EQ(fx.erpValue(QStringLiteral("select count(*) from pedidosventa where idpedidoweb between 101 and 104")), "4");
     EXPECT_EQ(fx.erpValue(QStringLiteral("select count(*) from clientes")), "9");
+
+    // Every value the ERP got changed has its line, naming the web order and
+    // the shop's field; no other value has one.
+    const QStringList log = readTextList(fx.h.file(kOrdersErrorLogFile));
+    const std::pair<const char*, std::pair<QString, int>> enviados[] = {
+        {"customers_name", {orden[0], 64}},           {"customers_street_address", {orden[1], 64}},
+        {"customers_city", {orden[2], 35}},           {"customers_postcode", {orden[3], 10}},
+        {"customers_telephone", {orden[6], 32}},      {"customers_email_address", {email.toLower(), 96}},
+        {"delivery_name", {orden[8], 64}},            {"delivery_street_address", {orden[9], 64}},
+        {"delivery_city", {orden[10], 35}},           {"comments", {comentario, -1}},
+    };
+    for (const auto& [campo, valor] : enviados) {
+        const QString prefijo = QStringLiteral("Pedido web 102: ") + QString::fromLatin1(campo) + QLatin1Char(' ');
+        const bool cambiado = erp(valor.first, valor.second) != valor.first;
+        EXPECT_EQ(std::any_of(log.cbegin(), log.cend(), [&](const QString& l) { return l.startsWith(prefijo); }), cambiado)
+            << campo << "\n" << log.join(QLatin1Char('\n')).toStdString();
+    }
+    for (const QString& l : log) EXPECT_TRUE(l.startsWith(QStringLiteral("Pedido web 102: "))) << l.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Orders, Hostile, ::testing::ValuesIn(kHostiles),
                          [](const ::testing::TestParamInfo<Hostil>& info) { return std::string(info.param.nombre); });
+
+struct LineaMala {
+    const char* nombre;
+    const char* cambio;  // applied to line 2 of web order 102 (article 3)
+    const char* motivo;
+};
+
+std::ostream& operator<<(std::ostream& os, const LineaMala& l) { return os << l.nombre; }
+
+const LineaMala kLineasMalas[] = {
+    {"ArticleTheErpDoesNotHave", "products_id = 99999", "línea 2 (artículo 99999): el artículo no existe en Brivon SQL"},
+    {"NegativeQuantity", "products_quantity = -3", "línea 2 (artículo 3): la cantidad es negativa (-3)"},
+    {"NegativePrice", "final_price = -3.25", "línea 2 (artículo 3): el precio es negativo (-3.25)"},
+    {"AmountBeyondRange", "products_quantity = 2147483647, final_price = 99999999999.9999",
+     "línea 2 (artículo 3): importe fuera de rango"},
+};
+
+class BadLine : public ::testing::TestWithParam<LineaMala> {};
+
+// The order stays at status 1 for a person to look at, with its line in the
+// orders' own log (the transfer run's lines stay as they were); the customer
+// registered for it goes back with it, and the next new customer takes the
+// code it had.
+TEST_P(BadLine, FailsItsOrderAlone) {
+    const LineaMala& c = GetParam();
+    OrdersFixture fx;
+    writeTextList(fx.h.file(kErrorLogFile), {QStringLiteral("línea del traspaso")});
+    fx.form().mmErrLog.setLines({QStringLiteral("línea del traspaso")});
+    fx.store.exec(QStringLiteral("update orders_products set %1 where orders_products_id = 1004").arg(QString::fromUtf8(c.cambio)));
+    fx.run();
+    const QString linea = QStringLiteral("El pedido 102 ha fallado: ") + QString::fromUtf8(c.motivo);
+    EXPECT_EQ(fx.h.ui.messages.last().caption, QStringLiteral("Error"));
+    EXPECT_EQ(fx.h.ui.lastText(), QStringLiteral("Se ha producido un error en la recepción de los pedidos.\r") + linea);
+    EXPECT_EQ(readTextList(fx.h.file(kOrdersErrorLogFile)), QStringList{linea});
+    EXPECT_EQ(readTextList(fx.h.file(kErrorLogFile)), QStringList{QStringLiteral("línea del traspaso")});
+    EXPECT_EQ(fx.form().mmErrLog.lines(), QStringList{QStringLiteral("línea del traspaso")});
+
+    EXPECT_EQ(fx.store.query(QStringLiteral("select orders_id, customers_id from orders where orders_status = 1")),
+              (QList<QStringList>{{"102", "501"}}));
+    EXPECT_EQ(fx.erpValue(QStringLiteral("select count(*) from pedidosventa where idpedidoweb = 102")), "0");
+    EXPECT_EQ(fx.erpValue(QStringLiteral("select count(*) from clientes where nombre = 'Ana Web'")), "0");
+    EXPECT_EQ(fx.erpValue(QStringLiteral("select c.codigo from clientes c join pedidosventa p on p.fx_cliente = c.idclientes "
+                                         "where p.idpedidoweb = 104")),
+              "C00011");
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, BadLine, ::testing::ValuesIn(kLineasMalas),
+                         [](const ::testing::TestParamInfo<LineaMala>& info) { return std::string(info.param.nombre); });
 
 } // namespace
 } // namespace brivon::test

@@ -40,25 +40,63 @@ struct OrdersFixture {
 
     void run() { form().userClick(QStringLiteral("btDescPed")); }
 
-    // Reads the ERP through a connection of its own, as text.
+    // Reads the ERP through a connection of its own: as text, or as the
+    // values the server holds.
     QList<QStringList> erpRows(const QString& sql) {
+        QList<QStringList> rows;
+        withErp([&](ErpDb& db) {
+            ErpQuery q = db.query(sql);
+            q.open();
+            while (q.next()) {
+                QStringList row;
+                for (int i = 0; i < q.columnCount(); ++i) row << q.text(i);
+                rows << row;
+            }
+            q.close();
+        });
+        return rows;
+    }
+    QVariantList erpValues(const QString& sql) {
+        QVariantList row;
+        withErp([&](ErpDb& db) {
+            ErpQuery q = db.query(sql);
+            q.open();
+            if (q.next())
+                for (int i = 0; i < q.columnCount(); ++i) row << q.value(i);
+            q.close();
+        });
+        return row;
+    }
+    void erpExec(const QString& sql) {
+        withErp([&](ErpDb& db) {
+            db.execute(sql);
+            db.commit();
+        });
+    }
+    template <class F> void withErp(F f) {
         ErpDb db;
         ErpParams params;
         params.database = erp.serverPath();
         params.user = firebirdUser();
         params.password = firebirdPassword();
         db.open(params);
-        ErpQuery q = db.query(sql);
-        q.open();
-        QList<QStringList> rows;
-        while (q.next()) {
-            QStringList row;
-            for (int i = 0; i < q.columnCount(); ++i) row << q.text(i);
-            rows << row;
-        }
-        q.close();
+        f(db);
         db.close();
-        return rows;
+    }
+
+    // Web order `nuevo`: a copy of order `desde`, with its history, lines and totals.
+    void copyOrder(int desde, int nuevo) {
+        const QString d = QString::number(desde), n = QString::number(nuevo);
+        for (const auto& [tabla, clave] : {std::pair{"orders", ""}, {"orders_status_history", "orders_status_history_id"},
+                                           {"orders_products", "orders_products_id"}, {"orders_total", "orders_total_id"}}) {
+            const QString t = QString::fromLatin1(tabla);
+            store.exec(QStringLiteral("create temporary table copia as select * from %1 where orders_id = %2").arg(t, d));
+            store.exec(QStringLiteral("update copia set orders_id = %1").arg(n));
+            // 0 takes the next automatic id.
+            if (*clave) store.exec(QStringLiteral("update copia set %1 = 0").arg(QString::fromLatin1(clave)));
+            store.exec(QStringLiteral("insert into %1 select * from copia").arg(t));
+            store.exec(QStringLiteral("drop temporary table copia"));
+        }
     }
     QString erpValue(const QString& sql) {
         const auto rows = erpRows(sql);

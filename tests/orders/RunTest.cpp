@@ -1,5 +1,7 @@
 #include "OrdersFixture.h"
 
+#include "form/ErrorLog.h"
+#include "ini/TextListFile.h"
 #include "orders/Descarga.h"
 
 namespace brivon::test {
@@ -54,7 +56,7 @@ TEST(Run, MissingSelectionsStopBeforeAnythingIsWritten) {
     EXPECT_EQ(texto.count(QStringLiteral(" ha fallado: ")), 2) << texto.toStdString();
     EXPECT_EQ(fx.store.query(QStringLiteral("select orders_id from orders where orders_status = 1 order by 1")),
               (QList<QStringList>{{"102"}, {"103"}}));
-    EXPECT_EQ(fx.form().mmErrLog.lines().size(), 2);
+    EXPECT_EQ(readTextList(fx.h.file(kOrdersErrorLogFile)).size(), 2);
 }
 
 TEST(Run, NoSubProcessOrNoOrdersSucceedsWithZeroCountsAndTimedRunsStaySilent) {
@@ -167,6 +169,52 @@ TEST(Run, AnEmptyEmailLinksToNoErpCustomer) {
     EXPECT_EQ(fx.erpValue(QStringLiteral("select count(*) from clientes")), "9");
 }
 
+// A customer without a tax number or e-mail has no key to be found by: it
+// stays the ERP customer of its id when the ERP has one, and is registered
+// once otherwise; two orders of each customer show it.
+TEST(Run, AnEmptyKeyKeepsTheCustomerOrRegistersItOnce) {
+    for (const bool porEmail : {true, false}) {
+        SCOPED_TRACE(porEmail ? "e-mail" : "tax number");
+        OrdersFixture fx;
+        fx.config().writeBool("Brivon", "Enlace Email", porEmail);
+        fx.copyOrder(101, 105);  // customer 1, ERP customer 1
+        fx.copyOrder(102, 106);  // customer 501, unknown to the ERP
+        if (porEmail)
+            fx.store.exec(QStringLiteral("update orders set customers_email_address = '' where orders_id in (101, 102, 105, 106)"));
+        else
+            fx.store.exec(QStringLiteral("update customers set customers_nif = '' where customers_id in (1, 501)"));
+        fx.run();
+        ASSERT_EQ(fx.h.ui.lastText(), correcto(6, 0));
+        const QString ana = fx.erpValue(QStringLiteral("select fx_cliente from pedidosventa where idpedidoweb = 102"));
+        EXPECT_EQ(fx.erpRows(QStringLiteral("select idpedidoweb, fx_cliente from pedidosventa where idpedidoweb in (101, 105, "
+                                            "102, 106) order by 1")),
+                  (QList<QStringList>{{"101", "1"}, {"102", ana}, {"105", "1"}, {"106", ana}}));
+        EXPECT_NE(ana, "501");
+        EXPECT_EQ(fx.erpValue(QStringLiteral("select count(*) from clientes where nombre = 'Ana Web'")), "1");
+        // Shop customer 1 keeps its id and the ERP customer 1 its shop account.
+        EXPECT_EQ(fx.storeValue(QStringLiteral("select customers_firstname from customers where customers_id = 1")), "Juan");
+        EXPECT_EQ(fx.storeValue(QStringLiteral("select count(*) from orders where customers_id = 1")), "2");
+        // Registered: Ana, and the customer of 104 (by e-mail) or of 103 (no tax number).
+        EXPECT_EQ(fx.erpValue(QStringLiteral("select count(*) from clientes")), "9");
+    }
+}
+
+// The format line is priced with the catalogue's own formats select, with its
+// checks: an activity code that is not a whole number (here none: the saved
+// one is not among the ERP's) costs the order with a format line its line, in
+// the catalogue's words.
+TEST(Run, AFormatLineUsesTheCataloguesFormatsSelect) {
+    OrdersFixture fx;
+    fx.config().writeString("Brivon", "Actividad Inicial", "1 or 1=1");
+    fx.run();
+    EXPECT_EQ(fx.h.ui.messages.last().caption, QStringLiteral("Error"));
+    EXPECT_EQ(fx.h.ui.lastText(), QStringLiteral("Se ha producido un error en la recepción de los pedidos.\rEl pedido 102 ha "
+                                                 "fallado: línea 1 (artículo 1): El código de la actividad inicial debe ser "
+                                                 "un número entero: \"\""))
+        << fx.h.ui.lastText().toStdString();
+    EXPECT_EQ(fx.store.query(QStringLiteral("select orders_id from orders where orders_status = 1")), (QList<QStringList>{{"102"}}));
+}
+
 TEST(Run, LinkByTaxNumber) {
     OrdersFixture fx;
     fx.config().writeBool("Brivon", "Enlace Email", false);
@@ -175,11 +223,12 @@ TEST(Run, LinkByTaxNumber) {
     fx.store.exec(QStringLiteral("update customers set customers_nif = '' where customers_id = 1"));
     fx.run();
     ASSERT_EQ(fx.h.ui.lastText(), correcto(4, 0));
-    // 501 is ERP company 2 by its tax number; customer 1 without one and the
-    // others are registered.
-    EXPECT_EQ(fx.erpRows(QStringLiteral("select idpedidoweb, fx_cliente from pedidosventa where idpedidoweb in (102) ")),
-              (QList<QStringList>{{"102", "2"}}));
-    EXPECT_EQ(fx.erpValue(QStringLiteral("select count(*) from clientes")), "10");
+    // 501 is ERP company 2 by its tax number; customers 1 and 5 have none
+    // and stay the ERP customers of their ids; 502 is registered.
+    EXPECT_EQ(fx.erpRows(QStringLiteral("select idpedidoweb, fx_cliente from pedidosventa where idpedidoweb in (101, 102, 104) "
+                                        "order by 1")),
+              (QList<QStringList>{{"101", "1"}, {"102", "2"}, {"104", "5"}}));
+    EXPECT_EQ(fx.erpValue(QStringLiteral("select count(*) from clientes")), "8");
 }
 
 } // namespace

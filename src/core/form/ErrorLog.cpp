@@ -18,6 +18,8 @@ void registerErrorLog(Form& form) {
     form.on("Label92", ControlEvent::Click, [&form](const QString&) { openErrorLog(form, kErrorLogFile); });
     form.on("lblErrorScriptOSC", ControlEvent::Click,
             [&form](const QString&) { openErrorLog(form, kScriptsErrorLogFile); });
+    form.on("lblErroresPedidos", ControlEvent::Click,
+            [&form](const QString&) { openErrorLog(form, kOrdersErrorLogFile); });
     form.on("lblHistorial", ControlEvent::Click, [&form](const QString&) { openErrorLog(form, kHistoryFile); });
 }
 

@@ -8,6 +8,7 @@ class Form;
 
 inline const QString kErrorLogFile = QStringLiteral("Errores_Varmeta.log");
 inline const QString kScriptsErrorLogFile = QStringLiteral("Errores_Varmeta_scripts.log");
+inline const QString kOrdersErrorLogFile = QStringLiteral("Errores_Varmeta_pedidos.log");
 
 // Writes the whole of mmErrLog to the file, replacing it (one line each, CR LF).
 void saveErrorLog(Form& form, const QString& fileName);

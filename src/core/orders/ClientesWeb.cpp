@@ -1,41 +1,55 @@
 #include "orders/ClientesWeb.h"
 
+#include "catalogue/AddressIds.h"
 #include "form/Form.h"
 #include "orders/CustomerCode.h"
 #include "orders/Descarga.h"
 #include "orders/PedidosWeb.h"
 #include "util/Errors.h"
 
+#include <QDateTime>
+
 namespace brivon {
 
 namespace {
 
-constexpr qint64 kBaseDireccionPrincipal = 1000000000;
-// Store customer names (first name, address names) hold 32 characters.
-constexpr qsizetype kNombreTienda = 32;
 constexpr qsizetype kUsuarioWeb = 35;
 
 QString emailDe(const PedidoWeb& p) { return p.texto(QStringLiteral("customers_email_address")); }
 
 // The ERP customer of the order's customer, by web user or tax number.
-std::optional<qint64> buscarClienteErp(Descarga& d, const PedidoWeb& p) {
+struct Busqueda {
+    bool claveVacia = false;  // the order has no e-mail, or no tax number
+    std::optional<qint64> id;
+};
+
+Busqueda buscarClienteErp(Descarga& d, const PedidoWeb& p) {
+    Busqueda b;
     QVariant id;
     if (d.form.rbEnlaceEmail.checked()) {
-        // An empty e-mail would match any ERP customer without a web user.
-        if (emailDe(p).trimmed().isEmpty()) return std::nullopt;
+        if (emailDe(p).trimmed().isEmpty()) {
+            b.claveVacia = true;
+            return b;
+        }
         // Both sides upper-cased: web users registered from the shop are kept
         // in lower case, those of ERP customers as the ERP has them.
         id = d.valorErp(QStringLiteral("select idclientes from clientes where upper(nombre_usuario_web) = upper(:usuario)"),
                         {{"usuario", textoParaErp(emailDe(p), kUsuarioWeb)}});
     } else {
-        // An empty tax number would match any customer without one.
         const QString nif = p.texto(QStringLiteral("customers_nif")).trimmed();
-        if (nif.isEmpty()) return std::nullopt;
+        if (nif.isEmpty()) {
+            b.claveVacia = true;
+            return b;
+        }
         id = d.valorErp(QStringLiteral("select idclientes from clientes where nif = :nif"),
                         {{"nif", textoParaErp(nif, 20)}});
     }
-    if (id.isNull()) return std::nullopt;
-    return id.toLongLong();
+    if (!id.isNull()) b.id = id.toLongLong();
+    return b;
+}
+
+bool clienteErpExiste(Descarga& d, qint64 id) {
+    return !d.valorErp(QStringLiteral("select idclientes from clientes where idclientes = :id"), {{"id", id}}).isNull();
 }
 
 bool clienteTiendaExiste(Descarga& d, qint64 id) {
@@ -91,37 +105,77 @@ QVariant carteraDeFormaPago(Descarga& d) {
 
 QVariant textoONulo(const QString& text) { return text.isEmpty() ? QVariant() : QVariant(text); }
 
+// The person name of a registered customer: the order's name, or the shop's
+// "last name, first name".
+QString personaDe(Descarga& d, const PedidoWeb& p) {
+    QString persona = p.texto(QStringLiteral("customers_name"));
+    if (d.form.rbApellidosNombre.checked()) {
+        const StoreResult n = d.consultaTienda(
+            QStringLiteral("select customers_firstname, customers_lastname from customers where customers_id = :id"),
+            {{"id", p.cliente()}});
+        if (!n.isEmpty()) persona = n.value(0, 1).toString() + QStringLiteral(", ") + n.value(0, 0).toString();
+    }
+    return persona;
+}
+
+// The registered name: the company's for a company, else the person's.
+QString razonDe(const PedidoWeb& p, const QString& persona) {
+    return esEmpresa(p.texto(QStringLiteral("customers_nif"))) ? p.texto(QStringLiteral("customers_company")) : persona;
+}
+
+QString campoRazon(const PedidoWeb& p) {
+    return esEmpresa(p.texto(QStringLiteral("customers_nif"))) ? QStringLiteral("customers_company")
+                                                                : QStringLiteral("customers_name");
+}
+
+// Whether the ERP customer was registered from this order: it holds what a
+// registration from it writes and was registered after the order was placed.
+// Then an earlier run, cut short before its shop commit, registered it, and
+// the shop takes the names a registration gives.
+bool registradoDesde(Descarga& d, qint64 erp, const PedidoWeb& p, const QString& persona) {
+    const QList<QVariantList> filas = d.filasErp(
+        QStringLiteral("select nombre, nombre_usuario_web, fechaalta from clientes where idclientes = :id"), {{"id", erp}});
+    if (filas.isEmpty()) return false;
+    const QDateTime registrado = filas.first().value(2).toDateTime();
+    const QDateTime compra = p.valor(QStringLiteral("date_purchased")).toDateTime();
+    if (!registrado.isValid() || !compra.isValid() || registrado < compra) return false;
+    const QString alta = QStringLiteral("PRALTACLIENTEWEB");
+    const QString nombre = textoParaErp(razonDe(p, persona), d.anchoParametro(alta, QStringLiteral("AUXNOMBRE")));
+    const QString usuario = textoParaErp(emailDe(p).left(kUsuarioWeb).toLower(),
+                                         d.anchoParametro(alta, QStringLiteral("AUXNOMBRE_USUARIO_WEB")));
+    auto igual = [](const QVariant& v, const QString& t) {
+        QString a = v.toString();
+        while (a.endsWith(u' ')) a.chop(1);
+        QString b = t;
+        while (b.endsWith(u' ')) b.chop(1);
+        return !v.isNull() && a == b;
+    };
+    return igual(filas.first().value(0), nombre) && igual(filas.first().value(1), usuario);
+}
+
 // Registers the order's customer in the ERP; returns its new id and the
 // person name the shop takes.
 std::pair<qint64, QString> AltaClienteBrivon(Descarga& d, const PedidoWeb& p) {
     Form& f = d.form;
     const QString codigo = siguienteCodigoCliente(d);
     const QString nif = p.texto(QStringLiteral("customers_nif"));
-
-    QString persona = p.texto(QStringLiteral("customers_name"));
-    if (f.rbApellidosNombre.checked()) {
-        const StoreResult n = d.consultaTienda(
-            QStringLiteral("select customers_firstname, customers_lastname from customers where customers_id = :id"),
-            {{"id", p.cliente()}});
-        if (!n.isEmpty())
-            persona = n.value(0, 1).toString() + QStringLiteral(", ") + n.value(0, 0).toString();
-    }
-    const QString razon = esEmpresa(nif) ? p.texto(QStringLiteral("customers_company")) : persona;
+    const QString persona = personaDe(d, p);
+    const QString razon = razonDe(p, persona);
     const QString email = emailDe(p);
+    const QString correo = QStringLiteral("customers_email_address");
 
     ProcedimientoErp& alta = d.procedimiento(QStringLiteral("PRALTACLIENTEWEB"));
     alta.set(QStringLiteral("AUXCODIGO"), codigo);
-    alta.set(QStringLiteral("AUXNOMBRE"), razon);
-    alta.set(QStringLiteral("AUXRAZONSOCIAL"), razon);
-    alta.set(QStringLiteral("AUXDIRECCION"), p.texto(QStringLiteral("customers_street_address")));
-    alta.set(QStringLiteral("AUXLOCALIDAD"), p.texto(QStringLiteral("customers_city")));
-    alta.set(QStringLiteral("AUXCODIGOPOSTAL"), p.texto(QStringLiteral("customers_postcode")));
-    alta.set(QStringLiteral("AUXPROVINCIA"), p.texto(QStringLiteral("customers_state")));
-    alta.set(QStringLiteral("AUXPAIS"), p.texto(QStringLiteral("customers_country")));
-    alta.set(QStringLiteral("AUXTELEFONO1"), p.texto(QStringLiteral("customers_telephone")));
-    alta.set(QStringLiteral("AUXNOMBRE_USUARIO_WEB"), email.left(kUsuarioWeb).toLower());
-    alta.set(QStringLiteral("AUXEMAIL1"), email.toLower());
-    alta.set(QStringLiteral("AUXNIF"), nif);
+    alta.set(QStringLiteral("AUXNOMBRE"), razon, campoRazon(p));
+    alta.set(QStringLiteral("AUXRAZONSOCIAL"), razon, campoRazon(p));
+    for (const auto& [parametro, columna] :
+         {std::pair{"AUXDIRECCION", "customers_street_address"}, {"AUXLOCALIDAD", "customers_city"},
+          {"AUXCODIGOPOSTAL", "customers_postcode"}, {"AUXPROVINCIA", "customers_state"},
+          {"AUXPAIS", "customers_country"}, {"AUXTELEFONO1", "customers_telephone"}})
+        alta.set(QString::fromLatin1(parametro), p.texto(QString::fromLatin1(columna)), QString::fromLatin1(columna));
+    alta.set(QStringLiteral("AUXNOMBRE_USUARIO_WEB"), email.left(kUsuarioWeb).toLower(), correo);
+    alta.set(QStringLiteral("AUXEMAIL1"), email.toLower(), correo);
+    alta.set(QStringLiteral("AUXNIF"), nif, QStringLiteral("customers_nif"));
     alta.set(QStringLiteral("AUXTIPOCLIENTE"), textoONulo(f.IdTipoClienteFact));
     alta.set(QStringLiteral("AUXGRUPOEMPRESAS"), textoONulo(f.GrupoEmpresas));
     alta.set(QStringLiteral("AUXMONEDA"), textoONulo(f.MonedaBase));
@@ -160,11 +214,6 @@ bool esEmpresa(const QString& nif) {
     return ok;
 }
 
-qint64 direccionPrincipalTienda(qint64 cliente) { return kBaseDireccionPrincipal + cliente; }
-qint64 direccionEnvioErp(qint64 direccion) {
-    return direccion >= kBaseDireccionPrincipal ? direccion - kBaseDireccionPrincipal : direccion;
-}
-
 void RenumerarClienteWeb(Descarga& d, qint64 nuevo, qint64 viejo, const PedidoWeb& p,
                          const std::optional<QString>& nombre) {
     struct Clave {
@@ -195,17 +244,20 @@ void RenumerarClienteWeb(Descarga& d, qint64 nuevo, qint64 viejo, const PedidoWe
         const QString primero =
             d.form.rbNombreApellidos.checked() ? p.texto(QStringLiteral("customers_name")) : *nombre;
         d.ejecutarTienda(QStringLiteral("update customers set customers_firstname = :nombre where customers_id = :id"),
-                         {{"nombre", primero.left(kNombreTienda)}, {"id", nuevo}});
+                         {{"nombre", d.paraTienda(primero, QStringLiteral("customers"), QStringLiteral("customers_firstname"))},
+                          {"id", nuevo}});
         d.ejecutarTienda(QStringLiteral("update customers set customers_lastname = '' where customers_id = :id"),
                          {{"id", nuevo}});
     }
-    const qint64 principal = direccionPrincipalTienda(nuevo);
+    const qint64 principal = IdDireccionPrincipal(QString::number(nuevo));
     const QString donde = QStringLiteral(
         " where address_book_id = (select customers_default_address_id from customers where customers_id= :cliente)");
     if (nombre)
         d.ejecutarTienda(QStringLiteral("update address_book set address_book_id = :principal, entry_firstname = :nombre, "
                                         "entry_lastname = \"\"") + donde,
-                         {{"principal", principal}, {"nombre", nombre->left(kNombreTienda)}, {"cliente", nuevo}});
+                         {{"principal", principal},
+                          {"nombre", d.paraTienda(*nombre, QStringLiteral("address_book"), QStringLiteral("entry_firstname"))},
+                          {"cliente", nuevo}});
     else
         d.ejecutarTienda(QStringLiteral("update address_book set address_book_id = :principal") + donde,
                          {{"principal", principal}, {"cliente", nuevo}});
@@ -214,14 +266,25 @@ void RenumerarClienteWeb(Descarga& d, qint64 nuevo, qint64 viejo, const PedidoWe
         {{"principal", principal}, {"cliente", nuevo}});
 }
 
-qint64 PasoCliente(Descarga& d, const PedidoWeb& p) {
+qint64 PasoCliente(Descarga& d, const PedidoWeb& p, bool completando) {
     const qint64 tienda = p.cliente();
-    if (const auto erp = buscarClienteErp(d, p)) {
+    const Busqueda b = buscarClienteErp(d, p);
+    // An empty key names no one: the order's customer stays when the ERP has
+    // a customer with its id (a customer uploaded without a tax number or
+    // e-mail), and is registered only otherwise.
+    if (b.claveVacia && clienteErpExiste(d, tienda)) return tienda;
+    if (const auto erp = b.id) {
         if (*erp == tienda) return tienda;
         apartarClienteTienda(d, *erp, tienda, p);
         d.ejecutarErp(QStringLiteral("update clientes set  nombre_usuario_web = :usuario where idclientes = :id"),
-                      {{"usuario", emailDe(p).left(kUsuarioWeb).toLower()}, {"id", *erp}});
-        RenumerarClienteWeb(d, *erp, tienda, p, std::nullopt);
+                      {{"usuario", d.paraErp(emailDe(p).left(kUsuarioWeb).toLower(), QStringLiteral("customers_email_address"))},
+                       {"id", *erp}});
+        std::optional<QString> nombre;
+        if (completando) {
+            const QString persona = personaDe(d, p);
+            if (registradoDesde(d, *erp, p, persona)) nombre = persona;
+        }
+        RenumerarClienteWeb(d, *erp, tienda, p, nombre);
         return *erp;
     }
     const auto [nuevo, persona] = AltaClienteBrivon(d, p);

@@ -11,16 +11,12 @@ class Descarga;
 class PedidoWeb;
 
 // The customer step for one order; returns the ERP customer id that the
-// order's customer now has in the shop.
-qint64 PasoCliente(Descarga& d, const PedidoWeb& pedido);
+// order's customer now has in the shop. completando: the web order's ERP
+// order exists already (a run cut short before its shop commit made it).
+qint64 PasoCliente(Descarga& d, const PedidoWeb& pedido, bool completando);
 
 // Whether a tax number is a company's: a letter followed by a 32-bit number.
 bool esEmpresa(const QString& nif);
-
-// The main address id of a customer in the shop: 1000000000 + the ERP id.
-qint64 direccionPrincipalTienda(qint64 cliente);
-// The ERP delivery-address id of a shop address id.
-qint64 direccionEnvioErp(qint64 direccion);
 
 // Renumbers a shop customer in every table that refers to it; with a name,
 // also rewrites the shop names.

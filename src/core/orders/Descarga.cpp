@@ -1,5 +1,7 @@
 #include "orders/Descarga.h"
 
+#include "catalogue/ShopColumns.h"
+#include "catalogue/ValueFitting.h"
 #include "clients/erp/ErpDb.h"
 #include "form/Form.h"
 
@@ -67,12 +69,59 @@ QList<QVariantList> Descarga::filasErp(const QString& sql, Valores valores) {
 
 qint64 Descarga::ejecutarErp(const QString& sql, Valores valores) { return consultaErp(sql, valores).execute(); }
 
-ProcedimientoErp& Descarga::procedimiento(const QString& name) {
+ProcedimientoErp& Descarga::cargarProcedimiento(const QString& name) {
     auto& p = procedimientos_[name];
-    if (!p) p = std::make_shared<ProcedimientoErp>(erp.procedure(name));
-    p->clear();
-    punto(QStringLiteral("proc:") + name);
+    if (!p) {
+        p = std::make_shared<ProcedimientoErp>(erp.procedure(name));
+        p->alCambiar = [this](const QString& campo, const QStringList& cambios) { avisar(campo, cambios); };
+    }
     return *p;
+}
+
+ProcedimientoErp& Descarga::procedimiento(const QString& name) {
+    ProcedimientoErp& p = cargarProcedimiento(name);
+    p.clear();
+    punto(QStringLiteral("proc:") + name);
+    return p;
+}
+
+qsizetype Descarga::anchoParametro(const QString& procedure, const QString& input) {
+    return cargarProcedimiento(procedure).ancho(input);
+}
+
+void Descarga::avisar(const QString& campo, const QStringList& cambios) {
+    const QString linea = QStringLiteral("Pedido web ") + QString::number(pedidoActual) + QStringLiteral(": ") + campo +
+                          QLatin1Char(' ') + cambios.join(QStringLiteral(", "));
+    // One value may go to two inputs (name and company name).
+    if (!cambiosPedido.contains(linea)) cambiosPedido << linea;
+}
+
+QString Descarga::paraErp(const QString& texto, const QString& campo, qsizetype maxLength) {
+    TextoErp t = ajustarTextoErp(texto, maxLength);
+    if (!t.cambios.isEmpty()) avisar(campo, t.cambios);
+    return t.texto;
+}
+
+namespace {
+
+FittedValue ajustarTienda(std::optional<ShopColumns>& columnas, StoreDb& store, const QString& texto,
+                          const QString& tabla, const QString& columna) {
+    if (!columnas) columnas = readShopColumns(store, {QStringLiteral("customers"), QStringLiteral("address_book")});
+    const auto it = columnas->constFind(tabla + u'.' + columna);
+    if (it == columnas->constEnd()) return {texto, {}, {}};
+    return fitValue(texto, *it, false);
+}
+
+} // namespace
+
+QString Descarga::paraTienda(const QString& texto, const QString& tabla, const QString& columna) {
+    const FittedValue v = ajustarTienda(columnasTienda_, store, texto, tabla, columna);
+    if (!v.changes.isEmpty()) avisar(columna, v.changes);
+    return v.value.toString();
+}
+
+QString Descarga::comoTienda(const QString& texto, const QString& tabla, const QString& columna) {
+    return ajustarTienda(columnasTienda_, store, texto, tabla, columna).value.toString();
 }
 
 void Descarga::confirmarErp() {

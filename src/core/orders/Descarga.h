@@ -2,9 +2,11 @@
 // What one order download run shares between its steps: the form, the two
 // connections, the counters, the per-order error lines, values read once per
 // run, and the statements, each prepared once and run for every order.
+#include "catalogue/ShopColumns.h"
 #include "clients/erp/ErpQuery.h"
 #include "clients/store/StoreDb.h"
 #include "orders/ErpFit.h"
+#include "orders/Importe.h"
 
 #include <QHash>
 #include <functional>
@@ -43,6 +45,25 @@ public:
     int PedidosActualizados = 0;
     // One line per web order that could not be downloaded in this run.
     QStringList fallos;
+    // The run's log: the failures and every value changed on its way.
+    QStringList registro;
+
+    // The web order being downloaded, and the changes made to its values so
+    // far; they reach the log when the order is entered.
+    qint64 pedidoActual = 0;
+    QStringList cambiosPedido;
+    // The changes of the batch's entered orders, logged once it is committed.
+    QStringList cambiosLote;
+    // "Pedido web N: <campo> <cambios>" for the current order.
+    void avisar(const QString& campo, const QStringList& cambios);
+    // A text for the ERP, fitted by the one rule, its changes reported.
+    QString paraErp(const QString& texto, const QString& campo, qsizetype maxLength = -1);
+    // A text for a shop column, fitted by the catalogue's rule, its changes reported.
+    QString paraTienda(const QString& texto, const QString& tabla, const QString& columna);
+    // The same fitting for a value compared with a shop column: what the shop
+    // stored of the same text (a latin1 column of a shop whose order tables
+    // are utf8mb4 would otherwise refuse the comparison).
+    QString comoTienda(const QString& texto, const QString& tabla, const QString& columna);
 
     // Shop statements with :name parameters, prepared on first use.
     StoreResult consultaTienda(const QString& sql, Valores valores = {});
@@ -54,8 +75,10 @@ public:
     // Every row of a select, as lists of column values.
     QList<QVariantList> filasErp(const QString& sql, Valores valores = {});
     qint64 ejecutarErp(const QString& sql, Valores valores = {});
-    // A stored procedure, with its inputs read once per run.
+    // A stored procedure about to be called, with its inputs read once per run.
     ProcedimientoErp& procedimiento(const QString& name);
+    // The declared width of a text input of a procedure; -1 for other inputs.
+    qsizetype anchoParametro(const QString& procedure, const QString& input);
 
     // "now" as the shop's literal text and as the ERP procedures take it.
     QString ahoraTienda() const;
@@ -78,15 +101,18 @@ public:
     void confirmarTienda();
 
     // Values read once per run.
-    std::optional<double> tipoIvaPortes;
+    std::optional<Importe> tipoIvaPortes;
     bool tipoIvaPortesLeido = false;
     QHash<QString, QVariant> formasPago;
     QVariant cartera;
     bool carteraLeida = false;
     QString ultimoCodigoCliente;
     bool ultimoCodigoLeido = false;
+    QHash<qint64, bool> articulos;  // article id -> the ERP has it
 
 private:
+    ProcedimientoErp& cargarProcedimiento(const QString& name);
+    std::optional<ShopColumns> columnasTienda_;
     ErpQuery& consultaErp(const QString& sql, Valores valores);
 
     QHash<QString, std::shared_ptr<StoreStatement>> tienda_;

@@ -6,6 +6,7 @@
 #include "form/ErrorLog.h"
 #include "form/Form.h"
 #include "form/ShopWriter.h"
+#include "ini/TextListFile.h"
 #include "orders/ClientesWeb.h"
 #include "orders/Descarga.h"
 #include "orders/EstadosPedidos.h"
@@ -91,6 +92,8 @@ bool volverAlPunto(Descarga& d) noexcept {
 void confirmarLote(Descarga& d) {
     if (d.erp.inTransaction()) d.confirmarErp();
     if (d.store.inTransaction()) d.confirmarTienda();
+    d.registro << d.cambiosLote;
+    d.cambiosLote.clear();
 }
 
 // The shop tables the download writes (a customer's new id reaches all of them).
@@ -102,15 +105,21 @@ const QStringList kTablasDescarga = {
 
 // One web order inside the current batch.
 void DescargarPedido(Descarga& d, qint64 ordersId) {
+    d.pedidoActual = ordersId;
+    d.cambiosPedido.clear();
     const auto pedido = leerPedidoWeb(d, ordersId);
     if (!pedido) return;  // another run took it since the list was read
+    // An ERP order already made for this web order: a run cut short between
+    // its two commits entered it, and this run completes what that one did.
+    const bool existente = PedidoErpExistente(d, ordersId);
     qint64 cliente = pedido->cliente();
-    if (d.form.cbClientesAutomaticos.checked()) cliente = PasoCliente(d, *pedido);
-    if (PedidoErpExistente(d, ordersId))
+    if (d.form.cbClientesAutomaticos.checked()) cliente = PasoCliente(d, *pedido, existente);
+    if (existente)
         RecuperarDireccionEnvio(d, *pedido, cliente);
     else
         CrearPedidoBrivon(d, *pedido, cliente);
     MarcarPedidoDescargado(d, ordersId);
+    d.cambiosLote << d.cambiosPedido;
 }
 
 void CrearPedidosBrivon(Descarga& d, const QList<qint64>& pedidos) {
@@ -128,13 +137,14 @@ void CrearPedidosBrivon(Descarga& d, const QList<qint64>& pedidos) {
                 deshacer(d);
                 throw;
             }
+            // A customer registered for the order went back with it: the next
+            // code is read from the ERP again.
+            d.ultimoCodigoLeido = false;
             const QString linea =
                 QStringLiteral("El pedido ") + QString::number(id) + QStringLiteral(" ha fallado: ") + textoError(e);
             d.fallos << linea;
-            QStringList lineas = f.mmErrLog.lines();
             // The log holds one message a line.
-            lineas << QString(linea).replace(QLatin1Char('\n'), QLatin1Char(' ')).remove(QLatin1Char('\r'));
-            f.mmErrLog.setLines(lineas);
+            d.registro << QString(linea).replace(QLatin1Char('\n'), QLatin1Char(' ')).remove(QLatin1Char('\r'));
         }
         if (enLote >= Descarga::pedidosPorLote || reloj.elapsed() >= Descarga::msPorLote) {
             confirmarLote(d);
@@ -146,6 +156,11 @@ void CrearPedidosBrivon(Descarga& d, const QList<qint64>& pedidos) {
     }
     confirmarLote(d);
 }
+
+// The orders' log beside the transfer run's, with the lines of the last
+// download: a transfer run, which a timer starts right after the download,
+// begins its own log anew and would drop them.
+void guardarRegistro(Form& f, const QStringList& lineas) { writeTextList(f.programFile(kOrdersErrorLogFile), lineas); }
 
 void pasoGauge(Form& f) {
     f.Pedidos1.setPosition(f.Pedidos1.position() + 1);
@@ -171,12 +186,14 @@ void descargar(Form& f) {
     // until the failure handler has rolled back.
     std::optional<ShopWriter> cerrojo;
     TablasSinTransacciones sinTransacciones;
+    bool conRegistro = false;
     try {
         cerrojo.emplace(f, RunHistory::processName(QStringLiteral("btDescPed")));
         if (!cerrojo->taken()) return;
         sinTransacciones = tablasSinTransacciones(d.store, kTablasDescarga);
         d.tiendaSinTransacciones = !sinTransacciones.vacio();
-        f.mmErrLog.setLines({});
+        // From here on the run leaves its lines in the orders' own log.
+        conRegistro = true;
         if (f.cbPendientes.down()) {
             f.lblPedidos1.setText(QStringLiteral("Cabeceras de pedidos."));
             f.lblPedidos2.setText(QStringLiteral("Líneas de pedidos."));
@@ -199,8 +216,8 @@ void descargar(Form& f) {
             pasoGauge(f);
         }
         cerrojo.reset();
+        guardarRegistro(f, d.registro);
         if (!d.fallos.isEmpty()) {
-            saveErrorLog(f, kErrorLogFile);
             f.lblPedidos1.setText(QStringLiteral("Error producido en el traspaso de procesos."));
             f.lblPedidos2.setText(QStringLiteral("Error producido en el traspaso de subprocesos."));
             QString texto = kErrorRecepcion + d.fallos.join(QStringLiteral("\r"));
@@ -219,10 +236,13 @@ void descargar(Form& f) {
     } catch (const std::exception& e) {
         deshacer(d);
         cerrojo.reset();
-        try {
-            if (!d.fallos.isEmpty()) saveErrorLog(f, kErrorLogFile);
-        } catch (const Error&) {
-            // The error box below matters more than the log file.
+        if (conRegistro) {
+            d.registro << QString(textoError(e)).replace(QLatin1Char('\n'), QLatin1Char(' ')).remove(QLatin1Char('\r'));
+            try {
+                guardarRegistro(f, d.registro);
+            } catch (const Error&) {
+                // The error box below matters more than the log file.
+            }
         }
         f.lblPedidos1.setText(QStringLiteral("Error producido en el traspaso de procesos."));
         f.lblPedidos2.setText(QStringLiteral("Error producido en el traspaso de subprocesos."));

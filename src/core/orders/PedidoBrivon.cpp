@@ -1,57 +1,73 @@
 #include "orders/PedidoBrivon.h"
 
 #include "form/Form.h"
+#include "catalogue/AddressIds.h"
+#include "catalogue/FormatsStage.h"
 #include "orders/ClientesWeb.h"
 #include "orders/Descarga.h"
+#include "orders/Importe.h"
 #include "orders/PedidosWeb.h"
 #include "util/Errors.h"
 
 #include <QHash>
-#include <cmath>
 
 namespace brivon {
 
 namespace {
 
-double redondeo4(double v) { return std::round(v * 10000.0) / 10000.0; }
-
 QString t(const PedidoWeb& p, const char* column) { return p.texto(QString::fromLatin1(column)); }
 
-// The web order's total lines by class: the first line of each class.
+const Importe kCien = Importe::entero(100);
+
+// A decimal of the shop, read as its text.
+Importe importe(const QVariant& texto, const QString& que) {
+    const auto v = Importe::deTexto(texto.toString());
+    if (!v) throw Error(que + QStringLiteral(" no es un número: \"") + texto.toString() + QStringLiteral("\""));
+    return *v;
+}
+
+// The web order's total lines: the first line of each class, and the sum of
+// its tax lines (osCommerce writes one per VAT rate).
 struct Totales {
-    QHash<QString, std::pair<double, QString>> porClase;
-    std::optional<std::pair<double, QString>> de(const char* clase) const {
+    struct Linea {
+        Importe valor;
+        QString titulo;
+    };
+    QHash<QString, Linea> porClase;
+    Importe impuestos;
+    const Linea* de(const char* clase) const {
         const auto it = porClase.constFind(QString::fromLatin1(clase));
-        if (it == porClase.constEnd()) return std::nullopt;
-        return *it;
+        return it == porClase.constEnd() ? nullptr : &*it;
     }
-    double valor(const char* clase) const {
-        const auto v = de(clase);
-        return v ? v->first : 0.0;
+    Importe valor(const char* clase) const {
+        const Linea* l = de(clase);
+        return l ? l->valor : Importe();
     }
 };
 
 Totales leerTotales(Descarga& d, qint64 ordersId) {
     Totales totales;
     const StoreResult r = d.consultaTienda(
-        QStringLiteral("select class, value, title from orders_total where orders_id=:pedido order by orders_total_id"),
+        QStringLiteral("select class, cast(value as char), title from orders_total where orders_id=:pedido order by "
+                       "orders_total_id"),
         {{"pedido", ordersId}});
     for (const Row& row : r.rows()) {
         const QString clase = row.value(0).toString();
-        if (!totales.porClase.contains(clase))
-            totales.porClase.insert(clase, {row.value(1).toDouble(), row.value(2).toString()});
+        const Importe valor = importe(row.value(1), QStringLiteral("El total ") + clase);
+        if (clase == QLatin1String("ot_tax")) totales.impuestos = totales.impuestos + valor;
+        if (!totales.porClase.contains(clase)) totales.porClase.insert(clase, {valor, row.value(2).toString()});
     }
     return totales;
 }
 
 // The company's VAT rate for shipping, read once per run.
-double tipoIvaPortes(Descarga& d) {
+Importe tipoIvaPortes(Descarga& d) {
     if (!d.tipoIvaPortesLeido) {
         const QVariant v = d.valorErp(QStringLiteral("select tablaiva.porcentajeiva \rfrom tablaiva \r  right join empresas "
                                                      "\r    on empresas.ivaportes = tablaiva.idtablaiva \rwhere "
                                                      "empresas.idempresas = :empresa"),
                                       {{"empresa", d.form.IdEmpresa}});
-        if (!v.isNull()) d.tipoIvaPortes = v.toDouble();
+        d.tipoIvaPortes = Importe::deValor(v);
         d.tipoIvaPortesLeido = true;
     }
     if (!d.tipoIvaPortes)
@@ -83,7 +99,8 @@ StoreResult filaDireccionNoPrincipal(Descarga& d, const QString& calle, qint64 c
         QStringLiteral("select address_book_id from address_book where entry_street_address=:calle and "
                        "customers_id=:cliente and address_book_id <> coalesce((select customers_default_address_id "
                        "from customers where customers_id=:cliente), 0)"),
-        {{"calle", calle}, {"cliente", cliente}});
+        {{"calle", d.comoTienda(calle, QStringLiteral("address_book"), QStringLiteral("entry_street_address"))},
+         {"cliente", cliente}});
 }
 
 QVariant nuloSiCero(qint64 v) { return v == 0 ? QVariant() : QVariant(v); }
@@ -100,12 +117,11 @@ qint64 DireccionEnvio(Descarga& d, const PedidoWeb& p, qint64 cliente) {
         {{"nombre", textoParaErp(nombre, 32)}, {"direccion", textoParaErp(calle, 64)}});
     if (erp.isNull()) {
         ProcedimientoErp& dir = d.procedimiento(QStringLiteral("PRINSERTARDIRECCIONENVIO"));
-        dir.set(QStringLiteral("PARNOMBRE"), nombre);
-        dir.set(QStringLiteral("PARDIRECCION"), calle);
-        dir.set(QStringLiteral("PARLOCALIDAD"), t(p, "delivery_city"));
-        dir.set(QStringLiteral("PARCODIGOPOSTAL"), t(p, "delivery_postcode"));
-        dir.set(QStringLiteral("PARPROVINCIA"), t(p, "delivery_state"));
-        dir.set(QStringLiteral("PARPAIS"), t(p, "delivery_country"));
+        for (const auto& [parametro, columna] :
+             {std::pair{"PARNOMBRE", "delivery_name"}, {"PARDIRECCION", "delivery_street_address"},
+              {"PARLOCALIDAD", "delivery_city"}, {"PARCODIGOPOSTAL", "delivery_postcode"},
+              {"PARPROVINCIA", "delivery_state"}, {"PARPAIS", "delivery_country"}})
+            dir.set(QString::fromLatin1(parametro), t(p, columna), QString::fromLatin1(columna));
         dir.set(QStringLiteral("PARFECHAALTA"), d.ahoraTienda());
         dir.set(QStringLiteral("PARCLIENTE"), cliente);
         dir.set(QStringLiteral("PARPRINCIPALSN"), 0);
@@ -121,7 +137,9 @@ qint64 DireccionEnvio(Descarga& d, const PedidoWeb& p, qint64 cliente) {
     const StoreResult fila = d.consultaTienda(
         QStringLiteral("select address_book_id from address_book where entry_street_address=:calle and "
                        "customers_id=:cliente and entry_firstname=:nombre"),
-        {{"calle", calle}, {"cliente", cliente}, {"nombre", nombre}});
+        {{"calle", d.comoTienda(calle, QStringLiteral("address_book"), QStringLiteral("entry_street_address"))},
+         {"cliente", cliente},
+         {"nombre", d.comoTienda(nombre, QStringLiteral("address_book"), QStringLiteral("entry_firstname"))}});
     if (fila.isEmpty()) return 0;
     const qint64 encontrada = fila.value(0, 0).toLongLong();
     const StoreResult principal = d.consultaTienda(
@@ -129,30 +147,31 @@ qint64 DireccionEnvio(Descarga& d, const PedidoWeb& p, qint64 cliente) {
         {{"cliente", cliente}});
     if (!principal.isEmpty() && !principal.value(0, 0).isNull() && principal.value(0, 0).toLongLong() == encontrada)
         return 0;
-    return direccionEnvioErp(encontrada);
+    return IdDireccionBrivon(encontrada);
 }
 
 qint64 Cabecera(Descarga& d, const PedidoWeb& p, qint64 cliente, qint64 direccion) {
     Form& f = d.form;
     const Totales tot = leerTotales(d, p.id());
     const bool conIva = f.rb41.checked();
-    auto sinIva = [&](double v) { return conIva ? redondeo4(v / (1.0 + tipoIvaPortes(d) / 100.0)) : redondeo4(v); };
+    // Shipping and charges without their VAT: value x 100 / (100 + rate), rounded once.
+    auto sinIva = [&](Importe v) { return conIva ? v.por(kCien).entre(kCien + tipoIvaPortes(d)) : v; };
 
-    const double subtotal = tot.valor("ot_subtotal");
-    double portes = 0;
+    const Importe subtotal = tot.valor("ot_subtotal");
+    Importe portes;
     QVariant formaEnvio;
-    if (const auto envio = tot.de("ot_shipping")) {
-        portes = sinIva(envio->first);
-        formaEnvio = envio->second.left(25);
+    if (const auto* envio = tot.de("ot_shipping")) {
+        portes = sinIva(envio->valor);
+        formaEnvio = envio->titulo.left(25);
     }
-    const double cargo = tot.de("ot_fixed_payment_chg") ? sinIva(tot.valor("ot_fixed_payment_chg")) : 0.0;
-    const double recargo = tot.de("ot_loworderfee") ? sinIva(tot.valor("ot_loworderfee")) : 0.0;
-    double dto = 0, porDto = 0;
-    if (const auto pago = tot.de("ot_payment")) {
-        if (subtotal == 0)
+    const Importe cargo = tot.de("ot_fixed_payment_chg") ? sinIva(tot.valor("ot_fixed_payment_chg")) : Importe();
+    const Importe recargo = tot.de("ot_loworderfee") ? sinIva(tot.valor("ot_loworderfee")) : Importe();
+    Importe dto, porDto;
+    if (const auto* pago = tot.de("ot_payment")) {
+        if (subtotal.cero())
             throw Error(QStringLiteral("El pedido tiene un descuento por forma de pago y no tiene subtotal."));
-        dto = pago->first;
-        porDto = dto * 100.0 / subtotal;
+        dto = pago->valor;
+        porDto = dto.por(kCien).entre(subtotal);
     }
 
     ProcedimientoErp& cab = d.procedimiento(QStringLiteral("PRINSERTARPEDIDOSWEB"));
@@ -167,21 +186,22 @@ qint64 Cabecera(Descarga& d, const PedidoWeb& p, qint64 cliente, qint64 direccio
     cab.set(QStringLiteral("PID_TARIFA"), f.IdTarifa);
     cab.set(QStringLiteral("PREFERENCIA"), QStringLiteral("Pedido Web: ") + QString::number(p.id()));
     const QVariant comentarios = p.valor(QStringLiteral("comments"));
-    cab.set(QStringLiteral("PNOTA1"), comentarios.isNull() ? QVariant() : QVariant(textoParaErp(comentarios.toString())));
+    cab.set(QStringLiteral("PNOTA1"), comentarios.isNull() ? QVariant() : QVariant(comentarios.toString()),
+            QStringLiteral("comments"));
     cab.set(QStringLiteral("PNOTA2"), QVariant());
-    cab.set(QStringLiteral("PPOR_DTO1"), porDto);
-    cab.set(QStringLiteral("PDTO1"), dto);
-    cab.set(QStringLiteral("PGASTOS1"), cargo + recargo);
-    cab.set(QStringLiteral("PBASE_IMPONIBLE"), subtotal + portes + cargo + recargo);
-    cab.set(QStringLiteral("PIVA"), tot.valor("ot_tax"));
-    cab.set(QStringLiteral("PTOTAL"), tot.valor("ot_total"));
+    cab.set(QStringLiteral("PPOR_DTO1"), porDto.real());
+    cab.set(QStringLiteral("PDTO1"), dto.real());
+    cab.set(QStringLiteral("PGASTOS1"), (cargo + recargo).real());
+    cab.set(QStringLiteral("PBASE_IMPONIBLE"), (subtotal + portes + cargo + recargo).real());
+    cab.set(QStringLiteral("PIVA"), tot.impuestos.real());
+    cab.set(QStringLiteral("PTOTAL"), tot.valor("ot_total").real());
     cab.set(QStringLiteral("PID_FORMA_PAGO"), formaPago(d, textoParaErp(t(p, "payment_method"))));
     cab.set(QStringLiteral("PFECHA_ALTA"), d.ahoraErp());
     cab.set(QStringLiteral("PEMPRESA"), f.IdEmpresa);
     cab.set(QStringLiteral("PALMACEN"), f.IdAlmacen);
     cab.set(QStringLiteral("PIDPEDIDOWEB"), p.id());
-    cab.set(QStringLiteral("PPORTES"), portes);
-    cab.set(QStringLiteral("PFORMAENVIO"), formaEnvio);
+    cab.set(QStringLiteral("PPORTES"), portes.real());
+    cab.set(QStringLiteral("PFORMAENVIO"), formaEnvio, QStringLiteral("title (ot_shipping)"));
     cab.execute();
     const QVariant id = cab.output(QStringLiteral("RIDPEDIDO"));
     if (id.isNull()) throw ErpError(QStringLiteral("PRINSERTARPEDIDOSWEB no ha devuelto el pedido."));
@@ -198,24 +218,25 @@ void AgenteVenta(Descarga& d, qint64 pedido) {
                       {{"pedido", pedido}, {"agente", agente}});
 }
 
-// The format select of the catalogue for one format, without its ordering.
-QString consultaFormato(const Form& f) {
-    return QStringLiteral(
-               "select formatos.idformatos, formatos.codigo, formatos.nombre, formatos.unidadesstock1, "
-               "formatos.articulo, formatos.observaciones, intervalostarifasarticulos.importeventa "
-               " from (((formatos left join articulos on formatos.articulo=articulos.idarticulos) "
-               "left join tarifasarticulos on formatos.articulo=tarifasarticulos.articulo and tarifasarticulos.tarifa="
-               ":tarifa) left join intervalostarifasarticulos "
-               "on tarifasarticulos.idtarifasarticulos=intervalostarifasarticulos.tarifaarticulo) "
-               "  left join familiasarticulos     on familiasarticulos.idfamiliasarticulos = articulos.familia "
-               "  left join actividadesarticulos on "
-               "     actividadesarticulos.idactividadesarticulos = familiasarticulos.actividad "
-               "where (actividadesarticulos.codigo between :actividadinicial and :actividadfinal) and "
-               " articulos.DESCATALOGADO = 0 and ") +
-           (f.rbPublicarWebSi.checked() ? QStringLiteral("articulos.PUBLICAR_ARTICULO_WEB=1 and ") : QString()) +
-           QStringLiteral("(formatos.unidadesstock1 between intervalostarifasarticulos.desde and "
-                          "intervalostarifasarticulos.hasta) "
-                          " and formatos.idformatos=:formato  order by articulos.idarticulos");
+// The catalogue's formats select for one format: cut at its ordering, the
+// format's condition goes in between.
+QString consultaFormato(Form& f) {
+    ConsultaFormatos(f);
+    const QString& sql = f.SentenciaSQL;
+    const qsizetype orden = sql.indexOf(QLatin1String("order"));
+    if (orden < 0) return sql + QStringLiteral(" and formatos.idformatos=:formato");
+    return sql.left(orden) + QStringLiteral(" and formatos.idformatos=:formato ") + sql.mid(orden);
+}
+
+// Whether the ERP has the article; the answers are kept for the run.
+bool articuloExiste(Descarga& d, qint64 articulo) {
+    const auto it = d.articulos.constFind(articulo);
+    if (it != d.articulos.constEnd()) return *it;
+    const bool existe = !d.valorErp(QStringLiteral("select idarticulos from articulos where idarticulos = :articulo"),
+                                    {{"articulo", articulo}})
+                             .isNull();
+    d.articulos.insert(articulo, existe);
+    return existe;
 }
 
 // The format value ids of the order's lines that carry one, by line.
@@ -240,71 +261,101 @@ QHash<qint64, qint64> formatosDeLineas(Descarga& d, qint64 ordersId) {
     return formatos;
 }
 
+// One order line's values as the ERP takes them; Error with the reason when
+// the ERP cannot take the line.
+struct Linea {
+    QVariant cantidad, precio, importe, cuotaIva, cantidadFormato = 0.0, unidadesFormato = 0.0, formato;
+};
+
+Linea valoresLinea(Descarga& d, const Row& fila, const QHash<qint64, qint64>& formatos) {
+    const qint64 articulo = fila.value(1).toLongLong();
+    if (!articuloExiste(d, articulo)) throw Error(QStringLiteral("el artículo no existe en Brivon SQL"));
+    const Importe q = importe(fila.value(2), QStringLiteral("la cantidad"));
+    const Importe precio = importe(fila.value(3), QStringLiteral("el precio"));
+    const Importe iva = importe(fila.value(4), QStringLiteral("el IVA"));
+    if (q.negativo()) throw Error(QStringLiteral("la cantidad es negativa (") + q.texto() + u')');
+    if (precio.negativo()) throw Error(QStringLiteral("el precio es negativo (") + precio.texto() + u')');
+    if (iva.negativo()) throw Error(QStringLiteral("el IVA es negativo (") + iva.texto() + u')');
+
+    Linea l;
+    const auto formato = formatos.constFind(fila.value(0).toLongLong());
+    if (formato == formatos.constEnd()) {
+        const Importe importeLinea = q.por(precio);
+        l.cantidad = q.real();
+        l.precio = precio.real();
+        l.importe = importeLinea.real();
+        l.cuotaIva = importeLinea.por(iva).entre(kCien).real();
+        return l;
+    }
+    Form& f = d.form;
+    l.formato = *formato;
+    l.cantidadFormato = q.real();
+    const QList<QVariantList> filas = d.filasErp(consultaFormato(f), {{"formato", *formato}});
+    const auto u = filas.isEmpty() ? std::nullopt : Importe::deValor(filas.first().value(3));
+    const auto pf = filas.isEmpty() ? std::nullopt : Importe::deValor(filas.first().value(6));
+    // A format the select does not return passes no units and no price.
+    if (!u || !pf) return l;
+    const Importe cantidad = u->por(q);
+    const Importe importeLinea = cantidad.por(*pf);
+    l.cantidad = cantidad.real();
+    l.precio = pf->real();
+    l.importe = importeLinea.real();
+    l.cuotaIva = importeLinea.por(iva).entre(kCien).real();
+    l.unidadesFormato = u->real();
+    return l;
+}
+
+// The line and its article, so that a person finds it in the order.
+QString enLinea(int numero, const Row& fila) {
+    return QStringLiteral("línea %1 (artículo %2): ").arg(numero).arg(fila.value(1).toString());
+}
+
 void Lineas(Descarga& d, qint64 ordersId, qint64 pedido) {
     Form& f = d.form;
     const QHash<qint64, qint64> formatos = formatosDeLineas(d, ordersId);
     const StoreResult lineas = d.consultaTienda(
-        QStringLiteral("select * from orders_products where orders_id=:pedido order by orders_products_id"),
+        QStringLiteral("select orders_products_id, products_id, cast(products_quantity as char), cast(final_price as "
+                       "char), cast(products_tax as char) from orders_products where orders_id=:pedido order by "
+                       "orders_products_id"),
         {{"pedido", ordersId}});
     int numero = 0;
-    for (int i = 0; i < lineas.rowCount(); ++i) {
-        const double q = lineas.value(i, QStringLiteral("products_quantity")).toDouble();
-        const double precio = lineas.value(i, QStringLiteral("final_price")).toDouble();
-        const double iva = lineas.value(i, QStringLiteral("products_tax")).toDouble();
-        const qint64 linea = lineas.value(i, QStringLiteral("orders_products_id")).toLongLong();
-
-        QVariant cantidad = q, unidadPrecio = precio, importe = q * precio, cuotaIva = q * precio * iva / 100.0;
-        QVariant cantidadFormato = 0, unidadesFormato = 0, formato;
-        if (formatos.contains(linea)) {
-            formato = formatos.value(linea);
-            const QList<QVariantList> filas =
-                d.filasErp(consultaFormato(f), {{"tarifa", f.IdTarifa},
-                                                {"actividadinicial", f.cbxActividadInicial.text()},
-                                                {"actividadfinal", f.cbxActividadFinal.text()},
-                                                {"formato", formato}});
-            cantidadFormato = q;
-            if (filas.isEmpty() || filas.first().value(3).isNull() || filas.first().value(6).isNull()) {
-                // A format the select does not return passes no units and no price.
-                cantidad = unidadPrecio = importe = cuotaIva = unidadesFormato = QVariant();
-            } else {
-                const double u = filas.first().value(3).toDouble();
-                const double pf = filas.first().value(6).toDouble();
-                cantidad = u * q;
-                unidadPrecio = pf;
-                importe = u * q * pf;
-                cuotaIva = u * q * pf * iva / 100.0;
-                unidadesFormato = u;
-            }
+    for (const Row& fila : lineas.rows()) {
+        ++numero;
+        try {
+            const Linea v = valoresLinea(d, fila, formatos);
+            ProcedimientoErp& l = d.procedimiento(QStringLiteral("PRINSERTARLINEAPEDIDOWEB"));
+            l.set(QStringLiteral("PARNUMEROLINEA"), numero);
+            l.set(QStringLiteral("PARNOMBRE"), QString(""));
+            l.set(QStringLiteral("PARCANTIDADPEDIDASTOCK1"), v.cantidad);
+            l.set(QStringLiteral("PARPRECIO"), v.precio);
+            l.set(QStringLiteral("PARPRECIODIVISA"), v.precio);
+            l.set(QStringLiteral("PARPORCENTAJEIVA"), importe(fila.value(4), QStringLiteral("el IVA")).real());
+            l.set(QStringLiteral("PARIMPORTEIVA"), v.cuotaIva);
+            for (const char* amount : {"PARIMPORTEBRUTO", "PARBASEIMPONIBLE", "PARIMPORTELINEA", "PARBASECOMISION"})
+                l.set(QString::fromLatin1(amount), v.importe);
+            l.set(QStringLiteral("PARCANTIDADFORMATO"), v.cantidadFormato);
+            l.set(QStringLiteral("PARUNIDADESFORMATOSTOCK1"), v.unidadesFormato);
+            l.set(QStringLiteral("PARCANTIDADALBARANARSTOCK1"), v.cantidad);
+            for (const char* cero :
+                 {"PARCANTIDADPEDIDASTOCK2", "PARCANTIDADSERVIDASTOCK1", "PARCANTIDADSERVIDASTOCK2",
+                  "PARPORCENTAJERECARGO", "PARDESCUENTO1", "PARDESCUENTO2", "PARDESCUENTO3", "PARPORCENTAJEDESCUENTOS",
+                  "PARIMPORTEDESCUENTOS", "PARIMPORTERECARGO", "PARIMPORTECOMISIONES", "PARUNIDADESFORMATOSTOCK2",
+                  "PARCANTIDADCAJAS", "PARUNIDADESCAJA", "PARNUMEROBULTOS", "PARUNIDADESSUELTAS", "PARPRECIOMEDIOCOSTE",
+                  "PARPORCENTAJEMINMARGEN", "PARLARGO", "PARANCHO", "PARALTO", "PARUNIDADES",
+                  "PARCANTIDADALBARANARSTOCK2", "PARCANTIDADCANCELADASTOCK1", "PARCANTIDADCANCELADASTOCK2"})
+                l.set(QString::fromLatin1(cero), 0.0);
+            l.set(QStringLiteral("PARESTADO"), QStringLiteral("P"));
+            l.set(QStringLiteral("PARPEDIDOVENTA"), pedido);
+            l.set(QStringLiteral("PARARTICULO"), fila.value(1));
+            l.set(QStringLiteral("PARALMACEN"), f.IdAlmacen);
+            l.set(QStringLiteral("PARFORMATO"), v.formato);
+            l.set(QStringLiteral("PARTIPODIMENSIONARTICULO"), QStringLiteral("A"));
+            l.execute();
+        } catch (const ErpError& e) {
+            throw ErpError(enLinea(numero, fila) + e.message());
+        } catch (const Error& e) {
+            throw Error(enLinea(numero, fila) + e.message());
         }
-
-        ProcedimientoErp& l = d.procedimiento(QStringLiteral("PRINSERTARLINEAPEDIDOWEB"));
-        l.set(QStringLiteral("PARNUMEROLINEA"), ++numero);
-        l.set(QStringLiteral("PARNOMBRE"), QString(""));
-        l.set(QStringLiteral("PARCANTIDADPEDIDASTOCK1"), cantidad);
-        l.set(QStringLiteral("PARPRECIO"), unidadPrecio);
-        l.set(QStringLiteral("PARPRECIODIVISA"), unidadPrecio);
-        l.set(QStringLiteral("PARPORCENTAJEIVA"), iva);
-        l.set(QStringLiteral("PARIMPORTEIVA"), cuotaIva);
-        for (const char* amount : {"PARIMPORTEBRUTO", "PARBASEIMPONIBLE", "PARIMPORTELINEA", "PARBASECOMISION"})
-            l.set(QString::fromLatin1(amount), importe);
-        l.set(QStringLiteral("PARCANTIDADFORMATO"), cantidadFormato);
-        l.set(QStringLiteral("PARUNIDADESFORMATOSTOCK1"), unidadesFormato);
-        l.set(QStringLiteral("PARCANTIDADALBARANARSTOCK1"), cantidad);
-        for (const char* cero :
-             {"PARCANTIDADPEDIDASTOCK2", "PARCANTIDADSERVIDASTOCK1", "PARCANTIDADSERVIDASTOCK2",
-              "PARPORCENTAJERECARGO", "PARDESCUENTO1", "PARDESCUENTO2", "PARDESCUENTO3", "PARPORCENTAJEDESCUENTOS",
-              "PARIMPORTEDESCUENTOS", "PARIMPORTERECARGO", "PARIMPORTECOMISIONES", "PARUNIDADESFORMATOSTOCK2",
-              "PARCANTIDADCAJAS", "PARUNIDADESCAJA", "PARNUMEROBULTOS", "PARUNIDADESSUELTAS", "PARPRECIOMEDIOCOSTE",
-              "PARPORCENTAJEMINMARGEN", "PARLARGO", "PARANCHO", "PARALTO", "PARUNIDADES",
-              "PARCANTIDADALBARANARSTOCK2", "PARCANTIDADCANCELADASTOCK1", "PARCANTIDADCANCELADASTOCK2"})
-            l.set(QString::fromLatin1(cero), 0.0);
-        l.set(QStringLiteral("PARESTADO"), QStringLiteral("P"));
-        l.set(QStringLiteral("PARPEDIDOVENTA"), pedido);
-        l.set(QStringLiteral("PARARTICULO"), lineas.value(i, QStringLiteral("products_id")));
-        l.set(QStringLiteral("PARALMACEN"), f.IdAlmacen);
-        l.set(QStringLiteral("PARFORMATO"), formato);
-        l.set(QStringLiteral("PARTIPODIMENSIONARTICULO"), QStringLiteral("A"));
-        l.execute();
     }
 }
 
@@ -346,7 +397,7 @@ void RecuperarDireccionEnvio(Descarga& d, const PedidoWeb& p, qint64 cliente) {
     const StoreResult fila = filaDireccionNoPrincipal(d, calle, cliente);
     if (fila.isEmpty()) return;
     const qint64 tienda = fila.value(0, 0).toLongLong();
-    if (tienda == erp || tienda == direccionPrincipalTienda(erp) || direccionEnvioErp(tienda) != tienda) return;
+    if (tienda == erp || tienda == IdDireccionPrincipal(QString::number(erp)) || IdDireccionBrivon(tienda) != tienda) return;
     d.ejecutarTienda(QStringLiteral("update address_book set address_book_id=:nueva where address_book_id=:vieja"),
                      {{"nueva", erp}, {"vieja", tienda}});
 }

@@ -1,0 +1,81 @@
+// The amounts an order's procedures receive: exact decimals as the shop wrote
+// them (binary floating point would send 65.39999999999999 for 61.30 + 4.10),
+// every tax line of the order counted. The test ERP's recalculation is
+// switched off, so that the order holds what the header procedure received.
+#include "OrdersFixture.h"
+
+namespace brivon::test {
+namespace {
+
+struct Caso {
+    const char* nombre;
+    bool preciosConIva;
+    const char* totales;  // rows of orders_total for order 101: (title, value, class)
+    const char* lineas;   // rows of orders_products for order 101: (id, product, quantity, price, tax)
+    // The header as received, and the first line's quantity, amount and VAT.
+    std::vector<std::pair<const char*, double>> cabecera;
+    std::vector<double> linea;
+};
+
+std::ostream& operator<<(std::ostream& os, const Caso& c) { return os << c.nombre; }
+
+const Caso kCasos[] = {
+    {"SeveralTaxRatesAndSumsOfDecimals", false,
+     "('Subtotal:', 61.30, 'ot_subtotal'), ('Envío:', 4.10, 'ot_shipping'), ('IVA 4%:', 0.6529, 'ot_tax'), "
+     "('IVA 10%:', 4.1827, 'ot_tax'), ('Total:', 70.2356, 'ot_total')",
+     "(1001, 1, 7, 0.1, 21), (1002, 5, 3, 20.4, 10)",
+     {{"fx_baseimponible", 65.4}, {"fx_importeiva", 4.8356}, {"fx_total", 70.2356}, {"fx_portes", 4.1}},
+     {7, 0.7, 0.147}},
+    {"ShippingAndChargesWithoutTheirVat", true,
+     "('Subtotal:', 37, 'ot_subtotal'), ('Envío:', 12.10, 'ot_shipping'), ('Contra reembolso:', 3.63, "
+     "'ot_fixed_payment_chg'), ('Pedido pequeño:', 1.21, 'ot_loworderfee'), ('IVA 21%:', 9.31, 'ot_tax'), "
+     "('Total:', 63.25, 'ot_total')",
+     "(1001, 1, 3, 21.8, 21)",
+     {{"fx_baseimponible", 51}, {"fx_portes", 10}, {"fx_gastos1", 4}, {"fx_importeiva", 9.31}},
+     {3, 65.4, 13.734}},
+    {"PaymentDiscountPercentage", false,
+     "('Subtotal:', 199.35, 'ot_subtotal'), ('Descuento:', -3.99, 'ot_payment'), ('Total:', 195.36, 'ot_total')",
+     "(1001, 1, 3, 1.1, 4)",
+     {{"fx_dto1", -3.99}, {"fx_pordto1", -2.0015}, {"fx_baseimponible", 199.35}},
+     {3, 3.3, 0.132}},
+};
+
+class Amounts : public ::testing::TestWithParam<Caso> {};
+
+TEST_P(Amounts, ReachTheErpExactlyAsTheShopWroteThem) {
+    const Caso& c = GetParam();
+    OrdersFixture fx;
+    fx.erpExec(QStringLiteral("create or alter procedure prcalculopedidoventa (parpedidoventa integer) as begin end"));
+    if (c.preciosConIva) fx.config().writeInt("CfgOsc", "Iva", 0);
+    fx.store.exec(QStringLiteral("delete from orders_total where orders_id = 101"));
+    fx.store.exec(QStringLiteral("insert into orders_total (orders_id, title, value, class, text, sort_order) select 101, t.*, "
+                                 "'', 0 from (select '' title, 0 value, '' class union all values %1) t where t.class <> ''")
+                      .arg(QString::fromUtf8(c.totales)));
+    fx.store.exec(QStringLiteral("delete from orders_products where orders_id = 101"));
+    fx.store.exec(QStringLiteral("insert into orders_products (orders_products_id, products_id, products_quantity, "
+                                 "final_price, products_tax, orders_id, products_model, products_name, products_price) "
+                                 "select t.*, 101, '', '', 0 from (select 0 a, 0 b, 0 c, 0.0 d, 0.0 e union all values %1) "
+                                 "t where t.a > 0")
+                      .arg(QString::fromUtf8(c.lineas)));
+    fx.run();
+    ASSERT_TRUE(fx.h.ui.lastText().startsWith(QStringLiteral("Los pedidos han sido descargados correctamente:")))
+        << fx.h.ui.lastText().toStdString();
+
+    for (const auto& [columna, valor] : c.cabecera)
+        EXPECT_EQ(fx.erpValues(QStringLiteral("select %1 from pedidosventa where idpedidoweb = 101").arg(QString::fromUtf8(columna)))
+                      .value(0)
+                      .toDouble(),
+                  valor)
+            << columna;
+    const QVariantList linea = fx.erpValues(QStringLiteral(
+        "select l.cantidadpedidastock1, l.importelinea, l.fx_importeiva from fx_lineaspedidoventa l join pedidosventa p "
+        "on p.fx_idpedidosventa = l.pedidoventa where p.idpedidoweb = 101 and l.numerolinea = 1"));
+    ASSERT_EQ(linea.size(), 3);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(linea[i].toDouble(), c.linea[size_t(i)]) << "line value " << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, Amounts, ::testing::ValuesIn(kCasos),
+                         [](const ::testing::TestParamInfo<Caso>& info) { return std::string(info.param.nombre); });
+
+} // namespace
+} // namespace brivon::test
