@@ -29,7 +29,7 @@
 #include "catalogue/ProductsStage.h"
 #include "catalogue/TariffsStage.h"
 #include "catalogue/TaxClassesStage.h"
-#include "catalogue/TransferContext.h"
+#include "staging/TransferContext.h"
 #include "clients/store/StoreCursor.h"
 #include "clients/erp/ErpDb.h"
 #include "clients/store/StoreDb.h"

@@ -10,8 +10,8 @@
 // --customers 20000), reachable by the loopback Firebird server. The shop is a
 // fresh database on the loopback MariaDB server, dropped at the end.
 #include "app/App.h"
-#include "catalogue/StageRunner.h"
-#include "catalogue/StagingTables.h"
+#include "staging/StageRunner.h"
+#include "staging/StagingTables.h"
 #include "clients/store/StoreDb.h"
 #include "customers/CountryLookup.h"
 #include "customers/CustomersStage.h"

@@ -14,7 +14,7 @@
 #include "clients/erp/ErpDb.h"
 #include "clients/store/StoreDb.h"
 #include "ini/IniFile.h"
-#include "orders/Descarga.h"
+#include "orders/DownloadContext.h"
 #include "storeadmin/SchemaScripts.h"
 #include "support/ErpFixture.h"
 #include "support/StoreFixture.h"

@@ -17,8 +17,8 @@
 // for the tests), removed at the end through the account's home folder.
 #include "app/App.h"
 #include "catalogue/PictureSelects.h"
-#include "catalogue/PictureUpload.h"
-#include "catalogue/TransferContext.h"
+#include "pictures/PictureUpload.h"
+#include "staging/TransferContext.h"
 #include "clients/erp/ErpDb.h"
 #include "clients/ftp/FtpClient.h"
 #include "ini/IniFile.h"

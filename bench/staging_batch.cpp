@@ -7,7 +7,7 @@
 //
 // Defaults: 100000 rows on the loopback test server (the BRIVON_TEST_MYSQL_*
 // variables override it, as for the tests).
-#include "catalogue/StagingBatch.h"
+#include "staging/StagingBatch.h"
 #include "clients/store/StoreDb.h"
 #include "util/Errors.h"
 

@@ -3,6 +3,7 @@
 #include "Pages.h"
 #include "WidgetFactory.h"
 #include "form/Form.h"
+#include "storeadmin/StorePreconfiguration.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -35,21 +36,12 @@ void buildOsCommercePage(WidgetFactory& f) {
     language->addStretch(1);
 
     // Fourteen rows of "Si" / "No" / "Sin cambios"; row n holds rb<n>1, rb<n>2, rb<n>3.
-    static const char* const rows[] = {
-        "País de tienda \"España\"",         "Seleccionar Provincia",
-        "Recomendar a un amigo",             "Mostrar precios con IVA",
-        "Imagen requerida",                  "Género de persona del cliente",
-        "Fecha de nacimiento del cliente",   "Barrio donde vive el cliente",
-        "Moneda por defecto \"EUR\"",        "Idioma por defecto \"es\"",
-        "País de origen para portes \"España\"", "Zona de impuestos \"España\"",
-        "Modificar tamaño tabla para Portes", "Anular obligatoriedad de Apellido",
-    };
     QGroupBox* settings = f.box(QStringLiteral("Parámetros inciales"));
     auto* grid = new QGridLayout(settings);
     grid->setHorizontalSpacing(14);
     grid->setVerticalSpacing(4);
     for (int n = 1; n <= 14; ++n) {
-        grid->addWidget(f.text(QString::fromUtf8(rows[n - 1])), n - 1, 0);
+        grid->addWidget(f.text(preconfigurationLabel(n)), n - 1, 0);
         for (int choice = 1; choice <= 3; ++choice) {
             Control* radio = form.control(QStringLiteral("rb%1%2").arg(n).arg(choice));
             if (radio) grid->addWidget(f.radio(*radio), n - 1, choice);

@@ -3,10 +3,10 @@
 // the row). On the benchmark generator's ERP, every shop table it writes must
 // come out exactly as with the original grouped and sorted select.
 #include "catalogue/ProductsStage.h"
-#include "catalogue/StageRunner.h"
-#include "catalogue/StagingTables.h"
+#include "staging/StageRunner.h"
+#include "staging/StagingTables.h"
 #include "catalogue/TariffsStage.h"
-#include "catalogue/TransferContext.h"
+#include "staging/TransferContext.h"
 #include "catalogue/CatalogueFixture.h"
 
 #include <QDir>

@@ -1,12 +1,12 @@
 // The shared pieces of the catalogue statements: the date condition, the
 // activity codes, picture references, main-address ids and the statistics.
-#include "catalogue/AddressIds.h"
+#include "staging/AddressIds.h"
 #include "catalogue/CategoriesStage.h"
-#include "catalogue/ErpFilters.h"
-#include "catalogue/ImageNames.h"
+#include "staging/ErpFilters.h"
+#include "staging/ImageNames.h"
 #include "catalogue/ManufacturersStage.h"
 #include "catalogue/TaxClassesStage.h"
-#include "catalogue/TransferMessages.h"
+#include "transfer/TransferMessages.h"
 #include "clients/erp/ErpDb.h"
 #include "support/AppHarness.h"
 #include "support/ErpFixture.h"

@@ -2,7 +2,7 @@
 // and attributes, their prices against the product's, the discriminants.
 #include "catalogue/FormatsStage.h"
 #include "catalogue/ProductsStage.h"
-#include "catalogue/TransferContext.h"
+#include "staging/TransferContext.h"
 #include "catalogue/CatalogueFixture.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The picture upload of a transfer run against the loopback FTP server: the
 // folders mirrored below the pictures folder, the placeholder, the error-log
 // lines, refused paths, and a second run that sends nothing.
-#include "catalogue/FtpListing.h"
+#include "pictures/FtpListing.h"
 #include "catalogue/PictureFixture.h"
 #include "support/TcpRelay.h"
 
@@ -37,16 +37,12 @@ TEST(FtpListing, ReadsUnixAndDosLines) {
     };
     for (const ListingCase& c : cases) {
         const auto e = leerEntradaListado(QString::fromUtf8(c.line), ahora);
-        QString nombre;
-        EXPECT_EQ(LeerLineaListado(QString::fromUtf8(c.line), nombre), c.directorio) << c.line;
+        EXPECT_EQ(e.has_value() && e->directorio, c.directorio) << c.line;
         if (!c.nombre) continue;
         ASSERT_TRUE(e.has_value()) << c.line;
         EXPECT_EQ(e->directorio, c.directorio) << c.line;
         EXPECT_EQ(e->nombre, QString::fromUtf8(c.nombre)) << c.line;
         EXPECT_EQ(e->tamano, c.tamano) << c.line;
-        if (c.directorio) {
-            EXPECT_EQ(nombre, QString::fromUtf8(c.nombre)) << c.line;
-        }
     }
     // A time without a year is this year's unless that lies ahead.
     EXPECT_EQ(leerEntradaListado("-rw-r--r-- 1 a b 1 Dec 12 23:59 f", ahora)->fecha,

@@ -2,7 +2,7 @@
 // prices per tariff, offers, the page choices that change what is written,
 // and what leaves or re-enters the selection.
 #include "catalogue/ProductsStage.h"
-#include "catalogue/TransferContext.h"
+#include "staging/TransferContext.h"
 #include "catalogue/CatalogueFixture.h"
 
 #include <functional>

@@ -2,9 +2,9 @@
 // cannot hold, ids that would collide with another kind of category, a row
 // the shop refuses inside a batch. Each costs that record a logged line, never
 // the run; the shop runs in MariaDB's default strict mode.
-#include "catalogue/ShopColumns.h"
-#include "catalogue/StageRunner.h"
-#include "catalogue/ValueFitting.h"
+#include "staging/ShopColumns.h"
+#include "staging/StageRunner.h"
+#include "staging/ValueFitting.h"
 #include "clients/erp/ErpQuery.h"
 #include "form/ErrorLog.h"
 #include "ini/TextListFile.h"

@@ -4,7 +4,7 @@
 #include "catalogue/CategoriesStage.h"
 #include "catalogue/ManufacturersStage.h"
 #include "catalogue/TaxClassesStage.h"
-#include "catalogue/TransferContext.h"
+#include "staging/TransferContext.h"
 #include "clients/erp/ErpQuery.h"
 #include "clients/store/StoreStatement.h"
 #include "catalogue/CatalogueFixture.h"

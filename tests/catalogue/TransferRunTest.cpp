@@ -2,7 +2,7 @@
 // in one shop transaction, statistics, the saved date, the error log, and
 // what a failure leaves behind.
 #include "form/ErrorLog.h"
-#include "catalogue/TransferRun.h"
+#include "transfer/TransferRun.h"
 #include "catalogue/CatalogueFixture.h"
 #include "ini/TextListFile.h"
 

@@ -1,6 +1,6 @@
 // The XML export: the five files beside the program, parsed back with
 // hostile texts in the shop, and sent to the FTP pictures folder.
-#include "catalogue/XmlExport.h"
+#include "pictures/XmlExport.h"
 #include "catalogue/PictureFixture.h"
 #include "support/TcpRelay.h"
 

@@ -1,4 +1,4 @@
-#include "orders/ClientesWeb.h"
+#include "orders/WebCustomers.h"
 #include "orders/CustomerCode.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include "OrdersFixture.h"
 
 #include "clients/store/StoreDb.h"
-#include "orders/Descarga.h"
+#include "orders/DownloadContext.h"
 #include "util/Errors.h"
 
 namespace brivon::test {

@@ -1,4 +1,4 @@
-#include "orders/Importe.h"
+#include "orders/OrderAmounts.h"
 #include "util/Errors.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 
 #include "form/ErrorLog.h"
 #include "ini/TextListFile.h"
-#include "orders/Descarga.h"
+#include "orders/DownloadContext.h"
 
 namespace brivon::test {
 namespace {

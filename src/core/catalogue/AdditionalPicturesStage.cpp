@@ -1,9 +1,9 @@
 #include "catalogue/AdditionalPicturesStage.h"
 
 #include "form/Form.h"
-#include "catalogue/ImageNames.h"
+#include "staging/ImageNames.h"
 #include "catalogue/PictureSelects.h"
-#include "catalogue/TransferContext.h"
+#include "staging/TransferContext.h"
 #include "clients/erp/ErpQuery.h"
 
 #include <memory>

@@ -2,7 +2,7 @@
 // Additional pictures: up to six extra pictures per article, from the ERP's
 // articulosimagenes into products_subimage1 ... 6 of the articles already in
 // the shop. The seventh and later pictures of an article are left out.
-#include "catalogue/StageRunner.h"
+#include "staging/StageRunner.h"
 
 namespace brivon {
 

@@ -2,7 +2,7 @@
 // Family groups, families and ranges: the shop's category tree (groups at
 // 10000 + id, families at their own id, ranges as categories at 30000 + id)
 // or the ranges as rows of the brand table, one per range and manufacturer.
-#include "catalogue/StageRunner.h"
+#include "staging/StageRunner.h"
 
 namespace brivon {
 

@@ -1,10 +1,11 @@
 #include "catalogue/FormatsStage.h"
+#include "staging/FormatsSelect.h"
 
 #include "form/Form.h"
-#include "catalogue/ErpFilters.h"
-#include "catalogue/ParamConversions.h"
+#include "staging/ErpFilters.h"
+#include "staging/ParamConversions.h"
 #include "catalogue/ProductChoices.h"
-#include "catalogue/TransferContext.h"
+#include "staging/TransferContext.h"
 #include "clients/erp/ErpQuery.h"
 #include "clients/store/StoreCursor.h"
 #include "clients/store/StoreDb.h"
@@ -18,8 +19,6 @@
 namespace brivon {
 
 namespace {
-
-bool activo(const Control& c) { return c.down() && c.enabled(); }
 
 double redondeo4(double v) { return std::round(v * 10000.0) / 10000.0; }
 
@@ -61,34 +60,13 @@ PrecioFormato precioFormato(double p, double i, double n) {
     return {QStringLiteral("+") + decimal(d), -x, QStringLiteral("-")};
 }
 
-void ConsultaFormatos(Form& form) {
-    QString sql = QStringLiteral(
-        "select formatos.idformatos, formatos.codigo, formatos.nombre, formatos.unidadesstock1, formatos.articulo, "
-        "formatos.observaciones, intervalostarifasarticulos.importeventa  from (((formatos left join articulos on "
-        "formatos.articulo=articulos.idarticulos) left join tarifasarticulos on formatos.articulo="
-        "tarifasarticulos.articulo and tarifasarticulos.tarifa=");
-    sql += idSql(form.IdTarifa, QStringLiteral("La tarifa"));
-    sql += QStringLiteral(
-        ") left join intervalostarifasarticulos on tarifasarticulos.idtarifasarticulos="
-        "intervalostarifasarticulos.tarifaarticulo)   left join familiasarticulos     on "
-        "familiasarticulos.idfamiliasarticulos = articulos.familia   left join actividadesarticulos on      "
-        "actividadesarticulos.idactividadesarticulos = familiasarticulos.actividad where "
-        "(actividadesarticulos.codigo between ");
-    sql += actividadInicial(form) + QStringLiteral(" and ") + actividadFinal(form) + QStringLiteral(") and ") +
-           QStringLiteral(" articulos.DESCATALOGADO = 0 and ");
-    if (soloPublicarWeb(form)) sql += QStringLiteral("articulos.PUBLICAR_ARTICULO_WEB=1 and ");
-    sql += QStringLiteral("(formatos.unidadesstock1 between intervalostarifasarticulos.desde and "
-                          "intervalostarifasarticulos.hasta)  order by articulos.idarticulos");
-    form.SentenciaSQL = sql;
-}
-
 void CrearFormatosWeb(Form& form) { crearStaging(form, kFormatosWeb); }
 
 StagingLoad CargarFormatosWeb(Form& form) {
     auto datos = std::make_shared<DatosFormatos>();
     for (const QString& linea : form.mmForObs.lines())
         if (!linea.isEmpty()) datos->discriminantes.insert(linea.toUpper());
-    datos->conPrecios = activo(form.cbPreciosArt);
+    datos->conPrecios = preciosActivos(form);
 
     StagingLoad carga;
     carga.insert = QStringLiteral("insert into formatosweb (codigo,nombre,stock,articulo,precio,precioart,lenguaje,obs,"
@@ -173,7 +151,7 @@ void ActualizarProductsOptions(TransferContext& ctx) {
                                        "codigo not in (select products_options_values_id from "
                                        "products_options_values_to_products_options) or articulo not in (select "
                                        "products_options_id from products_options_values_to_products_options)"));
-    if (activo(form.cbPreciosArt))
+    if (preciosActivos(form))
         ejecutarMerge(form, QStringLiteral("update products_attributes,formatosweb set options_values_price=precioart,"
                                            "price_prefix=prefijo where formatosweb.articulo=products_attributes.products_id "
                                            "and formatosweb.articulo=products_attributes.options_id and "

@@ -4,7 +4,8 @@
 // priced so that the product's price plus or minus the attribute's price is
 // the format's price. Formats whose observation text is one of the
 // discriminants (mmForObs) are not published.
-#include "catalogue/StageRunner.h"
+#include "staging/FormatsSelect.h"
+#include "staging/StageRunner.h"
 
 #include <QString>
 
@@ -13,7 +14,6 @@ namespace brivon {
 class Form;
 struct TransferContext;
 
-void ConsultaFormatos(Form& form);
 void CrearFormatosWeb(Form& form);
 StagingLoad CargarFormatosWeb(Form& form);
 void ActualizarProductsOptions(TransferContext& ctx);

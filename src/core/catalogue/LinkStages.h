@@ -5,7 +5,7 @@
 // (the "existing" table, read without the date filter) and the links changed
 // since the date filter; new links are added from the second, and shop links
 // missing from the first are deleted, so deletions in the ERP reach the shop.
-#include "catalogue/StageRunner.h"
+#include "staging/StageRunner.h"
 
 namespace brivon {
 

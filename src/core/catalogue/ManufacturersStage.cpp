@@ -1,10 +1,10 @@
 #include "catalogue/ManufacturersStage.h"
 
 #include "form/Form.h"
-#include "catalogue/ErpFilters.h"
-#include "catalogue/ImageNames.h"
-#include "catalogue/ParamConversions.h"
-#include "catalogue/TransferContext.h"
+#include "staging/ErpFilters.h"
+#include "staging/ImageNames.h"
+#include "staging/ParamConversions.h"
+#include "staging/TransferContext.h"
 #include "clients/erp/ErpQuery.h"
 
 namespace brivon {

@@ -1,7 +1,7 @@
 #pragma once
 // Manufacturers: the ERP manufacturers of the selected articles into the
 // shop's manufacturers and manufacturers_info (for the shop language).
-#include "catalogue/StageRunner.h"
+#include "staging/StageRunner.h"
 
 namespace brivon {
 

@@ -1,7 +1,7 @@
 #include "catalogue/PictureSelects.h"
 
 #include "form/Form.h"
-#include "catalogue/ErpFilters.h"
+#include "staging/ErpFilters.h"
 
 namespace brivon {
 

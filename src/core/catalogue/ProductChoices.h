@@ -7,15 +7,19 @@
 
 namespace brivon {
 
+class Control;
 class Form;
 
+// A process button of the transfer page: down and enabled.
+bool activo(const Control& c);
 // Prices of the articles are read and written.
 bool preciosActivos(const Form& form);
 // Stock of the articles is read and written.
 bool stockActivo(const Form& form);
 // "Selección de cliente" with XPricesPerProduct: the nine extra price columns.
 bool preciosExtra(const Form& form);
-// An ERP id (IdTarifa, IdAlmacen) as pasted into a select; throws Error unless a whole number.
-QString idSql(const QString& id, const QString& what);
+// With "Una tarifa", the join condition that keeps the chosen tariff's rows
+// ("and tarifasarticulos.tarifa=N "); empty with "Tarifas".
+QString tarifaUnica(const Form& form);
 
 } // namespace brivon

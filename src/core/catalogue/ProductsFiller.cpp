@@ -4,8 +4,8 @@
 #include "catalogue/ProductsStage.h"
 
 #include "form/Form.h"
-#include "catalogue/ImageNames.h"
-#include "catalogue/ParamConversions.h"
+#include "staging/ImageNames.h"
+#include "staging/ParamConversions.h"
 #include "catalogue/ProductChoices.h"
 #include "clients/erp/ErpQuery.h"
 #include "clients/store/StoreStatement.h"

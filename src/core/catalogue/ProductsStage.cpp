@@ -1,11 +1,11 @@
 #include "catalogue/ProductsStage.h"
 
 #include "form/Form.h"
-#include "catalogue/ErpFilters.h"
-#include "catalogue/ParamConversions.h"
+#include "staging/ErpFilters.h"
+#include "staging/ParamConversions.h"
 #include "catalogue/ProductChoices.h"
 #include "catalogue/TariffsStage.h"
-#include "catalogue/TransferContext.h"
+#include "staging/TransferContext.h"
 #include "clients/erp/ErpDb.h"
 #include "clients/erp/ErpQuery.h"
 #include "clients/store/StoreStatement.h"
@@ -25,12 +25,6 @@ QString desdeActividades(const Form& form) {
                           "     actividadesarticulos.idactividadesarticulos = familiasarticulos.actividad "
                           "where (actividadesarticulos.codigo between ") +
            actividadInicial(form) + QStringLiteral(" and ") + actividadFinal(form) + QStringLiteral(") and ");
-}
-
-QString tarifaUnica(const Form& form) {
-    if (!form.rbTarifa.checked()) return {};
-    return QStringLiteral("and tarifasarticulos.tarifa=") + idSql(form.IdTarifa, QStringLiteral("La tarifa")) +
-           QStringLiteral(" ");
 }
 
 // Statement texts are built of lines; the shop reads a line break as a blank.

@@ -4,7 +4,7 @@
 // stock, weight, tax class, maker, category, range, offers and flags, and the
 // products that left the selection switched off. The tariffs and customer
 // groups of the same stage are in TariffsStage.
-#include "catalogue/StageRunner.h"
+#include "staging/StageRunner.h"
 
 namespace brivon {
 

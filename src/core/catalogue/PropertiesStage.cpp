@@ -1,9 +1,9 @@
 #include "catalogue/PropertiesStage.h"
 
 #include "form/Form.h"
-#include "catalogue/ImageNames.h"
-#include "catalogue/ParamConversions.h"
-#include "catalogue/TransferContext.h"
+#include "staging/ImageNames.h"
+#include "staging/ParamConversions.h"
+#include "staging/TransferContext.h"
 #include "clients/erp/ErpQuery.h"
 
 namespace brivon {

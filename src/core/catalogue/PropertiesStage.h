@@ -1,7 +1,7 @@
 #pragma once
 // Properties: the ERP's article properties (code, name, text, picture) into
 // the shop's properties. Properties removed from the ERP stay in the shop.
-#include "catalogue/StageRunner.h"
+#include "staging/StageRunner.h"
 
 namespace brivon {
 

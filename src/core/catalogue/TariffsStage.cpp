@@ -1,10 +1,10 @@
 #include "catalogue/TariffsStage.h"
 
 #include "form/Form.h"
-#include "catalogue/ErpFilters.h"
-#include "catalogue/ParamConversions.h"
+#include "staging/ErpFilters.h"
+#include "staging/ParamConversions.h"
 #include "catalogue/ProductChoices.h"
-#include "catalogue/TransferContext.h"
+#include "staging/TransferContext.h"
 #include "clients/erp/ErpDb.h"
 #include "clients/erp/ErpQuery.h"
 #include "clients/store/StoreDb.h"
@@ -49,9 +49,7 @@ QString seleccionTarifasAsignadas(Form& form) {
         "select articulos.idarticulos, articulos.codigo, articulos.nombre, intervalostarifasarticulos.importeventa, "
         "tarifasarticulos.tarifa  from ((articulos left join tarifasarticulos on articulos.idarticulos="
         "tarifasarticulos.articulo ");
-    if (form.rbTarifa.checked())
-        sql += QStringLiteral("and tarifasarticulos.tarifa=") + idSql(form.IdTarifa, QStringLiteral("La tarifa")) +
-               QStringLiteral(" ");
+    sql += tarifaUnica(form);
     sql += QStringLiteral(
         ") left join intervalostarifasarticulos on tarifasarticulos.idtarifasarticulos="
         "intervalostarifasarticulos.tarifaarticulo)   left join familiasarticulos     on "

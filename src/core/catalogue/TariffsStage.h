@@ -4,7 +4,7 @@
 // products, groups numbered by customers_groups_price) and Separate Pricing
 // Per Customer (products_groups, groups numbered by customers_group_id). A
 // group's number is its tariff's position among the web tariffs, from 0.
-#include "catalogue/StageRunner.h"
+#include "staging/StageRunner.h"
 
 #include <QStringList>
 

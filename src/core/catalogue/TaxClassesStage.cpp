@@ -1,9 +1,9 @@
 #include "catalogue/TaxClassesStage.h"
 
 #include "form/Form.h"
-#include "catalogue/ErpFilters.h"
-#include "catalogue/ParamConversions.h"
-#include "catalogue/TransferContext.h"
+#include "staging/ErpFilters.h"
+#include "staging/ParamConversions.h"
+#include "staging/TransferContext.h"
 #include "clients/erp/ErpQuery.h"
 
 namespace brivon {

@@ -1,7 +1,7 @@
 #pragma once
 // Tax classes: the ERP VAT types of the selected articles into the shop's
 // tax_class and tax_rates. ivaweb stays until the products stage is over.
-#include "catalogue/StageRunner.h"
+#include "staging/StageRunner.h"
 
 namespace brivon {
 

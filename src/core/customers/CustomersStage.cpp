@@ -1,9 +1,9 @@
 #include "customers/CustomersStage.h"
 
-#include "catalogue/AddressIds.h"
-#include "catalogue/ErpFilters.h"
-#include "catalogue/StagingTables.h"
-#include "catalogue/TransferContext.h"
+#include "staging/AddressIds.h"
+#include "staging/ErpFilters.h"
+#include "staging/StagingTables.h"
+#include "staging/TransferContext.h"
 #include "clients/erp/ErpQuery.h"
 #include "clients/store/StoreDb.h"
 #include "customers/AccountSeparation.h"

@@ -2,7 +2,7 @@
 // The customer block of the transfer run: the ERP customers with web access
 // become shop customers with their main address, then their ERP delivery
 // addresses become further shop addresses.
-#include "catalogue/StageRunner.h"
+#include "staging/StageRunner.h"
 
 #include <QString>
 #include <memory>

@@ -57,12 +57,14 @@ const char* flagKey(int setting) {
 // The table an update statement writes: its second word.
 QString tablaDe(const QString& sql) { return sql.section(QLatin1Char(' '), 1, 1).toLower(); }
 
-QString etiqueta(int setting) { return QStringLiteral("\"%1\"").arg(QString::fromUtf8(kLabels[setting - 1])); }
+QString etiqueta(int setting) { return QStringLiteral("\"%1\"").arg(preconfigurationLabel(setting)); }
 
 const QString kConfirm = QStringLiteral(
     "¿Está seguro de preconfigurar la tienda web?\r(Se perderá la configuración actual)");
 
 } // namespace
+
+QString preconfigurationLabel(int setting) { return QString::fromUtf8(kLabels[setting - 1]); }
 
 QStringList preconfigurationStatements(int setting, CfgOscChoice choice, const QString& storeZoneId) {
     if (choice == CfgOscChoice::SinCambios) return {};

@@ -12,6 +12,9 @@ class Form;
 // The choice of one setting: the values the configuration file keeps.
 enum class CfgOscChoice { Si = 0, No = 1, SinCambios = 2 };
 
+// The label of setting n (1 to 14) as the page shows it.
+QString preconfigurationLabel(int setting);
+
 // The statements of one setting for a choice, in their order. The store zone
 // (setting 2) takes the zone id chosen in the province dialog.
 QStringList preconfigurationStatements(int setting, CfgOscChoice choice, const QString& storeZoneId = {});

@@ -1,0 +1,41 @@
+#pragma once
+// The shared pieces of the catalogue's ERP selects and merge statements:
+// the activity range, publish-on-web, the "Según Fechas" date condition, the
+// date-time literals and the shop language.
+#include <QDateTime>
+#include <QString>
+#include <optional>
+
+namespace brivon {
+
+class Form;
+
+// Activity codes are pasted into the ERP selects without quotes, so only
+// whole numbers are let through.
+bool esNumeroEntero(const QString& text);
+// The message naming the first activity box whose text is not a whole number.
+std::optional<QString> comprobarCodigosActividad(const Form& form);
+// The texts of cbxActividadInicial and cbxActividadFinal; throw Error when
+// they are not whole numbers.
+QString actividadInicial(const Form& form);
+QString actividadFinal(const Form& form);
+
+// "Traspasar Sólo \"Publicar en Web\"".
+bool soloPublicarWeb(const Form& form);
+// An ERP id (IdTarifa, IdAlmacen) as pasted into a select; throws Error unless a whole number.
+QString idSql(const QString& id, const QString& what);
+
+// "Según Fechas" is on the transfer page, or (while a timer disables it) on the configuration page.
+bool FiltroFechasActivo(const Form& form);
+// Append the date condition on FechaUltimoTraspaso to SentenciaSQL when active.
+void FiltroFechas(Form& form, const QString& tabla, const QString& conector);
+void FiltroFechasArticulos(Form& form, const QString& tabla);
+
+// A date-time as a shop or ERP literal: 'yyyy-mm-dd hh:mm:ss'.
+QString fechaSql(const QDateTime& value);
+// The current local time as such a literal, taken anew for every statement.
+QString ahora(const Form& form);
+// IdIdioma as pasted into merge statements; throws Error unless a whole number.
+QString idiomaSql(const Form& form);
+
+} // namespace brivon

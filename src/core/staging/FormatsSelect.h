@@ -1,0 +1,13 @@
+#pragma once
+// The ERP select of the articles' sale formats with their price in the web
+// tariff, within the activity range: the formats stage stages it, and the
+// order download finds a format line's units in it. One builder, so that both
+// check the selections the same way.
+
+namespace brivon {
+
+class Form;
+
+void ConsultaFormatos(Form& form);
+
+} // namespace brivon

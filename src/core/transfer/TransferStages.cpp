@@ -1,0 +1,82 @@
+#include "transfer/TransferStages.h"
+
+#include "catalogue/ProductChoices.h"
+#include "form/Form.h"
+#include "catalogue/AdditionalPicturesStage.h"
+#include "catalogue/CategoriesStage.h"
+#include "catalogue/FormatsStage.h"
+#include "catalogue/LinkStages.h"
+#include "catalogue/ManufacturersStage.h"
+#include "pictures/PictureUpload.h"
+#include "catalogue/ProductsStage.h"
+#include "catalogue/PropertiesStage.h"
+#include "catalogue/TaxClassesStage.h"
+#include "pictures/XmlExport.h"
+
+namespace brivon {
+
+namespace {
+
+bool fabricantes(const Form& f) { return f.cbFabricantes.down() && !f.SoloPreciosStock; }
+bool familias(const Form& f) { return activo(f.cbFamilias) && !f.SoloPreciosStock; }
+bool tiposIva(const Form& f) { return activo(f.cbArticulos) && !f.SoloPreciosStock; }
+bool articulos(const Form& f) { return activo(f.cbArticulos); }
+bool formatos(const Form& f) { return activo(f.cbFormatos) && !f.SoloPreciosStock; }
+bool propiedades(const Form& f) { return activo(f.cbPropiedades) && !f.SoloPreciosStock; }
+bool articulosPropiedades(const Form& f) { return activo(f.cbArtProp) && !f.SoloPreciosStock; }
+bool relacionados(const Form& f) { return activo(f.cbArtRelac) && !f.SoloPreciosStock; }
+bool imagenesAdicionales(const Form& f) { return activo(f.cbArtImg) && !f.SoloPreciosStock; }
+bool clientes(const Form& f) { return activo(f.cbclientes); }
+
+bool imagenesArticulos(const Form& f) { return activo(f.cbImagenes); }
+bool imagenesPropiedades(const Form& f) { return activo(f.cbPropiedadesImgs); }
+bool imagenesArtAdicionales(const Form& f) { return activo(f.cbArtImg); }
+bool imagenesFabricantes(const Form& f) { return activo(f.cbFabricantes) && activo(f.cbImagenes); }
+
+} // namespace
+
+namespace {
+
+std::vector<FilaEtapa>& filasEtapas() {
+    static std::vector<FilaEtapa> filas = {
+        {"1", false, fabricantes, etapaFabricantes},
+        {"2", false, familias, etapaFamilias},
+        {"3a", false, tiposIva, etapaTiposIva},
+        // Articles, tariffs and assigned tariffs; it also drops ivaweb.
+        {"3b", false, articulos, etapaArticulos},
+        {"4", false, formatos, etapaFormatos},
+        {"5", false, propiedades, etapaPropiedades},
+        {"6", false, articulosPropiedades, etapaArticulosPropiedades},
+        {"7", false, relacionados, etapaRelacionados},
+        {"8", false, imagenesAdicionales, etapaImagenesAdicionales},
+        {"9", true, clientes, nullptr},
+    };
+    return filas;
+}
+
+} // namespace
+
+const std::vector<FilaEtapa>& tablaEtapas() { return filasEtapas(); }
+
+bool ponerEtapa(const char* orden, void (*ejecutar)(TransferContext& ctx)) {
+    for (FilaEtapa& fila : filasEtapas()) {
+        if (qstrcmp(fila.orden, orden) != 0) continue;
+        fila.ejecutar = ejecutar;
+        return true;
+    }
+    return false;
+}
+
+const std::vector<FilaImagenes>& tablaImagenes() {
+    static const std::vector<FilaImagenes> filas = {
+        {0, "Imágenes", imagenesArticulos, subirImagenesArticulos},
+        {1, "Propiedades Imágenes", imagenesPropiedades, subirImagenesPropiedades},
+        {2, "Artículos Imágenes Adicionales", imagenesArtAdicionales, subirImagenesAdicionales},
+        {3, "Imágenes", imagenesFabricantes, subirImagenesFabricantes},
+    };
+    return filas;
+}
+
+void (*const exportarXml)(Form& form) = ExportarXML;
+
+} // namespace brivon
