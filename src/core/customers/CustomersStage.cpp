@@ -36,17 +36,10 @@ QString grupoDeTarifa(const char* grupoId) {
 }
 
 // The zone of an address: the zone whose code is the province, one of the
-// address's own country when there is one (the lowest id first), else
-// one of any country.
-QString zonaDe(const char* tabla) {
-    return QStringLiteral("(select zone_id from zones where zones.zone_code=%1.provincia order by "
-                          "zones.zone_country_id<>%1.pais, zone_id limit 1)")
-        .arg(QLatin1String(tabla));
-}
-
-// The same zone for a statement over many addresses: one row per zone code
-// and country and one per code, read into derived tables that the server
-// keys, joined on the province; the value is zonaElegida().
+// address's own country when there is one (the lowest id first), else one of
+// any country. One row per zone code and country and one per code, read into
+// derived tables that the server keys, joined on the province; the value is
+// zonaElegida().
 QString unirZonas(const char* tabla) {
     return QStringLiteral(" left join (select zone_code, zone_country_id, min(zone_id) as zone_id from zones group by "
                           "zone_code, zone_country_id) zonapais on zonapais.zone_code=%1.provincia and "
@@ -205,9 +198,9 @@ QStringList sentenciasCustomers(const OpcionesClientes& o, const QString& ahora)
         QStringLiteral("insert into address_book (address_book_id,customers_id,entry_company, entry_firstname, "
                        "entry_lastname, entry_street_address,entry_postcode, entry_city, entry_country_id, "
                        "entry_zone_id, entry_gender) select codigo_direnv,codigo,razon,nombre,razon,direccion,"
-                       "codigopostal,localidad,pais,coalesce(") +
-            zonaDe("clientesweb") +
-            QStringLiteral(",0),0 from clientesweb where codigo_direnv not in (select address_book.address_book_id "
+                       "codigopostal,localidad,pais,") +
+            zonaElegida() + QStringLiteral(",0 from clientesweb") + unirZonas("clientesweb") +
+            QStringLiteral("where codigo_direnv not in (select address_book.address_book_id "
                            "from address_book) and codigo not in (select address_book.customers_id from "
                            "address_book)"),
     };
@@ -286,9 +279,9 @@ QStringList sentenciasAddressBook() {
         // The shop requires a last name; a delivery address has none.
         QStringLiteral("insert into address_book (address_book_id,customers_id,entry_firstname, entry_lastname, "
                        "entry_street_address,entry_postcode, entry_city, entry_country_id, entry_zone_id, entry_gender) "
-                       "select codigo,cliente,nombre,\"\",direccion,codigopostal,localidad,pais,coalesce(") +
-            zonaDe("clientesenvioweb") +
-            QStringLiteral(",0),0 from clientesenvioweb where codigo not in (select address_book.address_book_id from "
+                       "select codigo,cliente,nombre,\"\",direccion,codigopostal,localidad,pais,") +
+            zonaElegida() + QStringLiteral(",0 from clientesenvioweb") + unirZonas("clientesenvioweb") +
+            QStringLiteral("where codigo not in (select address_book.address_book_id from "
                            "address_book)"),
     };
 }

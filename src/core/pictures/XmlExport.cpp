@@ -89,11 +89,14 @@ void escribir(Form& form, const QString& fichero, const QString& cuerpo) {
     writeFileAtomically(form.programFile(fichero), latin1(kCabecera + cuerpo), FileAccess::Shared);
 }
 
-QString featured() {
-    return QStringLiteral(
-        "select c.parent_id from categories c   right join products_to_categories pc on c.categories_id = "
-        "pc.categories_id   right join products p on p.products_id = pc.products_id where c.parent_id <> 0 and "
-        "p.destacado = 1 and p.products_status = 1");
+// The parents (or, with "c.categories_id", the ids) of the sub-categories
+// that hold an active featured product.
+QString featured(const QString& columna = QStringLiteral("c.parent_id")) {
+    return QStringLiteral("select ") + columna +
+           QStringLiteral(
+               " from categories c   right join products_to_categories pc on c.categories_id = "
+               "pc.categories_id   right join products p on p.products_id = pc.products_id where c.parent_id <> 0 and "
+               "p.destacado = 1 and p.products_status = 1");
 }
 
 } // namespace
@@ -173,17 +176,13 @@ void ExportarXML(Form& form) {
                         QStringLiteral("categories.xml"), {QStringLiteral("id"), QStringLiteral("title")});
 
     const QStringList columnasSub = {QStringLiteral("category-id"), QStringLiteral("id"), QStringLiteral("title")};
-    const QString featuredIds = QStringLiteral(
-        "select c.categories_id from categories c   right join products_to_categories pc on c.categories_id = "
-        "pc.categories_id   right join products p on p.products_id = pc.products_id where c.parent_id <> 0 and "
-        "p.destacado = 1 and p.products_status = 1");
     ExportarConsultaXML(
         form,
         QStringLiteral("select distinct cd.categories_id id, cd.categories_name title, c.parent_id \"category-id\" "
                        "from categories c   left join categories_description cd     on c.categories_id = "
                        "cd.categories_id where cd.language_id = ") +
             idioma + QStringLiteral(" and c.parent_id in ( ") + padres + QStringLiteral(") and c.categories_id in ( ") +
-            featuredIds + QStringLiteral(") ") + QStringLiteral("union ") +
+            featured(QStringLiteral("c.categories_id")) + QStringLiteral(") ") + QStringLiteral("union ") +
             QStringLiteral("SELECT distinct cd.categories_id id, cd.categories_name title, c.parent_id "
                            "\"category-id\" from categories c   left join categories_description cd     on "
                            "c.categories_id = cd.categories_id WHERE parent_id in ( ") +
