@@ -1,4 +1,5 @@
 #include "customers/AccountSeparation.h"
+#include "staging/CustomerReferences.h"
 
 #include "clients/store/StoreDb.h"
 #include "clients/store/StoreStatement.h"
@@ -9,25 +10,6 @@
 namespace brivon {
 
 namespace {
-
-// The shop tables that refer to a customer, with their column; tables a shop
-// may lack are skipped.
-struct Referencia {
-    const char* tabla;
-    const char* columna;
-};
-constexpr Referencia kReferencias[] = {
-    {"customers", "customers_id"},
-    {"customers_info", "customers_info_id"},
-    {"customers_points_pending", "customer_id"},
-    {"address_book", "customers_id"},
-    {"customers_basket", "customers_id"},
-    {"customers_basket_attributes", "customers_id"},
-    {"orders", "customers_id"},
-    {"products_notifications", "customers_id"},
-    {"reviews", "customers_id"},
-    {"whos_online", "customer_id"},
-};
 
 QSet<QString> tablasDeLaTienda(StoreDb& store) {
     QSet<QString> tablas;
@@ -91,7 +73,7 @@ void apartarCuentasDeLaTienda(Form& form) {
         const qint64 nuevo =
             std::max(valor(store, QStringLiteral("select max(customers_id) from customers")),
                      valor(store, QStringLiteral("select max(codigo) from clientesweb"))) + 1;
-        for (const Referencia& ref : kReferencias) {
+        for (const ReferenciaCliente& ref : kReferenciasCliente) {
             if (!tablas.contains(QLatin1String(ref.tabla))) continue;
             exec(store, QStringLiteral("update %1 set %2 = :nuevo where %2 = :id")
                             .arg(QLatin1String(ref.tabla), QLatin1String(ref.columna)),

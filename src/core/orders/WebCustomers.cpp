@@ -1,4 +1,5 @@
 #include "orders/WebCustomers.h"
+#include "staging/CustomerReferences.h"
 
 #include "staging/AddressIds.h"
 #include "form/Form.h"
@@ -216,23 +217,7 @@ bool esEmpresa(const QString& nif) {
 
 void RenumerarClienteWeb(Descarga& d, qint64 nuevo, qint64 viejo, const PedidoWeb& p,
                          const std::optional<QString>& nombre) {
-    struct Clave {
-        const char* tabla;
-        const char* columna;
-    };
-    static const Clave claves[] = {
-        {"customers", "customers_id"},
-        {"customers_info", "customers_info_id"},
-        {"customers_points_pending", "customer_id"},
-        {"address_book", "customers_id"},
-        {"customers_basket", "customers_id"},
-        {"customers_basket_attributes", "customers_id"},
-        {"orders", "customers_id"},
-        {"products_notifications", "customers_id"},
-        {"reviews", "customers_id"},
-        {"whos_online", "customer_id"},
-    };
-    for (const Clave& c : claves) {
+    for (const ReferenciaCliente& c : kReferenciasCliente) {
         const QString tabla = QString::fromLatin1(c.tabla);
         if (tabla == QLatin1String("customers_points_pending") && !d.form.cbModMulTar2.checked()) continue;
         const QString columna = QString::fromLatin1(c.columna);
