@@ -127,6 +127,16 @@ void tablaDestacados(Form& form, const QString& tabla, const QString& columna) {
                                            "products.products_status = 0))"));
 }
 
+// The offer's dates and price: the article's own offer, or the offer of the
+// tariff interval ("Oferta de la Tarifa").
+QString columnasOferta(bool ofertaArticulo) {
+    return ofertaArticulo ? QStringLiteral("articulos.FECHA_INICIO_OFERTA_WEB, articulos.FECHA_FIN_OFERTA_WEB, "
+                                           "articulos.PVP_OFERTA_WEB, ")
+                          : QStringLiteral("intervalostarifasarticulos.fechainiciooferta as FECHA_INICIO_OFERTA_WEB, "
+                                           "intervalostarifasarticulos.fechafinoferta as FECHA_FIN_OFERTA_WEB, "
+                                           "intervalostarifasarticulos.importeoferta as PVP_OFERTA_WEB, ");
+}
+
 } // namespace
 
 void ConsultaArticulosAgrupada(Form& form) {
@@ -140,11 +150,7 @@ void ConsultaArticulosAgrupada(Form& form) {
                     : QStringLiteral("articulos.IMAGEN_AMPLIADA_WEB AS IMAGEN_REDUCIDA_WEB, ");
     sql += QStringLiteral("articulos.pesounidad, articulos.texto_web, articulos.gama, articulos.partnumber, "
                           "articulos.novedad_web, articulos.familia, articulos.fabricante, articulos.iva, ");
-    sql += ofertaArticulo ? QStringLiteral("articulos.FECHA_INICIO_OFERTA_WEB, articulos.FECHA_FIN_OFERTA_WEB, "
-                                           "articulos.PVP_OFERTA_WEB, ")
-                          : QStringLiteral("intervalostarifasarticulos.fechainiciooferta as FECHA_INICIO_OFERTA_WEB, "
-                                           "intervalostarifasarticulos.fechafinoferta as FECHA_FIN_OFERTA_WEB, "
-                                           "intervalostarifasarticulos.importeoferta as PVP_OFERTA_WEB, ");
+    sql += columnasOferta(ofertaArticulo);
     sql += QStringLiteral("articulos.OFERTA_WEB, articulos.DESTACADOS_WEB, articulos.SUPEROFERTAS_WEB, "
                           "intervalostarifasarticulos.importeventa, tarifasarticulos.tarifa ");
     if (stock)
@@ -207,11 +213,7 @@ void ConsultaArticulos(Form& form) {
     }
     sql += QStringLiteral("articulos.pesounidad, articulos.gama, articulos.novedad_web, articulos.familia, "
                           "articulos.fabricante, articulos.iva, ");
-    sql += ofertaArticulo ? QStringLiteral("articulos.FECHA_INICIO_OFERTA_WEB, articulos.FECHA_FIN_OFERTA_WEB, "
-                                           "articulos.PVP_OFERTA_WEB, ")
-                          : QStringLiteral("intervalostarifasarticulos.fechainiciooferta as FECHA_INICIO_OFERTA_WEB, "
-                                           "intervalostarifasarticulos.fechafinoferta as FECHA_FIN_OFERTA_WEB, "
-                                           "intervalostarifasarticulos.importeoferta as PVP_OFERTA_WEB, ");
+    sql += columnasOferta(ofertaArticulo);
     sql += QStringLiteral("articulos.OFERTA_WEB, articulos.DESTACADOS_WEB, articulos.SUPEROFERTAS_WEB, "
                           "intervalostarifasarticulos.importeventa, tarifasarticulos.tarifa, tarifas.predet_web ");
     // Stock of every warehouse summed by a subquery instead of grouping the
