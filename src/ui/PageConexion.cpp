@@ -55,7 +55,7 @@ void buildConexionPage(WidgetFactory& f) {
     storeForm->addRow(f.text(QStringLiteral("Servidor")), f.edit(form.edServidor));
     storeForm->addRow(f.text(QStringLiteral("Base de datos")), f.edit(form.edBD));
     storeForm->addRow(f.text(QStringLiteral("Usuario")), f.edit(form.edUsuario));
-    storeForm->addRow(f.text(QStringLiteral("Contraseña")), f.edit(form.edClave, true));
+    storeForm->addRow(f.text(QStringLiteral("Contraseña")), f.edit(form.edClave));
     storeForm->addRow(QString(), explained(f.check(form.cbMyCifrado), kHelpCifrado));
     storeForm->addRow(f.text(QStringLiteral("Huella certificado")), explained(f.edit(form.edMyHuella), kHelpHuella));
     storeForm->addRow(f.text(QStringLiteral("Fichero CA")), explained(f.edit(form.edMyCA), kHelpCA));
@@ -67,7 +67,7 @@ void buildConexionPage(WidgetFactory& f) {
     ftpForm->addRow(f.text(QStringLiteral("Servidor")), f.edit(form.edFtpServidor));
     ftpForm->addRow(f.text(QStringLiteral("Ruta imágenes")), f.edit(form.edFtpImgOr));
     ftpForm->addRow(f.text(QStringLiteral("Usuario")), f.edit(form.edFtpUsuario));
-    ftpForm->addRow(f.text(QStringLiteral("Contraseña")), f.edit(form.edFtpClave, true));
+    ftpForm->addRow(f.text(QStringLiteral("Contraseña")), f.edit(form.edFtpClave));
     ftpForm->addRow(f.text(QStringLiteral("Subcarpeta")), f.edit(form.edFtpImg));
     ftpForm->addRow(QString(), explained(f.check(form.cbFtpCifrado), kHelpCifrado));
     ftpForm->addRow(f.text(QStringLiteral("Huella certificado")), explained(f.edit(form.edFtpHuella), kHelpHuella));
@@ -93,7 +93,7 @@ void buildConexionPage(WidgetFactory& f) {
     account->setSpacing(10);
     account->addWidget(f.edit(form.edUsuarioBrivon), 1);
     account->addWidget(f.text(QStringLiteral("Contraseña")));
-    account->addWidget(f.edit(form.edPassBrivon, true), 1);
+    account->addWidget(f.edit(form.edPassBrivon), 1);
     erpForm->addRow(f.text(QStringLiteral("Usuario")), account);
     addConnectButtons(f, erpForm, form.btConectarBrivon, form.btDesconBrivon);
     WidgetFactory::cornerHelp(erp, f.help(form.sbABrivon));
@@ -102,7 +102,7 @@ void buildConexionPage(WidgetFactory& f) {
     QGroupBox* protection = f.box(QStringLiteral("Protección"));
     auto* protectionLayout = new QVBoxLayout(protection);
     protectionLayout->addWidget(f.check(form.cbProtec));
-    QLineEdit* password = f.edit(form.edPass, true);
+    QLineEdit* password = f.edit(form.edPass);
     password->setMaximumWidth(160);
     protectionLayout->addLayout(row({f.text(QStringLiteral("Contraseña")), password}));
     WidgetFactory::cornerHelp(protection, f.help(form.sbConex));

@@ -106,7 +106,9 @@ QString describe(Form& form, const QString& name) {
         return name + QLatin1Char('=') + quoted(text);
     }
     QString line = name;
-    if (c->hasText()) line += QStringLiteral(" text=") + quoted(c->text());
+    // A password prints as the window shows it: one "*" per character.
+    if (c->hasText())
+        line += QStringLiteral(" text=") + quoted(form.isSecret(*c) ? QString(c->text().size(), QLatin1Char('*')) : c->text());
     if (c->hasChecked()) line += QStringLiteral(" checked=") + flag(c->checked());
     if (c->hasDown()) line += QStringLiteral(" down=") + flag(c->down());
     line += QStringLiteral(" enabled=") + flag(c->enabled());

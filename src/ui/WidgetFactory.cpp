@@ -6,6 +6,7 @@
 #include "Pictures.h"
 #include "QtUi.h"
 #include "form/Control.h"
+#include "form/Form.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -52,9 +53,9 @@ private:
 
 void WidgetFactory::bind(Control& c, QWidget* widget) { binder_.bind(c, widget); }
 
-QLineEdit* WidgetFactory::edit(Control& c, bool masked) {
+QLineEdit* WidgetFactory::edit(Control& c) {
     auto* w = new QLineEdit(parent_);
-    if (masked) w->setEchoMode(QLineEdit::Password);
+    if (form_.isSecret(c)) w->setEchoMode(QLineEdit::Password);
     bind(c, w);
     return w;
 }

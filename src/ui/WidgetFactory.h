@@ -39,7 +39,8 @@ public:
     // A factory for the children of another parent.
     WidgetFactory within(QWidget* parent) const { return WidgetFactory(form_, binder_, parent); }
 
-    QLineEdit* edit(Control& c, bool masked = false);
+    // A password box (Form::isSecret) shows its text masked.
+    QLineEdit* edit(Control& c);
     QComboBox* combo(Control& c);
     QCheckBox* check(Control& c);
     QRadioButton* radio(Control& c);

@@ -79,6 +79,7 @@ QByteArray connectedConfig(const StoreFixtureDb& db, const brivon::test::ErpTest
 
 } // namespace
 
+// Passwords print masked, as the window shows them; other texts as they are.
 TEST(Headless, ConnectsToTheShopAndPrintsTheState) {
     StoreFixtureDb db;
     QTemporaryDir dir;
@@ -86,14 +87,19 @@ TEST(Headless, ConnectsToTheShopAndPrintsTheState) {
                                 .arg(db.host()).arg(db.port()).arg(db.name(), db.user(), db.password())
                                 .toLatin1());
     const ProgramRun run = runProgram({"--dir", dir.path(), "--headless", "--click", "btConectarMy", "--print",
-                                "btAceptar", "--print", "IdIdioma", "--print", "cbTempo", "--print", "btOpcPed"});
+                                "btAceptar", "--print", "IdIdioma", "--print", "cbTempo", "--print", "btOpcPed",
+                                "--print", "edBD", "--print", "edClave"});
     EXPECT_EQ(run.exitCode, 0);
+    ASSERT_FALSE(db.password().isEmpty());
     EXPECT_EQ(run.lines, QStringList({
                              "[Correcto] La conexión a MySQL se ha realizado correctamente.\\rLa conexión no está cifrada.",
                              "btAceptar text=\"Aceptar\" enabled=1 visible=1",
                              "IdIdioma=\"1\"",
                              "cbTempo text=\"Temporizador 1\" checked=0 enabled=1 visible=1",
                              "btOpcPed text=\"Pedidos\" down=1 enabled=1 visible=1",
+                             QStringLiteral("edBD text=\"%1\" enabled=1 visible=1").arg(db.name()),
+                             QStringLiteral("edClave text=\"%1\" enabled=1 visible=1")
+                                 .arg(QString(db.password().size(), QLatin1Char('*'))),
                          }));
 }
 

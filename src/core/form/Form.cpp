@@ -10,6 +10,8 @@
 
 #include <QDir>
 
+#include <algorithm>
+
 namespace brivon {
 
 namespace {
@@ -20,7 +22,11 @@ Form::Form(Ui& ui, const Clock& clock, QString programDir)
     : ui_(ui), clock_(clock), programDir_(QDir::cleanPath(std::move(programDir))),
       store_(std::make_unique<StoreDb>()), ftp_(std::make_unique<FtpClient>()),
       erp_(std::make_unique<ErpDb>()), shopLock_(std::make_unique<ShopLock>()), history_(programFile(kHistoryFile)) {
-    history_.secrets = [this] { return QStringList{edClave.text(), edFtpClave.text(), edPassBrivon.text(), edPass.text()}; };
+    history_.secrets = [this] {
+        QStringList texts;
+        for (const Control* c : secretControls()) texts << c->text();
+        return texts;
+    };
 }
 
 Form::~Form() = default;
@@ -36,6 +42,11 @@ void Form::registerControl(Control* control) {
 }
 
 Control* Form::control(const QString& name) const { return byName_.value(name, nullptr); }
+
+bool Form::isSecret(const Control& c) const {
+    const auto secrets = secretControls();
+    return std::find(secrets.begin(), secrets.end(), &c) != secrets.end();
+}
 
 bool Form::fieldText(const QString& name, QString& text) const {
 #define FIELD(f)                                                                                   \

@@ -100,6 +100,10 @@ public:
 
     // Controls by name, in declaration order.
     Control* control(const QString& name) const;
+    // The edit boxes that hold passwords: masked in the window and in a
+    // scripted printout, and kept out of the run history.
+    std::vector<const Control*> secretControls() const { return {&edClave, &edFtpClave, &edPassBrivon, &edPass}; }
+    bool isSecret(const Control& c) const;
     // The page (tsConf ... tsUtil) a control sits on; empty for the navigation
     // column, the top strip, the pages themselves and the hidden controls.
     QString pageOf(const QString& controlName) const { return pageOf_.value(controlName); }
