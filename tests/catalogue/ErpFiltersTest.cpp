@@ -4,8 +4,13 @@
 #include "catalogue/CategoriesStage.h"
 #include "staging/ErpFilters.h"
 #include "staging/ImageNames.h"
+#include "catalogue/LinkStages.h"
 #include "catalogue/ManufacturersStage.h"
+#include "catalogue/PictureSelects.h"
+#include "catalogue/ProductsStage.h"
+#include "catalogue/TariffsStage.h"
 #include "catalogue/TaxClassesStage.h"
+#include "staging/FormatsSelect.h"
 #include "transfer/TransferMessages.h"
 #include "clients/erp/ErpDb.h"
 #include "support/AppHarness.h"
@@ -92,23 +97,55 @@ TEST(FiltroFechas, SelectsWhatChangedSinceTheLastRunInTheErp) {
     EXPECT_EQ(ids(porArticuloOTarifa).size(), 13) << "\"Todo\": every article that is not discontinued";
 }
 
-TEST(CatalogueSelects, RefuseActivityCodesThatAreNotWholeNumbers) {
+TEST(CatalogueSelects, EveryRangeSelectRefusesCodesThatAreNotWholeNumbersAndTakesTheArticlesOfTheUpload) {
     AppHarness h;
     Form& f = h.form();
+    f.IdTarifa = "1";
+    f.IdAlmacen = "1";
     f.cbxActividadFinal.setText("5");
-    void (*const builders[])(Form&) = {ConsultaFabricantes, ConsultaGruposFamilias, ConsultaFamilias,
-                                        ConsultaGamasMarcas, ConsultaGamasCategorias, ConsultaTiposIVA};
+    struct Case {
+        const char* name;
+        void (*build)(Form&);
+        bool articles;  // takes articles: not discontinued, and published when only those go
+    };
+    const Case cases[] = {
+        {"fabricantes", ConsultaFabricantes, true},
+        {"grupos", ConsultaGruposFamilias, false},
+        {"familias", ConsultaFamilias, false},
+        {"gamas marcas", ConsultaGamasMarcas, true},
+        {"gamas categorias", ConsultaGamasCategorias, true},
+        {"iva", ConsultaTiposIVA, true},
+        {"articulos", ConsultaArticulos, true},
+        {"articulos agrupada", ConsultaArticulosAgrupada, true},
+        {"articulos existentes", ConsultaArticulosExistentes, true},
+        {"tarifas asignadas", ConsultaTarifasAsignadas, true},
+        {"formatos", ConsultaFormatos, true},
+        {"articulos propiedades", ConsultaArticulosPropiedades, true},
+        {"relacionados", ConsultaRelacionados, false},
+        {"imagenes articulos", ConsultaImagenesArticulos, true},
+        {"imagenes adicionales", ConsultaImagenesAdicionales, true},
+    };
     for (const char* code : {"1) or (1=1", "", "1.5"}) {
         f.cbxActividadInicial.setText(code);
-        for (auto* build : builders) {
+        for (const Case& c : cases) {
             f.SentenciaSQL = "anterior";
-            EXPECT_THROW(build(f), Error) << code;
-            EXPECT_EQ(f.SentenciaSQL, "anterior");
+            EXPECT_THROW(c.build(f), Error) << c.name << " " << code;
+            EXPECT_EQ(f.SentenciaSQL, "anterior") << c.name;
         }
     }
     f.cbxActividadInicial.setText("1");
-    ConsultaFabricantes(f);
-    EXPECT_TRUE(f.SentenciaSQL.contains("(actividadesarticulos.codigo between 1 and 5) and articulos.DESCATALOGADO = 0 "));
+    for (bool soloPublicados : {false, true}) {
+        (soloPublicados ? f.rbPublicarWebSi : f.rbPublicarWebNo).setChecked(true);
+        for (const Case& c : cases) {
+            c.build(f);
+            EXPECT_TRUE(f.SentenciaSQL.contains("codigo between 1 and 5)")) << c.name;
+            if (!c.articles) continue;
+            EXPECT_TRUE(f.SentenciaSQL.contains(
+                "(actividadesarticulos.codigo between 1 and 5) and articulos.DESCATALOGADO = 0 "))
+                << c.name;
+            EXPECT_EQ(f.SentenciaSQL.contains("articulos.PUBLICAR_ARTICULO_WEB = 1"), soloPublicados) << c.name;
+        }
+    }
 }
 
 TEST(NombreImagenWeb, CutsTheErpRootAndPrefixesTheFtpSubFolder) {

@@ -10,10 +10,6 @@ namespace brivon {
 
 namespace {
 
-QString rangoActividades(const Form& form) {
-    return actividadInicial(form) + QStringLiteral(" and ") + actividadFinal(form);
-}
-
 QString publicarFamilia(const Form& form) {
     return soloPublicarWeb(form) ? QStringLiteral("and (familiasarticulos.PUBLICARFAMILIA  = 1) ") : QString();
 }
@@ -51,13 +47,11 @@ std::vector<DestinoStaging> destinosCategoria(const QString& padre) {
 // run; the fitting then leaves such a record out because the shop's id
 // column cannot hold it.
 
-// Both range selects end the same way; the pieces that differ come in.
-void consultaGamas(Form& form, const QString& inicio, const QString& publicar, const QString& ultima) {
-    QString sql = inicio + rangoActividades(form) + QStringLiteral(") and ") +
-                  QStringLiteral("articulos.DESCATALOGADO = 0 and ");
-    if (soloPublicarWeb(form)) sql += publicar;
-    sql += QStringLiteral("(articulos.gama is not null) ") + QStringLiteral("\n\r") + ultima;
-    form.SentenciaSQL = sql;
+// Both range selects take the ranges of the articles in the upload; the
+// pieces that differ come in.
+void consultaGamas(Form& form, const QString& inicio, const QString& ultima) {
+    form.SentenciaSQL = inicio + QStringLiteral("from articulos left join gamas on gamas.idgamas = articulos.gama") +
+                        articulosEnRango(form) + QStringLiteral("and (articulos.gama is not null) ") + ultima;
 }
 
 StagingLoad cargaGamas(Form& form, const QString& insert, const QString& columna) {
@@ -97,10 +91,8 @@ void ConsultaGruposFamilias(Form& form) {
     form.SentenciaSQL =
         QStringLiteral("select distinct (cast(gruposfamilias.idgruposfamilias as double precision)+10000) as idgruposfamilias, "
                        "gruposfamilias.nombre  from familiasarticulos right join gruposfamilias on "
-                       "familiasarticulos.grupofamilia=gruposfamilias.idgruposfamilias left join actividadesarticulos "
-                       "on actividadesarticulos.idactividadesarticulos = familiasarticulos.actividad where "
-                       "(actividadesarticulos.codigo between ") +
-        rangoActividades(form) + QStringLiteral(") ") + publicarFamilia(form);
+                       "familiasarticulos.grupofamilia=gruposfamilias.idgruposfamilias") +
+        familiasEnRango(form) + publicarFamilia(form);
 }
 
 void CrearGrupoFamiliasWeb(Form& form) { crearStaging(form, kGrupoFamiliasWeb); }
@@ -137,10 +129,8 @@ StagingLoad CargarGrupoFamiliasWeb(Form& form) {
 void ConsultaFamilias(Form& form) {
     form.SentenciaSQL =
         QStringLiteral("select familiasarticulos.idfamiliasarticulos,familiasarticulos.codigo,familiasarticulos.nombre,"
-                       "(cast(familiasarticulos.grupofamilia as double precision)+10000) as grupofamilia from familiasarticulos left join "
-                       "actividadesarticulos on actividadesarticulos.idactividadesarticulos = "
-                       "familiasarticulos.actividad where (actividadesarticulos.codigo between ") +
-        rangoActividades(form) + QStringLiteral(") ") + publicarFamilia(form);
+                       "(cast(familiasarticulos.grupofamilia as double precision)+10000) as grupofamilia from familiasarticulos") +
+        familiasEnRango(form) + publicarFamilia(form);
 }
 
 void CrearFamiliasWeb(Form& form) { crearStaging(form, kFamiliasWeb); }
@@ -179,24 +169,14 @@ StagingLoad CargarFamiliasWeb(Form& form) {
 
 void ConsultaGamasMarcas(Form& form) {
     consultaGamas(form,
-                  QStringLiteral("select distinct articulos.gama, gamas.nombre, articulos.fabricante \n\rfrom articulos "
-                                 "\n\r  left join gamas \n\r    on gamas.idgamas = articulos.gama \n\r  left join "
-                                 "familiasarticulos     on familiasarticulos.idfamiliasarticulos = articulos.familia   "
-                                 "left join actividadesarticulos on      actividadesarticulos.idactividadesarticulos = "
-                                 "familiasarticulos.actividad where (actividadesarticulos.codigo between "),
-                  QStringLiteral("(articulos.publicar_articulo_web  = 1) and "),
+                  QStringLiteral("select distinct articulos.gama, gamas.nombre, articulos.fabricante "),
                   QStringLiteral("and (articulos.fabricante is not null) "));
 }
 
 void ConsultaGamasCategorias(Form& form) {
     consultaGamas(form,
-                  QStringLiteral("select distinct (cast(articulos.gama as double precision)+30000) as gama, gamas.nombre, articulos.familia "
-                                 "\n\rfrom articulos \n\r  left join gamas \n\r    on gamas.idgamas = articulos.gama "
-                                 "\n\r  left join familiasarticulos     on familiasarticulos.idfamiliasarticulos = "
-                                 "articulos.familia   left join actividadesarticulos on      "
-                                 "actividadesarticulos.idactividadesarticulos = familiasarticulos.actividad where "
-                                 "(actividadesarticulos.codigo between "),
-                  QStringLiteral("(articulos.publicar_articulo_web = 1) and "),
+                  QStringLiteral("select distinct (cast(articulos.gama as double precision)+30000) as gama, "
+                                 "gamas.nombre, articulos.familia "),
                   QStringLiteral("and (articulos.familia is not null) "));
 }
 

@@ -10,23 +10,18 @@ namespace brivon {
 
 namespace {
 
-// The select of the article-property links up to its publication piece.
+// The select of the article-property links up to its date condition.
 QString seleccionArticulosPropiedades(const Form& form) {
-    QString sql = QStringLiteral(
-        "select articulospropiedades.id_articulospropiedades_arpr as propiedad, articulospropiedades.id_articulos_arpr "
-        "as articulo from articulospropiedades left join articulos   on articulospropiedades.id_articulos_arpr = "
-        "articulos.idarticulos   left join familiasarticulos     on familiasarticulos.idfamiliasarticulos = "
-        "articulos.familia   left join actividadesarticulos on      actividadesarticulos.idactividadesarticulos = "
-        "familiasarticulos.actividad where (actividadesarticulos.codigo between ");
-    sql += actividadInicial(form) + QStringLiteral(" and ") + actividadFinal(form) + QStringLiteral(") and ");
-    sql += QStringLiteral(" articulos.DESCATALOGADO = 0 ");
-    if (soloPublicarWeb(form)) sql += QStringLiteral("and articulos.PUBLICAR_ARTICULO_WEB=1 ");
-    return sql;
+    return QStringLiteral(
+               "select articulospropiedades.id_articulospropiedades_arpr as propiedad, "
+               "articulospropiedades.id_articulos_arpr as articulo from articulospropiedades left join articulos on "
+               "articulospropiedades.id_articulos_arpr = articulos.idarticulos") +
+           articulosEnRango(form);
 }
 
+// Both articles of a link in range; either one still sold and, when only
+// those go, published.
 QString seleccionRelacionados(const Form& form) {
-    const QString desde = actividadInicial(form);
-    const QString hasta = actividadFinal(form);
     QString sql = QStringLiteral(
         "select articulosrelacionados.id_articulos_arre as articulo,   "
         "articulosrelacionados.id_articulosrelacionados_arre as relacion from articulosrelacionados left join "
@@ -34,9 +29,9 @@ QString seleccionRelacionados(const Form& form) {
         "articulosrelacionados.id_articulosrelacionados_arre = art2.idarticulos   left join familiasarticulos fa1     "
         "on fa1.idfamiliasarticulos = art1.familia   left join familiasarticulos fa2     on fa2.idfamiliasarticulos = "
         "art2.familia   left join actividadesarticulos aa1     on aa1.idactividadesarticulos = fa1.actividad   left "
-        "join actividadesarticulos aa2     on aa2.idactividadesarticulos = fa2.actividad where (aa1.codigo between ");
-    sql += desde + QStringLiteral(" and ") + hasta + QStringLiteral(") and ") + QStringLiteral("(aa2.codigo between ") +
-           desde + QStringLiteral(" and ") + hasta + QStringLiteral(") and ") +
+        "join actividadesarticulos aa2     on aa2.idactividadesarticulos = fa2.actividad where ");
+    sql += actividadEnRango(form, QStringLiteral("aa1.codigo")) + QStringLiteral(" and ") +
+           actividadEnRango(form, QStringLiteral("aa2.codigo")) + QStringLiteral(" and ") +
            QStringLiteral(" ((art1.DESCATALOGADO = 0) or (art2.DESCATALOGADO = 0)) ");
     if (soloPublicarWeb(form))
         sql += QStringLiteral("and ((art1.publicar_articulo_web = 1) or (art2.publicar_articulo_web = 1)) ");

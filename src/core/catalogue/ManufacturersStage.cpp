@@ -10,17 +10,11 @@
 namespace brivon {
 
 void ConsultaFabricantes(Form& form) {
-    QString sql = QStringLiteral(
-        "select DISTINCT fabricantes.idfabricantes, fabricantes.codigo, fabricantes.nombre, fabricantes.logotipourl "
-        "as IMAGEN_REDUCIDA_WEB, fabricantes.paginaweb from fabricantes left join articulos on "
-        "fabricantes.idfabricantes=articulos.fabricante   left join familiasarticulos     on "
-        "familiasarticulos.idfamiliasarticulos = articulos.familia   left join actividadesarticulos on      "
-        "actividadesarticulos.idactividadesarticulos = familiasarticulos.actividad where "
-        "(actividadesarticulos.codigo between ");
-    sql += actividadInicial(form) + QStringLiteral(" and ") + actividadFinal(form) + QStringLiteral(") and ");
-    sql += QStringLiteral("articulos.DESCATALOGADO = 0 ");
-    if (soloPublicarWeb(form)) sql += QStringLiteral("and articulos.PUBLICAR_ARTICULO_WEB = 1 ");
-    form.SentenciaSQL = sql;
+    form.SentenciaSQL =
+        QStringLiteral("select DISTINCT fabricantes.idfabricantes, fabricantes.codigo, fabricantes.nombre, "
+                       "fabricantes.logotipourl as IMAGEN_REDUCIDA_WEB, fabricantes.paginaweb from fabricantes "
+                       "left join articulos on fabricantes.idfabricantes=articulos.fabricante") +
+        articulosEnRango(form);
 }
 
 void CrearFabricantesWeb(Form& form) { crearStaging(form, kFabricantesWeb); }

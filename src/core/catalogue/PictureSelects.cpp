@@ -5,25 +5,11 @@
 
 namespace brivon {
 
-namespace {
-
-const QString kJoinsArticulos = QStringLiteral(
-    "from articulos   left join familiasarticulos     on familiasarticulos.idfamiliasarticulos = articulos.familia   "
-    "left join actividadesarticulos on      actividadesarticulos.idactividadesarticulos = familiasarticulos.actividad "
-    "where (actividadesarticulos.codigo between ");
-
-} // namespace
-
 void ConsultaImagenesArticulos(Form& form) {
-    const bool reducida = form.rbImgRedu.checked();
-    QString sql = reducida ? QStringLiteral("select articulos.IMAGEN_REDUCIDA_WEB, articulos.codigo, articulos.nombre ")
-                           : QStringLiteral("select articulos.IMAGEN_AMPLIADA_WEB as IMAGEN_REDUCIDA_WEB, "
-                                            "articulos.codigo, articulos.nombre ");
-    sql += kJoinsArticulos + actividadInicial(form) + QStringLiteral(" and ") + actividadFinal(form) +
-           QStringLiteral(") and ");
-    sql += reducida ? QStringLiteral("articulos.DESCATALOGADO = 0 ") : QStringLiteral(" articulos.DESCATALOGADO = 0 ");
-    if (soloPublicarWeb(form)) sql += QStringLiteral("and articulos.PUBLICAR_ARTICULO_WEB=1 ");
-    form.SentenciaSQL = sql;
+    const QString imagen = form.rbImgRedu.checked() ? QStringLiteral("articulos.IMAGEN_REDUCIDA_WEB")
+                                                    : QStringLiteral("articulos.IMAGEN_AMPLIADA_WEB as IMAGEN_REDUCIDA_WEB");
+    form.SentenciaSQL = QStringLiteral("select ") + imagen + QStringLiteral(", articulos.codigo, articulos.nombre from articulos") +
+                        articulosEnRango(form);
     FiltroFechas(form, QStringLiteral("articulos"), QStringLiteral("and"));
     form.SentenciaSQL += QStringLiteral(" order by articulos.idarticulos ");
 }
@@ -39,15 +25,9 @@ void ConsultaImagenesPropiedades(Form& form) {
 void ConsultaImagenesAdicionales(Form& form) {
     QString sql = QStringLiteral(
         "select articulosimagenes.rutaimagen_arim as IMAGEN_REDUCIDA_WEB, articulos.idarticulos as articulo, "
-        "articulos.codigo, articulos.nombre from articulosimagenes   left join articulos     on "
-        "articulosimagenes.id_articulos_arim = articulos.idarticulos   left join familiasarticulos     on "
-        "familiasarticulos.idfamiliasarticulos = articulos.familia   left join actividadesarticulos on      "
-        "actividadesarticulos.idactividadesarticulos = familiasarticulos.actividad where "
-        "(actividadesarticulos.codigo between ");
-    sql += actividadInicial(form) + QStringLiteral(" and ") + actividadFinal(form) + QStringLiteral(") and ");
-    sql += QStringLiteral(" articulosimagenes.publicarweb_arim = 1 and articulos.DESCATALOGADO = 0 ");
-    if (soloPublicarWeb(form)) sql += QStringLiteral("and articulos.publicar_articulo_web = 1 ");
-    form.SentenciaSQL = sql;
+        "articulos.codigo, articulos.nombre from articulosimagenes left join articulos on "
+        "articulosimagenes.id_articulos_arim = articulos.idarticulos");
+    form.SentenciaSQL = sql + articulosEnRango(form) + QStringLiteral("and articulosimagenes.publicarweb_arim = 1 ");
     FiltroFechas(form, QStringLiteral("articulosimagenes"), QStringLiteral("and"));
     // Within an article, the pictures keep the order the ERP gives them.
     form.SentenciaSQL += QStringLiteral(" order by articulosimagenes.id_articulos_arim ");

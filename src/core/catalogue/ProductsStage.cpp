@@ -18,13 +18,7 @@ namespace {
 constexpr int kTextoEnFila = 4000;
 
 QString desdeActividades(const Form& form) {
-    return QStringLiteral("left join tarifas on tarifasarticulos.tarifa = tarifas.idtarifas "
-                          "  left join familiasarticulos "
-                          "    on familiasarticulos.idfamiliasarticulos = articulos.familia "
-                          "  left join actividadesarticulos on "
-                          "     actividadesarticulos.idactividadesarticulos = familiasarticulos.actividad "
-                          "where (actividadesarticulos.codigo between ") +
-           actividadInicial(form) + QStringLiteral(" and ") + actividadFinal(form) + QStringLiteral(") and ");
+    return QStringLiteral("left join tarifas on tarifasarticulos.tarifa = tarifas.idtarifas") + articulosEnRango(form);
 }
 
 // Statement texts are built of lines; the shop reads a line break as a blank.
@@ -167,9 +161,7 @@ void ConsultaArticulosAgrupada(Form& form) {
                           : QStringLiteral(" and articulosalmacen.almacen=") +
                                 idSql(form.IdAlmacen, QStringLiteral("El almacén")) + QStringLiteral(") ");
     sql += desdeActividades(form);
-    sql += QStringLiteral(" articulos.DESCATALOGADO = 0 and ");
-    if (soloPublicarWeb(form)) sql += QStringLiteral("articulos.PUBLICAR_ARTICULO_WEB=1 and ");
-    sql += QStringLiteral("intervalostarifasarticulos.desde=1 ");
+    sql += QStringLiteral("and intervalostarifasarticulos.desde=1 ");
     if (form.rbTarifas.checked())
         sql += QStringLiteral("and tarifasarticulos.tarifa in (select idtarifas from tarifas where (uso_web = 1)) ");
     form.SentenciaSQL = sql;
@@ -235,9 +227,7 @@ void ConsultaArticulos(Form& form) {
                               "articulos.idarticulos and articulosalmacen.almacen=") +
                idSql(form.IdAlmacen, QStringLiteral("El almacén")) + QStringLiteral(") ");
     sql += desdeActividades(form);
-    sql += QStringLiteral(" articulos.DESCATALOGADO = 0 and ");
-    if (soloPublicarWeb(form)) sql += QStringLiteral("articulos.PUBLICAR_ARTICULO_WEB=1 and ");
-    sql += QStringLiteral("intervalostarifasarticulos.desde=1 ");
+    sql += QStringLiteral("and intervalostarifasarticulos.desde=1 ");
     if (form.rbTarifas.checked())
         sql += QStringLiteral("and tarifasarticulos.tarifa in (select idtarifas from tarifas where (uso_web = 1)) ");
     form.SentenciaSQL = sql;
@@ -248,14 +238,7 @@ void ConsultaArticulos(Form& form) {
 }
 
 int totalArticulos(Form& form) {
-    QString sql = QStringLiteral("select count(*) from articulos   left join familiasarticulos     on "
-                                 "familiasarticulos.idfamiliasarticulos = articulos.familia   left join "
-                                 "actividadesarticulos on      actividadesarticulos.idactividadesarticulos = "
-                                 "familiasarticulos.actividad where (actividadesarticulos.codigo between ") +
-                  actividadInicial(form) + QStringLiteral(" and ") + actividadFinal(form) +
-                  QStringLiteral(") and  articulos.DESCATALOGADO = 0 ");
-    if (soloPublicarWeb(form)) sql += QStringLiteral("and articulos.PUBLICAR_ARTICULO_WEB=1 ");
-    ErpQuery cuenta = form.erp().query(sql);
+    ErpQuery cuenta = form.erp().query(QStringLiteral("select count(*) from articulos") + articulosEnRango(form));
     cuenta.open();
     const int total = cuenta.next() ? cuenta.value(0).toInt() : 0;
     cuenta.close();
@@ -269,8 +252,6 @@ void ConsultaArticulosExistentes(Form& form) {
                                  "tarifasarticulos on articulos.idarticulos=tarifasarticulos.articulo ");
     sql += tarifaUnica(form);
     sql += desdeActividades(form);
-    sql += QStringLiteral(" articulos.DESCATALOGADO = 0 ");
-    if (soloPublicarWeb(form)) sql += QStringLiteral("and articulos.PUBLICAR_ARTICULO_WEB=1 ");
     form.SentenciaSQL = sql;
 }
 

@@ -52,14 +52,8 @@ QString seleccionTarifasAsignadas(Form& form) {
     sql += tarifaUnica(form);
     sql += QStringLiteral(
         ") left join intervalostarifasarticulos on tarifasarticulos.idtarifasarticulos="
-        "intervalostarifasarticulos.tarifaarticulo)   left join familiasarticulos     on "
-        "familiasarticulos.idfamiliasarticulos = articulos.familia   left join actividadesarticulos on      "
-        "actividadesarticulos.idactividadesarticulos = familiasarticulos.actividad where "
-        "(actividadesarticulos.codigo between ");
-    sql += actividadInicial(form) + QStringLiteral(" and ") + actividadFinal(form) + QStringLiteral(") and ") +
-           QStringLiteral(" articulos.DESCATALOGADO = 0 and ");
-    if (soloPublicarWeb(form)) sql += QStringLiteral(" articulos.PUBLICAR_ARTICULO_WEB=1 and ");
-    sql += QStringLiteral("intervalostarifasarticulos.desde=1 ");
+        "intervalostarifasarticulos.tarifaarticulo)");
+    sql += articulosEnRango(form) + QStringLiteral("and intervalostarifasarticulos.desde=1 ");
     if (form.rbTarifas.checked())
         sql += QStringLiteral("and tarifasarticulos.tarifa in (select idtarifas from tarifas where uso_web = 1) ");
     const QString anterior = form.SentenciaSQL;

@@ -9,16 +9,10 @@
 namespace brivon {
 
 void ConsultaTiposIVA(Form& form) {
-    QString sql = QStringLiteral(
-        "select distinct tablaiva.idtablaiva,tablaiva.codigo,tablaiva.nombre,tablaiva.porcentajeiva from tablaiva  "
-        "left join articulos    on tablaiva.idtablaiva = articulos.iva   left join familiasarticulos     on "
-        "familiasarticulos.idfamiliasarticulos = articulos.familia   left join actividadesarticulos on      "
-        "actividadesarticulos.idactividadesarticulos = familiasarticulos.actividad where "
-        "(actividadesarticulos.codigo between ");
-    sql += actividadInicial(form) + QStringLiteral(" and ") + actividadFinal(form) + QStringLiteral(") and ") +
-           QStringLiteral("articulos.DESCATALOGADO = 0 ");
-    if (soloPublicarWeb(form)) sql += QStringLiteral("and articulos.publicar_articulo_web = 1 ");
-    form.SentenciaSQL = sql;
+    form.SentenciaSQL =
+        QStringLiteral("select distinct tablaiva.idtablaiva,tablaiva.codigo,tablaiva.nombre,tablaiva.porcentajeiva "
+                       "from tablaiva left join articulos on tablaiva.idtablaiva = articulos.iva") +
+        articulosEnRango(form);
 }
 
 void CrearIvaWeb(Form& form) { crearStaging(form, kIvaWeb); }

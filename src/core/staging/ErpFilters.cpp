@@ -43,6 +43,25 @@ std::optional<QString> comprobarCodigosActividad(const Form& form) {
 QString actividadInicial(const Form& form) { return checkedActivity(form, true); }
 QString actividadFinal(const Form& form) { return checkedActivity(form, false); }
 
+QString actividadEnRango(const Form& form, const QString& codigo) {
+    return QStringLiteral("(") + codigo + QStringLiteral(" between ") + actividadInicial(form) +
+           QStringLiteral(" and ") + actividadFinal(form) + QStringLiteral(")");
+}
+
+QString familiasEnRango(const Form& form) {
+    return QStringLiteral(" left join actividadesarticulos on actividadesarticulos.idactividadesarticulos = "
+                          "familiasarticulos.actividad where ") +
+           actividadEnRango(form, QStringLiteral("actividadesarticulos.codigo")) + QStringLiteral(" ");
+}
+
+QString articulosEnRango(const Form& form) {
+    QString sql = QStringLiteral(" left join familiasarticulos on familiasarticulos.idfamiliasarticulos = "
+                                 "articulos.familia") +
+                  familiasEnRango(form) + QStringLiteral("and articulos.DESCATALOGADO = 0 ");
+    if (soloPublicarWeb(form)) sql += QStringLiteral("and articulos.PUBLICAR_ARTICULO_WEB = 1 ");
+    return sql;
+}
+
 bool soloPublicarWeb(const Form& form) { return form.rbPublicarWebSi.checked(); }
 
 bool FiltroFechasActivo(const Form& form) {

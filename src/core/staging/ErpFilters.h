@@ -20,6 +20,18 @@ std::optional<QString> comprobarCodigosActividad(const Form& form);
 QString actividadInicial(const Form& form);
 QString actividadFinal(const Form& form);
 
+// The activity range, the one rule for what a catalogue upload takes:
+// "(<codigo> between <inicial> and <final>)" for an activity code column.
+QString actividadEnRango(const Form& form, const QString& codigo);
+// Following "from familiasarticulos": the family's activity joined and held
+// to the range, " left join actividadesarticulos ... where (...) ".
+QString familiasEnRango(const Form& form);
+// Following "from articulos" (and its other joins): the article's family and
+// activity joined, and the articles an upload takes: activity in range, not
+// discontinued and, when only those go, published on the web. Ends in a
+// blank; further conditions follow with "and".
+QString articulosEnRango(const Form& form);
+
 // "Traspasar Sólo \"Publicar en Web\"".
 bool soloPublicarWeb(const Form& form);
 // An ERP id (IdTarifa, IdAlmacen) as pasted into a select; throws Error unless a whole number.

@@ -14,14 +14,9 @@ void ConsultaFormatos(Form& form) {
     sql += idSql(form.IdTarifa, QStringLiteral("La tarifa"));
     sql += QStringLiteral(
         ") left join intervalostarifasarticulos on tarifasarticulos.idtarifasarticulos="
-        "intervalostarifasarticulos.tarifaarticulo)   left join familiasarticulos     on "
-        "familiasarticulos.idfamiliasarticulos = articulos.familia   left join actividadesarticulos on      "
-        "actividadesarticulos.idactividadesarticulos = familiasarticulos.actividad where "
-        "(actividadesarticulos.codigo between ");
-    sql += actividadInicial(form) + QStringLiteral(" and ") + actividadFinal(form) + QStringLiteral(") and ") +
-           QStringLiteral(" articulos.DESCATALOGADO = 0 and ");
-    if (soloPublicarWeb(form)) sql += QStringLiteral("articulos.PUBLICAR_ARTICULO_WEB=1 and ");
-    sql += QStringLiteral("(formatos.unidadesstock1 between intervalostarifasarticulos.desde and "
+        "intervalostarifasarticulos.tarifaarticulo)");
+    sql += articulosEnRango(form);
+    sql += QStringLiteral("and (formatos.unidadesstock1 between intervalostarifasarticulos.desde and "
                           "intervalostarifasarticulos.hasta)  order by articulos.idarticulos");
     form.SentenciaSQL = sql;
 }
