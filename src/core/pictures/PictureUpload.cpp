@@ -38,24 +38,6 @@ struct FilaImagen {
     QString nombre;
 };
 
-QString prefijo(int tipo) {
-    switch (tipo) {
-    case kImagenesPropiedades: return QStringLiteral("La propiedad ");
-    case kImagenesAdicionales: return QStringLiteral("La imagen adicional del artículo ");
-    case kImagenesFabricantes: return QStringLiteral("El fabricante ");
-    default: return QStringLiteral("El artículo ");
-    }
-}
-
-qint32& contador(TransferCounters& c, int tipo) {
-    switch (tipo) {
-    case kImagenesPropiedades: return c.ImagenesPropiedades;
-    case kImagenesAdicionales: return c.ImagenesAdicionales;
-    case kImagenesFabricantes: return c.ImagenesFabricantes;
-    default: return c.ImagenesArticulos;
-    }
-}
-
 // The rows are few and short: reading them first gives the gauge its
 // maximum without running the select twice.
 std::vector<FilaImagen> leerFilas(Form& form) {
@@ -87,8 +69,8 @@ QDateTime alMinuto(const QDateTime& t) {
 class Subida {
 public:
     Subida(TransferContext& ctx, int tipo, ListadosFtp& listados)
-        : form_(ctx.form), ftp_(ctx.form.ftp()), tipo_(tipo), listados_(listados), registro_(ctx.form),
-          contador_(contador(ctx.counters, tipo)), sinFotoLocal_(ctx.form.programFile(kSinFoto)) {}
+        : form_(ctx.form), ftp_(ctx.form.ftp()), clase_(claseImagenes(tipo)), listados_(listados), registro_(ctx.form),
+          contador_(ctx.counters.*clase_.contador), sinFotoLocal_(ctx.form.programFile(kSinFoto)) {}
 
     void ejecutar(const std::vector<FilaImagen>& filas) {
         const QString raiz = form_.CarpetaImagenesFTP;
@@ -118,7 +100,7 @@ private:
             if (!partes) {
                 // Nothing is sent for it, so a name that climbs out of the
                 // shop's picture folder never reaches the server.
-                registro_.anotar(prefijo(tipo_) + fila.codigo + QLatin1Char(' ') + fila.nombre +
+                registro_.anotar(clase_.registro + fila.codigo + QLatin1Char(' ') + fila.nombre +
                                  QStringLiteral(" tiene una ruta de imagen fuera de la carpeta de imágenes: ") +
                                  fila.imagen);
                 ultimaCarpeta_.reset();
@@ -150,7 +132,7 @@ private:
         if (local.isEmpty() || !QFileInfo(local).isFile()) {
             relativa = kSinFoto;
             fichero = sinFotoLocal_;
-            registro_.anotar(prefijo(tipo_) + fila.codigo + QLatin1Char(' ') + fila.nombre +
+            registro_.anotar(clase_.registro + fila.codigo + QLatin1Char(' ') + fila.nombre +
                              QStringLiteral(" ha fallado al cargar la imagen ") + fila.imagen);
         }
         if (!(estadoSinFoto_ == 2 && relativa == kSinFoto)) enviar(fichero, relativa);
@@ -245,7 +227,7 @@ private:
 
     Form& form_;
     FtpClient& ftp_;
-    const int tipo_;
+    const ClaseImagenes& clase_;
     ListadosFtp& listados_;
     Registro registro_;
     qint32& contador_;

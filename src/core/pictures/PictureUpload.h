@@ -8,14 +8,13 @@
 // most once, and a file whose copy there has the same size and is not older
 // than the local file is not sent again ([FTP] "Reenviar Imagenes"=1 in
 // tconfig.ini sends everything).
+#include "staging/ImageKinds.h"
+
 #include <memory>
 
 namespace brivon {
 
 struct TransferContext;
-
-// Image kinds: articles, properties, additional article pictures, manufacturer logos.
-enum TipoImagen { kImagenesArticulos = 0, kImagenesPropiedades = 1, kImagenesAdicionales = 2, kImagenesFabricantes = 3 };
 
 // Uploads the picture of every row of the ERP select in SentenciaSQL. The
 // FTP account must be connected. Failures to enter the pictures folder at the

@@ -1,5 +1,9 @@
 #include "transfer/TransferMessages.h"
 
+#include "staging/ImageKinds.h"
+
+#include <QStringList>
+
 namespace brivon {
 
 namespace {
@@ -27,10 +31,9 @@ QString mensajeEstadisticas(const TransferCounters& c) {
 }
 
 QString mensajeImagenes(const TransferCounters& c) {
-    return QStringLiteral("Imágenes de Artículos subidas: ") + n(c.ImagenesArticulos) + QStringLiteral("\r") +
-           QStringLiteral("Imágenes de Propiedades subidas: ") + n(c.ImagenesPropiedades) + QStringLiteral("\r") +
-           QStringLiteral("Imágenes Adicionales de Artículos subidas: ") + n(c.ImagenesAdicionales) +
-           QStringLiteral("\r") + QStringLiteral("Imágenes de Fabricantes subidas: ") + n(c.ImagenesFabricantes);
+    QStringList lineas;
+    for (const ClaseImagenes& clase : clasesImagenes()) lineas << clase.subidas + n(c.*clase.contador);
+    return lineas.join(QLatin1Char('\r'));
 }
 
 QString preguntaImagenes() {

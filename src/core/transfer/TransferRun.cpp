@@ -78,15 +78,6 @@ bool preguntarImagenes(TransferContext& ctx) {
     return form.ask(QStringLiteral("Correcto"), text, MsgIcon::Information, MsgButtons::OkCancel) == MsgResult::Ok;
 }
 
-QString errorImagenes(int tipo) {
-    switch (tipo) {
-    case 1: return QStringLiteral("Se ha producido un error en el envío de las imágenes de las Propiedades.\r\r");
-    case 2: return QStringLiteral("Se ha producido un error en el envío de las imágenes Adicionales de los Artículos.\r\r");
-    case 3: return QStringLiteral("Se ha producido un error en el envío de las imágenes de los Fabricantes.\r\r");
-    default: return QStringLiteral("Se ha producido un error en el envío de las imágenes de los Artículos.\r\r");
-    }
-}
-
 // The picture uploads after the commit, with their own error handler; only
 // the kinds whose upload exists take part.
 void subirImagenes(TransferContext& ctx) {
@@ -101,7 +92,7 @@ void subirImagenes(TransferContext& ctx) {
         form.click(QStringLiteral("btConectarFTP"), QStringLiteral("btConectarTodo"));
         for (const FilaImagenes* fila : filas) {
             tipo = fila->tipo;
-            form.lblproceso.setText(QString::fromUtf8(fila->proceso));
+            form.lblproceso.setText(claseImagenes(tipo).proceso);
             form.Unidades.setPosition(0);
             form.ui().processEvents();
             ctx.EtapaTraspaso = 9;
@@ -113,7 +104,7 @@ void subirImagenes(TransferContext& ctx) {
         if (!form.cbTempo.checked() && !form.cbOmitirPreguntas.checked()) mostrarCorrecto(ctx, mensajeImagenes(ctx.counters));
     } catch (const std::exception& e) {
         form.click(QStringLiteral("btDesconFTP"), QStringLiteral("btDesconectarTodo"));
-        form.showError(QStringLiteral("Error"), errorImagenes(tipo) + textoError(e));
+        form.showError(QStringLiteral("Error"), claseImagenes(tipo).error + textoError(e));
     }
 }
 
@@ -133,8 +124,9 @@ void exportarXmlDelTraspaso(Form& form) {
 }
 
 bool algunaImagen(const TransferCounters& c) {
-    return c.ImagenesArticulos != 0 || c.ImagenesPropiedades != 0 || c.ImagenesAdicionales != 0 ||
-           c.ImagenesFabricantes != 0;
+    for (const ClaseImagenes& clase : clasesImagenes())
+        if (c.*clase.contador != 0) return true;
+    return false;
 }
 
 // Steps after the checks: the stages in one shop transaction, then the rest

@@ -69,10 +69,10 @@ bool ponerEtapa(const char* orden, void (*ejecutar)(TransferContext& ctx)) {
 
 const std::vector<FilaImagenes>& tablaImagenes() {
     static const std::vector<FilaImagenes> filas = {
-        {0, "Imágenes", imagenesArticulos, subirImagenesArticulos},
-        {1, "Propiedades Imágenes", imagenesPropiedades, subirImagenesPropiedades},
-        {2, "Artículos Imágenes Adicionales", imagenesArtAdicionales, subirImagenesAdicionales},
-        {3, "Imágenes", imagenesFabricantes, subirImagenesFabricantes},
+        {kImagenesArticulos, imagenesArticulos, subirImagenesArticulos},
+        {kImagenesPropiedades, imagenesPropiedades, subirImagenesPropiedades},
+        {kImagenesAdicionales, imagenesArtAdicionales, subirImagenesAdicionales},
+        {kImagenesFabricantes, imagenesFabricantes, subirImagenesFabricantes},
     };
     return filas;
 }

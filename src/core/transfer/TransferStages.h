@@ -3,6 +3,8 @@
 // that follow the commit, and the XML export. A row whose operation is not
 // there yet is skipped: its process does nothing until its stage is built
 // and set here.
+#include "staging/ImageKinds.h"
+
 #include <QString>
 #include <vector>
 
@@ -22,10 +24,9 @@ const std::vector<FilaEtapa>& tablaEtapas();
 // row; the wiring calls it once at start. False when no row has that number.
 bool ponerEtapa(const char* orden, void (*ejecutar)(TransferContext& ctx));
 
-// One kind of picture upload (0 articles, 1 properties, 2 additional, 3 manufacturer logos).
+// One kind of picture upload (its texts and counter: ImageKinds.h).
 struct FilaImagenes {
-    int tipo;
-    const char* proceso;                     // lblproceso while it runs
+    TipoImagen tipo;
     bool (*seleccionada)(const Form& form);
     void (*subir)(TransferContext& ctx);     // nullptr: not built yet
 };
