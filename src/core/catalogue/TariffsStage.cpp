@@ -41,10 +41,7 @@ StagingLoad CargarTarifasWeb() {
     return carga;
 }
 
-namespace {
-
-// The assigned-tariffs select without its order, for the select and its count.
-QString seleccionTarifasAsignadas(Form& form) {
+void ConsultaTarifasAsignadas(Form& form) {
     QString sql = QStringLiteral(
         "select articulos.idarticulos, articulos.codigo, articulos.nombre, intervalostarifasarticulos.importeventa, "
         "tarifasarticulos.tarifa  from ((articulos left join tarifasarticulos on articulos.idarticulos="
@@ -56,19 +53,9 @@ QString seleccionTarifasAsignadas(Form& form) {
     sql += articulosEnRango(form) + QStringLiteral("and intervalostarifasarticulos.desde=1 ");
     if (form.rbTarifas.checked())
         sql += QStringLiteral("and tarifasarticulos.tarifa in (select idtarifas from tarifas where uso_web = 1) ");
-    const QString anterior = form.SentenciaSQL;
     form.SentenciaSQL = sql;
     FiltroFechas(form, QStringLiteral("tarifasarticulos"), QStringLiteral("and"));
-    sql = form.SentenciaSQL;
-    form.SentenciaSQL = anterior;
-    return sql;
-}
-
-} // namespace
-
-void ConsultaTarifasAsignadas(Form& form) {
-    form.SentenciaSQL = seleccionTarifasAsignadas(form) +
-                        QStringLiteral(" order by articulos.idarticulos, tarifasarticulos.tarifa ");
+    form.SentenciaSQL += QStringLiteral(" order by articulos.idarticulos, tarifasarticulos.tarifa ");
 }
 
 void CrearTarifasAsignadasWeb(Form& form) { crearStaging(form, kTarifasAsignadasWeb); }
@@ -87,14 +74,8 @@ StagingLoad CargarTarifasAsignadasWeb() {
     carga.fallo = [](const ErpQuery& row) {
         return QStringLiteral("El artículo ") + row.text(QStringLiteral("idarticulos")) + QStringLiteral(" ha fallado");
     };
+    // Its total is the runner's count of the select, without the sort.
     carga.prefijoProgreso = QStringLiteral("Tarifa Asig. ");
-    // Counted without the select's sort.
-    carga.total = [](Form& form) {
-        ErpQuery cuenta = form.erp().query(QStringLiteral("select count(*) from (") + seleccionTarifasAsignadas(form) +
-                                           QStringLiteral(") t"));
-        cuenta.open();
-        return cuenta.next() ? cuenta.value(0).toInt() : 0;
-    };
     return carga;
 }
 

@@ -68,9 +68,10 @@ struct StagingLoad {
     // Long fillers show "<prefix>n de total" every 100 rows (every 100
     // records when mismoRegistro gathers rows into records) in lblProgArt.
     QString prefijoProgreso = {};
-    // The total of the progress label without reading the select twice (for
-    // example a count over the main table with the same conditions). When
-    // not given, the select is counted by the ERP.
+    // The total of the progress label when counting the select's rows is not
+    // what the label counts or costs too much (the articles: records, not
+    // rows); build it from the select's own pieces, never from a copy of its
+    // conditions. When not given, the ERP counts the select's rows.
     std::function<int(Form& form)> total = {};
     // Set when one staged record gathers several consecutive ERP rows (an
     // article and its tariff rows): true when the row belongs to the record
