@@ -3,8 +3,8 @@
 // a fresh shop, stage by stage, then the second timer's prices-and-stock run
 // and a "Según Fechas" run after 1 % of the articles changed, and measures in
 // the same run the floor of the same work: the stages' ERP selects read on a
-// raw attachment (each text once), the articles stage's staging rows loaded
-// with LOAD DATA and its merges alone.
+// raw attachment (each text once), every stage's staging rows loaded with
+// LOAD DATA and its merges alone.
 //
 //   bench_catalogue_upload [--articles N] [--tariffs T] [--warehouses W]
 //                          [--second N2] [--data DIR] [--old-floor 1]
@@ -50,6 +50,7 @@
 #include <sys/resource.h>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <unistd.h>
 
@@ -320,12 +321,14 @@ private:
 };
 
 std::vector<Floor> erpFloor(Form& form) {
+    std::vector<void (*)(Form&)> articulos{ConsultaArticulos, ConsultaArticulosExistentes, ConsultaTarifas};
+    // Read, as by the upload, only for the add-on that reads them.
+    if (usaTarifasAsignadas(form)) articulos.push_back(ConsultaTarifasAsignadas);
     const Builders selects = {
         {QStringLiteral("Fabricantes"), {ConsultaFabricantes}},
         {QStringLiteral("Grupos Familias / Familias / Gamas"), {ConsultaGruposFamilias, ConsultaFamilias}},
         {QStringLiteral("Tipos de IVA"), {ConsultaTiposIVA}},
-        {QStringLiteral("Artículos / Precios / Stock"),
-         {ConsultaArticulos, ConsultaArticulosExistentes, ConsultaTarifas, ConsultaTarifasAsignadas}},
+        {QStringLiteral("Artículos / Precios / Stock"), articulos},
         {QStringLiteral("Formatos"), {ConsultaFormatos}},
     };
     const ErpParams& p = form.erp().params();
@@ -355,53 +358,85 @@ void progressTotals(Form& form) {
     std::printf("  (progress total of the articles fillers, counted twice a run: %.1f s)\n", t.elapsed() / 1000.0);
 }
 
-// The shop side of the articles stage done the fastest way: its staging rows
-// (staged once more by the stage's own fillers, outside any transaction)
-// written to a file and loaded with LOAD DATA LOCAL INFILE into empty copies
-// of the staging tables, and the merges alone over them (nothing changed).
+// One stage's shop side: its staging steps, the tables they fill and its merges.
+struct ShopSide {
+    std::vector<StagingStep> pasos;
+    std::vector<const StagingTable*> tablas;
+    std::function<void(TransferContext&)> merges;
+};
+
+// The shop side of every stage the upload runs, done the fastest way: the
+// staging rows (staged once more by the stages' own fillers, outside any
+// transaction) written to files and loaded with LOAD DATA LOCAL INFILE into
+// empty copies of the staging tables, and each stage's merges alone over
+// them (nothing changed). The tax rates stay staged until the articles'
+// merges, as in the upload.
 double shopFloor(Form& form, const QString& shop) {
-    const StagingTable* tablas[] = {&kArticulosWeb, &kArticulosExistentesWeb, &kTarifasWeb, &kTarifasAsignadasWeb};
-    ejecutarStaging(form, {ConsultaArticulos, CrearArticulosWeb, CargarArticulosWeb(form)});
-    ejecutarStaging(form, {ConsultaArticulosExistentes, CrearArticulosExistentesWeb, CargarArticulosExistentesWeb()});
-    ejecutarStaging(form, {ConsultaTarifas, CrearTarifasWeb, CargarTarifasWeb()});
-    ejecutarStaging(form, {ConsultaTarifasAsignadas, CrearTarifasAsignadasWeb, CargarTarifasAsignadasWeb()});
+    ShopSide articulos{{{ConsultaArticulos, CrearArticulosWeb, CargarArticulosWeb(form)},
+                        {ConsultaArticulosExistentes, CrearArticulosExistentesWeb, CargarArticulosExistentesWeb()},
+                        {ConsultaTarifas, CrearTarifasWeb, CargarTarifasWeb()}},
+                       {&kArticulosWeb, &kArticulosExistentesWeb, &kTarifasWeb},
+                       ActualizarProducts};
+    if (usaTarifasAsignadas(form)) {
+        articulos.pasos.push_back({ConsultaTarifasAsignadas, CrearTarifasAsignadasWeb, CargarTarifasAsignadasWeb()});
+        articulos.tablas.push_back(&kTarifasAsignadasWeb);
+    }
+    const std::vector<ShopSide> stages{
+        {{{ConsultaFabricantes, CrearFabricantesWeb, CargarFabricantesWeb(form)}},
+         {&kFabricantesWeb},
+         ActualizarManufacturers},
+        {{{ConsultaGruposFamilias, CrearGrupoFamiliasWeb, CargarGrupoFamiliasWeb(form)},
+          {ConsultaFamilias, CrearFamiliasWeb, CargarFamiliasWeb(form)}},
+         {&kGrupoFamiliasWeb, &kFamiliasWeb},
+         [](TransferContext& ctx) { ActualizarCategories(ctx, false); }},
+        {{{ConsultaTiposIVA, CrearIvaWeb, CargarIvaWeb()}}, {&kIvaWeb}, ActualizarTaxClass},
+        articulos,
+        {{{ConsultaFormatos, CrearFormatosWeb, CargarFormatosWeb(form)}}, {&kFormatosWeb}, ActualizarProductsOptions},
+    };
 
     QTemporaryDir dir;
-    QString script;
-    qint64 rows = 0;
-    for (const StagingTable* t : tablas) {
-        const QString file = dir.filePath(t->name + QStringLiteral(".tsv"));
-        QFile out(file);
-        if (!out.open(QIODevice::WriteOnly)) return 0;
-        StoreCursor c = form.store().cursor(QStringLiteral("select * from ") + t->name);
-        while (c.next()) {
-            QStringList fields;
-            for (const QVariant& v : c.row())
-                fields << (v.isNull() ? QStringLiteral("\\N")
-                                      : v.toString().replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
-                                            .replace(QLatin1Char('\t'), QStringLiteral("\\t"))
-                                            .replace(QLatin1Char('\n'), QStringLiteral("\\n")));
-            out.write(fields.join(QLatin1Char('\t')).toUtf8() + '\n');
-            ++rows;
-        }
-        script += QStringLiteral("create table %1_carga like %1; load data local infile '%2' into table %1_carga "
-                                 "character set utf8mb4; ")
-                      .arg(t->name, file);
-    }
-    QElapsedTimer t;
-    t.start();
-    runTool(QStringLiteral("mysql"), mysqlArgs() << QStringLiteral("--local-infile=1") << shop << QStringLiteral("-e") << script);
-    const double carga = t.restart() / 1000.0;
     TransferContext ctx(form);
-    ActualizarProducts(ctx);
-    const double merges = t.elapsed() / 1000.0;
+    double carga = 0;
+    double merges = 0;
+    qint64 rows = 0;
+    std::vector<const StagingTable*> staged;
+    for (const ShopSide& stage : stages) {
+        QString script;
+        for (const StagingStep& paso : stage.pasos) ejecutarStaging(form, paso);
+        for (const StagingTable* t : stage.tablas) {
+            const QString file = dir.filePath(t->name + QStringLiteral(".tsv"));
+            QFile out(file);
+            if (!out.open(QIODevice::WriteOnly)) return 0;
+            StoreCursor c = form.store().cursor(QStringLiteral("select * from ") + t->name);
+            while (c.next()) {
+                QStringList fields;
+                for (const QVariant& v : c.row())
+                    fields << (v.isNull() ? QStringLiteral("\\N")
+                                          : v.toString().replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
+                                                .replace(QLatin1Char('\t'), QStringLiteral("\\t"))
+                                                .replace(QLatin1Char('\n'), QStringLiteral("\\n")));
+                out.write(fields.join(QLatin1Char('\t')).toUtf8() + '\n');
+                ++rows;
+            }
+            script += QStringLiteral("create table %1_carga like %1; load data local infile '%2' into table %1_carga "
+                                     "character set utf8mb4; ")
+                          .arg(t->name, file);
+            staged.push_back(t);
+        }
+        QElapsedTimer t;
+        t.start();
+        runTool(QStringLiteral("mysql"), mysqlArgs() << QStringLiteral("--local-infile=1") << shop << QStringLiteral("-e") << script);
+        carga += t.restart() / 1000.0;
+        stage.merges(ctx);
+        merges += t.elapsed() / 1000.0;
+    }
     QString drop;
-    for (const StagingTable* tabla : tablas) {
+    for (const StagingTable* tabla : staged) {
         form.store().exec(tabla->drop());
         drop += QStringLiteral("drop table %1_carga; ").arg(tabla->name);
     }
     runTool(QStringLiteral("mysql"), mysqlArgs() << shop << QStringLiteral("-e") << drop);
-    std::printf("  articles stage, shop side: LOAD DATA of %lld staging rows %.1f s, merges alone %.1f s\n",
+    std::printf("  every stage's shop side: LOAD DATA of %lld staging rows %.1f s, merges alone %.1f s\n",
                 static_cast<long long>(rows), carga, merges);
     return carga + merges;
 }
@@ -532,7 +567,7 @@ std::optional<Result> benchSize(const Options& o, int articles, int index) {
                         result.oldErpFloor + shop, result.floor, shop);
         form.click(QStringLiteral("btDesconectarTodo"));
     }
-    std::printf("upload / floor (ERP selects + LOAD DATA + merges of the articles stage): %.2f (first), %.2f (second); "
+    std::printf("upload / floor (ERP selects + LOAD DATA + merges): %.2f (first), %.2f (second); "
                 "prices-and-stock run %.1f s; \"Según Fechas\" 1 %% run %.1f s; peak memory %.0f MB\n",
                 result.first / result.floor, result.second / result.floor, result.prices, result.byDate, result.peak);
     runTool(QStringLiteral("mysql"), mysqlArgs() << QStringLiteral("-e") << QStringLiteral("drop database %1").arg(shop));

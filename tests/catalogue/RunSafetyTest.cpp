@@ -303,7 +303,6 @@ TEST(RunSafety, NullsAndNumbersBeyondTheShopThroughAWholeRun) {
                   "El artículo NUL001: products.products_price fuera de rango, 99999999999.9999 en su lugar (era "
                   "123456789012)",
                   "El artículo NUL001: products.products_weight fuera de rango, 999.99 en su lugar (era 1500)",
-                  "El artículo 60: precio fuera de rango, 99999999999.9999 en su lugar (era 123456789012)",
                   "El registro 60 de articulosweb: products.novedad 0 en lugar de nulo",
                   "El registro 60 de articulosweb: products.destacado 0 en lugar de nulo",
                   "El registro 60 de articulosweb: specials.superofertas_web 0 en lugar de nulo",
@@ -312,7 +311,7 @@ TEST(RunSafety, NullsAndNumbersBeyondTheShopThroughAWholeRun) {
                   "La imagen adicional del artículo NUL001  ha fallado al cargar la imagen ",
               }))
         << log.join("\n").toStdString();
-    EXPECT_EQ(log.size(), 13);
+    EXPECT_EQ(log.size(), 12);
 
     // Every other record as the clean run left it.
     const QMap<QString, Rows> after = shopTables(fx);

@@ -335,7 +335,8 @@ void etapaArticulos(TransferContext& ctx) {
     if (!form.SoloPreciosStock)
         ejecutarStaging(form, {ConsultaArticulosExistentes, CrearArticulosExistentesWeb, CargarArticulosExistentesWeb()});
     ejecutarStaging(form, {ConsultaTarifas, CrearTarifasWeb, CargarTarifasWeb()});
-    ejecutarStaging(form, {ConsultaTarifasAsignadas, CrearTarifasAsignadasWeb, CargarTarifasAsignadasWeb()});
+    if (usaTarifasAsignadas(form))
+        ejecutarStaging(form, {ConsultaTarifasAsignadas, CrearTarifasAsignadasWeb, CargarTarifasAsignadasWeb()});
     ActualizarProducts(ctx);
     borrarStaging(form, {&kArticulosWeb, &kTarifasAsignadasWeb, &kTarifasWeb, &kArticulosExistentesWeb, &kIvaWeb});
     ctx.avanzar();

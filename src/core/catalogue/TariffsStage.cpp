@@ -41,6 +41,8 @@ StagingLoad CargarTarifasWeb() {
     return carga;
 }
 
+bool usaTarifasAsignadas(const Form& form) { return sppc(form); }
+
 void ConsultaTarifasAsignadas(Form& form) {
     QString sql = QStringLiteral(
         "select articulos.idarticulos, articulos.codigo, articulos.nombre, intervalostarifasarticulos.importeventa, "

@@ -17,6 +17,10 @@ void ConsultaTarifas(Form& form);
 void CrearTarifasWeb(Form& form);
 StagingLoad CargarTarifasWeb();
 
+// The assigned tariffs feed only the customer-group prices of Separate
+// Pricing Per Customer: without that add-on nothing reads them, so they are
+// neither read from the ERP nor staged.
+bool usaTarifasAsignadas(const Form& form);
 void ConsultaTarifasAsignadas(Form& form);
 void CrearTarifasAsignadasWeb(Form& form);
 StagingLoad CargarTarifasAsignadasWeb();
