@@ -51,6 +51,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <utility>
 #include <map>
 #include <unistd.h>
 
@@ -192,19 +193,24 @@ struct Floor {
 
 using Builders = std::vector<std::pair<QString, std::vector<void (*)(Form&)>>>;
 
+// The selects of each stage the upload runs, with the articles stage's own.
+Builders stageSelects(std::vector<void (*)(Form&)> articulos) {
+    return {
+        {QStringLiteral("Fabricantes"), {ConsultaFabricantes}},
+        {QStringLiteral("Grupos Familias / Familias / Gamas"), {ConsultaGruposFamilias, ConsultaFamilias}},
+        {QStringLiteral("Tipos de IVA"), {ConsultaTiposIVA}},
+        {QStringLiteral("Artículos / Precios / Stock"), std::move(articulos)},
+        {QStringLiteral("Formatos"), {ConsultaFormatos}},
+    };
+}
+
 // The floor as this bench measured it before: the original grouped articles
 // select and the assigned tariffs, through the program's query class on a
 // UTF8 connection, every value of every row read (a text blob on every
 // joined row).
 std::vector<Floor> oldErpFloor(Form& form) {
-    const Builders selects = {
-        {QStringLiteral("Fabricantes"), {ConsultaFabricantes}},
-        {QStringLiteral("Grupos Familias / Familias / Gamas"), {ConsultaGruposFamilias, ConsultaFamilias}},
-        {QStringLiteral("Tipos de IVA"), {ConsultaTiposIVA}},
-        {QStringLiteral("Artículos / Precios / Stock"),
-         {ConsultaArticulosAgrupada, ConsultaArticulosExistentes, ConsultaTarifas, ConsultaTarifasAsignadas}},
-        {QStringLiteral("Formatos"), {ConsultaFormatos}},
-    };
+    const Builders selects = stageSelects(
+        {ConsultaArticulosAgrupada, ConsultaArticulosExistentes, ConsultaTarifas, ConsultaTarifasAsignadas});
     ErpParams params = form.erp().params();
     params.charset = QStringLiteral("UTF8");
     ErpDb erp;
@@ -324,13 +330,7 @@ std::vector<Floor> erpFloor(Form& form) {
     std::vector<void (*)(Form&)> articulos{ConsultaArticulos, ConsultaArticulosExistentes, ConsultaTarifas};
     // Read, as by the upload, only for the add-on that reads them.
     if (usaTarifasAsignadas(form)) articulos.push_back(ConsultaTarifasAsignadas);
-    const Builders selects = {
-        {QStringLiteral("Fabricantes"), {ConsultaFabricantes}},
-        {QStringLiteral("Grupos Familias / Familias / Gamas"), {ConsultaGruposFamilias, ConsultaFamilias}},
-        {QStringLiteral("Tipos de IVA"), {ConsultaTiposIVA}},
-        {QStringLiteral("Artículos / Precios / Stock"), articulos},
-        {QStringLiteral("Formatos"), {ConsultaFormatos}},
-    };
+    const Builders selects = stageSelects(articulos);
     const ErpParams& p = form.erp().params();
     const QString charset = form.erp().charset();
     RawErp raw(p.database, p.user, p.password, charset);
