@@ -109,6 +109,7 @@ public:
     QString ultimoCodigoCliente;
     bool ultimoCodigoLeido = false;
     QHash<qint64, bool> articulos;  // article id -> the ERP has it
+    std::optional<qint64> anchoValorPedido;  // width of orders_products_attributes.products_options_values
 
 private:
     ProcedimientoErp& cargarProcedimiento(const QString& name);

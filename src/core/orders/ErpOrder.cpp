@@ -10,6 +10,7 @@
 #include "util/Errors.h"
 
 #include <QHash>
+#include <limits>
 
 namespace brivon {
 
@@ -239,20 +240,35 @@ bool articuloExiste(Descarga& d, qint64 articulo) {
     return existe;
 }
 
-// The format value ids of the order's lines that carry one, by line.
+// How much of an option value's name the shop's order lines hold: all of it,
+// unless the shop's orders_products_attributes column is narrower than its
+// names (the checkout of a lax shop cuts them there). Read once per run.
+qint64 anchoValorPedido(Descarga& d) {
+    if (!d.anchoValorPedido) {
+        const StoreResult r = d.consultaTienda(QStringLiteral(
+            "select character_maximum_length from information_schema.columns where table_schema = database() and "
+            "table_name = 'orders_products_attributes' and column_name = 'products_options_values'"));
+        const QVariant ancho = r.isEmpty() ? QVariant() : r.value(0, 0);
+        d.anchoValorPedido = ancho.isNull() ? std::numeric_limits<int>::max() : ancho.toLongLong();
+    }
+    return *d.anchoValorPedido;
+}
+
+// The format value ids of the order's lines that carry one, by line: the
+// ordered value text is the option value's name as far as the column holds it.
 QHash<qint64, qint64> formatosDeLineas(Descarga& d, qint64 ordersId) {
     const StoreResult r = d.consultaTienda(
         QStringLiteral(
             "select orders_products_attributes.orders_products_id,products_options_values.products_options_values_id "
             "from orders_products_attributes left join products_options_values on "
-            "left(orders_products_attributes.products_options_values,32)=left(products_options_values.products_"
-            "options_values_name,32) left join orders_products on "
+            "orders_products_attributes.products_options_values=left(products_options_values.products_options_values_"
+            "name,:ancho) left join orders_products on "
             "orders_products.orders_products_id=orders_products_attributes.orders_products_id left join "
             "products_attributes on products_attributes.options_values_id=products_options_values.products_options_"
             "values_id and products_attributes.products_id=orders_products.products_id where "
             "orders_products_attributes.orders_id=:pedido and products_attributes.options_values_id is not null "
             "order by orders_products_attributes.orders_products_attributes_id"),
-        {{"pedido", ordersId}});
+        {{"pedido", ordersId}, {"ancho", anchoValorPedido(d)}});
     QHash<qint64, qint64> formatos;
     for (const Row& row : r.rows()) {
         const qint64 linea = row.value(0).toLongLong();
