@@ -18,6 +18,17 @@ namespace {
 
 QString t(const PedidoWeb& p, const char* column) { return p.texto(QString::fromLatin1(column)); }
 
+// The checkout writes the customer's name as first name, a blank and last
+// name, so an empty last name leaves a blank at its end, while it trims the
+// delivery name: names and streets are compared without surrounding blanks.
+QString sinBlancos(const PedidoWeb& p, const char* column) { return t(p, column).trimmed(); }
+
+// Whether the order goes to the customer's own address.
+bool aDireccionPrincipal(const PedidoWeb& p) {
+    return sinBlancos(p, "delivery_name") == sinBlancos(p, "customers_name") &&
+           sinBlancos(p, "delivery_street_address") == sinBlancos(p, "customers_street_address");
+}
+
 const Importe kCien = Importe::entero(100);
 
 // A decimal of the shop, read as its text.
@@ -97,7 +108,7 @@ QVariant formaPago(Descarga& d, const QString& nombre) {
 // its customer row points to.
 StoreResult filaDireccionNoPrincipal(Descarga& d, const QString& calle, qint64 cliente) {
     return d.consultaTienda(
-        QStringLiteral("select address_book_id from address_book where entry_street_address=:calle and "
+        QStringLiteral("select address_book_id from address_book where trim(entry_street_address)=:calle and "
                        "customers_id=:cliente and address_book_id <> coalesce((select customers_default_address_id "
                        "from customers where customers_id=:cliente), 0)"),
         {{"calle", d.comoTienda(calle, QStringLiteral("address_book"), QStringLiteral("entry_street_address"))},
@@ -108,9 +119,9 @@ QVariant nuloSiCero(qint64 v) { return v == 0 ? QVariant() : QVariant(v); }
 
 // The delivery-address id of the order; 0 for the customer's own address.
 qint64 DireccionEnvio(Descarga& d, const PedidoWeb& p, qint64 cliente) {
-    const QString nombre = t(p, "delivery_name");
-    const QString calle = t(p, "delivery_street_address");
-    if (nombre == t(p, "customers_name") && calle == t(p, "customers_street_address")) return 0;
+    const QString nombre = sinBlancos(p, "delivery_name");
+    const QString calle = sinBlancos(p, "delivery_street_address");
+    if (aDireccionPrincipal(p)) return 0;
 
     const QVariant erp = d.valorErp(
         QStringLiteral("select iddireccionesenvio from direccionesenvio where f_left(nombre,32) = :nombre or "
@@ -136,8 +147,8 @@ qint64 DireccionEnvio(Descarga& d, const PedidoWeb& p, qint64 cliente) {
     }
 
     const StoreResult fila = d.consultaTienda(
-        QStringLiteral("select address_book_id from address_book where entry_street_address=:calle and "
-                       "customers_id=:cliente and entry_firstname=:nombre"),
+        QStringLiteral("select address_book_id from address_book where trim(entry_street_address)=:calle and "
+                       "customers_id=:cliente and trim(entry_firstname)=:nombre"),
         {{"calle", d.comoTienda(calle, QStringLiteral("address_book"), QStringLiteral("entry_street_address"))},
          {"cliente", cliente},
          {"nombre", d.comoTienda(nombre, QStringLiteral("address_book"), QStringLiteral("entry_firstname"))}});
@@ -402,8 +413,8 @@ qint64 CrearPedidoBrivon(Descarga& d, const PedidoWeb& p, qint64 cliente) {
 // promises; the address the earlier run created is the customer's ERP address
 // with the order's street (the newest, should there be several).
 void RecuperarDireccionEnvio(Descarga& d, const PedidoWeb& p, qint64 cliente) {
-    const QString calle = t(p, "delivery_street_address");
-    if (t(p, "delivery_name") == t(p, "customers_name") && calle == t(p, "customers_street_address")) return;
+    const QString calle = sinBlancos(p, "delivery_street_address");
+    if (aDireccionPrincipal(p)) return;
     const QVariant dir = d.valorErp(
         QStringLiteral("select max(iddireccionesenvio) from direccionesenvio where cliente = :cliente and "
                        "direccion = :direccion"),
