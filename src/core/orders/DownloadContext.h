@@ -101,8 +101,6 @@ public:
     void confirmarTienda();
 
     // Values read once per run.
-    std::optional<Importe> tipoIvaPortes;
-    bool tipoIvaPortesLeido = false;
     QHash<QString, QVariant> formasPago;
     QVariant cartera;
     bool carteraLeida = false;

@@ -6,6 +6,7 @@
 #include "orders/WebCustomers.h"
 #include "orders/DownloadContext.h"
 #include "orders/OrderAmounts.h"
+#include "orders/OrderTotals.h"
 #include "orders/WebOrders.h"
 #include "util/Errors.h"
 
@@ -36,56 +37,6 @@ Importe importe(const QVariant& texto, const QString& que) {
     const auto v = Importe::deTexto(texto.toString());
     if (!v) throw Error(que + QStringLiteral(" no es un número: \"") + texto.toString() + QStringLiteral("\""));
     return *v;
-}
-
-// The web order's total lines: the first line of each class, and the sum of
-// its tax lines (osCommerce writes one per VAT rate).
-struct Totales {
-    struct Linea {
-        Importe valor;
-        QString titulo;
-    };
-    QHash<QString, Linea> porClase;
-    Importe impuestos;
-    const Linea* de(const char* clase) const {
-        const auto it = porClase.constFind(QString::fromLatin1(clase));
-        return it == porClase.constEnd() ? nullptr : &*it;
-    }
-    Importe valor(const char* clase) const {
-        const Linea* l = de(clase);
-        return l ? l->valor : Importe();
-    }
-};
-
-Totales leerTotales(Descarga& d, qint64 ordersId) {
-    Totales totales;
-    const StoreResult r = d.consultaTienda(
-        QStringLiteral("select class, cast(value as char), title from orders_total where orders_id=:pedido order by "
-                       "orders_total_id"),
-        {{"pedido", ordersId}});
-    for (const Row& row : r.rows()) {
-        const QString clase = row.value(0).toString();
-        const Importe valor = importe(row.value(1), QStringLiteral("El total ") + clase);
-        if (clase == QLatin1String("ot_tax")) totales.impuestos = totales.impuestos + valor;
-        if (!totales.porClase.contains(clase)) totales.porClase.insert(clase, {valor, row.value(2).toString()});
-    }
-    return totales;
-}
-
-// The company's VAT rate for shipping, read once per run.
-Importe tipoIvaPortes(Descarga& d) {
-    if (!d.tipoIvaPortesLeido) {
-        const QVariant v = d.valorErp(QStringLiteral("select tablaiva.porcentajeiva \rfrom tablaiva \r  right join empresas "
-                                                     "\r    on empresas.ivaportes = tablaiva.idtablaiva \rwhere "
-                                                     "empresas.idempresas = :empresa"),
-                                      {{"empresa", d.form.IdEmpresa}});
-        d.tipoIvaPortes = Importe::deValor(v);
-        d.tipoIvaPortesLeido = true;
-    }
-    if (!d.tipoIvaPortes)
-        throw Error(QStringLiteral("La empresa ") + d.form.IdEmpresa +
-                    QStringLiteral(" no tiene un tipo de IVA para los portes."));
-    return *d.tipoIvaPortes;
 }
 
 // The ERP's payment methods have names of up to 35 characters: a longer web
@@ -162,30 +113,8 @@ qint64 DireccionEnvio(Descarga& d, const PedidoWeb& p, qint64 cliente) {
     return IdDireccionBrivon(encontrada);
 }
 
-qint64 Cabecera(Descarga& d, const PedidoWeb& p, qint64 cliente, qint64 direccion) {
+qint64 Cabecera(Descarga& d, const PedidoWeb& p, qint64 cliente, qint64 direccion, const ImportesPedido& imp) {
     Form& f = d.form;
-    const Totales tot = leerTotales(d, p.id());
-    const bool conIva = f.rb41.checked();
-    // Shipping and charges without their VAT: value x 100 / (100 + rate), rounded once.
-    auto sinIva = [&](Importe v) { return conIva ? v.por(kCien).entre(kCien + tipoIvaPortes(d)) : v; };
-
-    const Importe subtotal = tot.valor("ot_subtotal");
-    Importe portes;
-    QVariant formaEnvio;
-    if (const auto* envio = tot.de("ot_shipping")) {
-        portes = sinIva(envio->valor);
-        formaEnvio = envio->titulo.left(25);
-    }
-    const Importe cargo = tot.de("ot_fixed_payment_chg") ? sinIva(tot.valor("ot_fixed_payment_chg")) : Importe();
-    const Importe recargo = tot.de("ot_loworderfee") ? sinIva(tot.valor("ot_loworderfee")) : Importe();
-    Importe dto, porDto;
-    if (const auto* pago = tot.de("ot_payment")) {
-        if (subtotal.cero())
-            throw Error(QStringLiteral("El pedido tiene un descuento por forma de pago y no tiene subtotal."));
-        dto = pago->valor;
-        porDto = dto.por(kCien).entre(subtotal);
-    }
-
     ProcedimientoErp& cab = d.procedimiento(QStringLiteral("PRINSERTARPEDIDOSWEB"));
     const QVariant fecha = p.valor(QStringLiteral("date_purchased"));
     cab.set(QStringLiteral("PSERIE"), f.IdSerie);
@@ -201,19 +130,19 @@ qint64 Cabecera(Descarga& d, const PedidoWeb& p, qint64 cliente, qint64 direccio
     cab.set(QStringLiteral("PNOTA1"), comentarios.isNull() ? QVariant() : QVariant(comentarios.toString()),
             QStringLiteral("comments"));
     cab.set(QStringLiteral("PNOTA2"), QVariant());
-    cab.set(QStringLiteral("PPOR_DTO1"), porDto.real());
-    cab.set(QStringLiteral("PDTO1"), dto.real());
-    cab.set(QStringLiteral("PGASTOS1"), (cargo + recargo).real());
-    cab.set(QStringLiteral("PBASE_IMPONIBLE"), (subtotal + portes + cargo + recargo).real());
-    cab.set(QStringLiteral("PIVA"), tot.impuestos.real());
-    cab.set(QStringLiteral("PTOTAL"), tot.valor("ot_total").real());
+    cab.set(QStringLiteral("PPOR_DTO1"), imp.porDto.real());
+    cab.set(QStringLiteral("PDTO1"), imp.dto.real());
+    cab.set(QStringLiteral("PGASTOS1"), imp.gastos.real());
+    cab.set(QStringLiteral("PBASE_IMPONIBLE"), imp.base.real());
+    cab.set(QStringLiteral("PIVA"), imp.iva.real());
+    cab.set(QStringLiteral("PTOTAL"), imp.total.real());
     cab.set(QStringLiteral("PID_FORMA_PAGO"), formaPago(d, textoParaErp(t(p, "payment_method"))));
     cab.set(QStringLiteral("PFECHA_ALTA"), d.ahoraErp());
     cab.set(QStringLiteral("PEMPRESA"), f.IdEmpresa);
     cab.set(QStringLiteral("PALMACEN"), f.IdAlmacen);
     cab.set(QStringLiteral("PIDPEDIDOWEB"), p.id());
-    cab.set(QStringLiteral("PPORTES"), portes.real());
-    cab.set(QStringLiteral("PFORMAENVIO"), formaEnvio, QStringLiteral("title (ot_shipping)"));
+    cab.set(QStringLiteral("PPORTES"), imp.portes.real());
+    cab.set(QStringLiteral("PFORMAENVIO"), imp.formaEnvio, QStringLiteral("title (ot_shipping)"));
     cab.execute();
     const QVariant id = cab.output(QStringLiteral("RIDPEDIDO"));
     if (id.isNull()) throw ErpError(QStringLiteral("PRINSERTARPEDIDOSWEB no ha devuelto el pedido."));
@@ -337,14 +266,9 @@ QString enLinea(int numero, const Row& fila) {
     return QStringLiteral("línea %1 (artículo %2): ").arg(numero).arg(fila.value(1).toString());
 }
 
-void Lineas(Descarga& d, qint64 ordersId, qint64 pedido) {
+void Lineas(Descarga& d, qint64 ordersId, const StoreResult& lineas, qint64 pedido) {
     Form& f = d.form;
     const QHash<qint64, qint64> formatos = formatosDeLineas(d, ordersId);
-    const StoreResult lineas = d.consultaTienda(
-        QStringLiteral("select orders_products_id, products_id, cast(products_quantity as char), cast(final_price as "
-                       "char), cast(products_tax as char) from orders_products where orders_id=:pedido order by "
-                       "orders_products_id"),
-        {{"pedido", ordersId}});
     int numero = 0;
     for (const Row& fila : lineas.rows()) {
         ++numero;
@@ -399,10 +323,16 @@ bool PedidoErpExistente(Descarga& d, qint64 ordersId) {
 }
 
 qint64 CrearPedidoBrivon(Descarga& d, const PedidoWeb& p, qint64 cliente) {
+    // Only a whole order is entered: one the checkout left half-written stays
+    // at status 1 for the staff to mend.
+    const StoreResult lineas = leerLineasPedido(d, p.id());
+    const ImportesPedido importes = importesPedido(d, p.id(), lineas, d.form.rb41.checked());
     const qint64 direccion = DireccionEnvio(d, p, cliente);
-    const qint64 pedido = Cabecera(d, p, cliente, direccion);
+    const qint64 pedido = Cabecera(d, p, cliente, direccion, importes);
     AgenteVenta(d, pedido);
-    Lineas(d, p.id(), pedido);
+    Lineas(d, p.id(), lineas, pedido);
+    // After the lines, which name a faulty line of their own more precisely.
+    comprobarPedidoEntero(importes);
     ProcedimientoErp& recalculo = d.procedimiento(QStringLiteral("PRCALCULOPEDIDOVENTA"));
     recalculo.set(QStringLiteral("PARPEDIDOVENTA"), pedido);
     recalculo.execute();
