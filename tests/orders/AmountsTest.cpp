@@ -19,25 +19,32 @@ struct Caso {
 
 std::ostream& operator<<(std::ostream& os, const Caso& c) { return os << c.nombre; }
 
+// Each order as the shop's checkout writes it: the lines add up to the
+// subtotal, the tax lines hold the products' VAT and the charges'.
 const Caso kCasos[] = {
     {"SeveralTaxRatesAndSumsOfDecimals", false,
-     "('Subtotal:', 61.30, 'ot_subtotal'), ('Envío:', 4.10, 'ot_shipping'), ('IVA 4%:', 0.6529, 'ot_tax'), "
-     "('IVA 10%:', 4.1827, 'ot_tax'), ('Total:', 70.2356, 'ot_total')",
-     "(1001, 1, 7, 0.1, 21), (1002, 5, 3, 20.4, 10)",
-     {{"fx_baseimponible", 65.4}, {"fx_importeiva", 4.8356}, {"fx_total", 70.2356}, {"fx_portes", 4.1}},
-     {7, 0.7, 0.147}},
+     "('Subtotal:', 61.30, 'ot_subtotal'), ('Envío:', 4.10, 'ot_shipping'), ('IVA 4%:', 0.028, 'ot_tax'), "
+     "('IVA 10%:', 6.47, 'ot_tax'), ('Total:', 71.898, 'ot_total')",
+     "(1001, 1, 7, 0.1, 4), (1002, 5, 3, 20.2, 10)",
+     {{"fx_baseimponible", 65.4}, {"fx_importeiva", 6.498}, {"fx_total", 71.898}, {"fx_portes", 4.1}},
+     {7, 0.7, 0.028}},
+    // Prices shown with VAT: shipping, charge and fee carry the VAT of their
+    // 21 % class (2.10, 0.63 and 0.21), which the tax line holds beside the
+    // line's 79.14 x 21 / 121.
     {"ShippingAndChargesWithoutTheirVat", true,
-     "('Subtotal:', 37, 'ot_subtotal'), ('Envío:', 12.10, 'ot_shipping'), ('Contra reembolso:', 3.63, "
-     "'ot_fixed_payment_chg'), ('Pedido pequeño:', 1.21, 'ot_loworderfee'), ('IVA 21%:', 9.31, 'ot_tax'), "
-     "('Total:', 63.25, 'ot_total')",
+     "('Subtotal:', 79.14, 'ot_subtotal'), ('Envío:', 12.10, 'ot_shipping'), ('Contra reembolso:', 3.63, "
+     "'ot_fixed_payment_chg'), ('Pedido pequeño:', 1.21, 'ot_loworderfee'), ('IVA 21%:', 16.675, 'ot_tax'), "
+     "('Total:', 96.08, 'ot_total')",
      "(1001, 1, 3, 21.8, 21)",
-     {{"fx_baseimponible", 51}, {"fx_portes", 10}, {"fx_gastos1", 4}, {"fx_importeiva", 9.31}},
+     {{"fx_baseimponible", 79.405}, {"fx_portes", 10}, {"fx_gastos1", 4}, {"fx_importeiva", 16.675},
+      {"fx_total", 96.08}},
      {3, 65.4, 13.734}},
     {"PaymentDiscountPercentage", false,
-     "('Subtotal:', 199.35, 'ot_subtotal'), ('Descuento:', -3.99, 'ot_payment'), ('Total:', 195.36, 'ot_total')",
-     "(1001, 1, 3, 1.1, 4)",
-     {{"fx_dto1", -3.99}, {"fx_pordto1", -2.0015}, {"fx_baseimponible", 199.35}},
-     {3, 3.3, 0.132}},
+     "('Subtotal:', 199.35, 'ot_subtotal'), ('Descuento:', -3.99, 'ot_payment'), ('IVA 4%:', 7.8144, 'ot_tax'), "
+     "('Total:', 203.1744, 'ot_total')",
+     "(1001, 1, 3, 66.45, 4)",
+     {{"fx_dto1", -3.99}, {"fx_pordto1", -2.0015}, {"fx_baseimponible", 195.36}},
+     {3, 199.35, 7.974}},
 };
 
 class Amounts : public ::testing::TestWithParam<Caso> {};
@@ -46,7 +53,11 @@ TEST_P(Amounts, ReachTheErpExactlyAsTheShopWroteThem) {
     const Caso& c = GetParam();
     OrdersFixture fx;
     fx.erpExec(QStringLiteral("create or alter procedure prcalculopedidoventa (parpedidoventa integer) as begin end"));
-    if (c.preciosConIva) fx.config().writeInt("CfgOsc", "Iva", 0);
+    // The other orders were written with prices shown without VAT.
+    if (c.preciosConIva) {
+        fx.config().writeInt("CfgOsc", "Iva", 0);
+        fx.store.exec(QStringLiteral("delete from orders where orders_id <> 101"));
+    }
     fx.store.exec(QStringLiteral("delete from orders_total where orders_id = 101"));
     fx.store.exec(QStringLiteral("insert into orders_total (orders_id, title, value, class, text, sort_order) select 101, t.*, "
                                  "'', 0 from (select '' title, 0 value, '' class union all values %1) t where t.class <> ''")

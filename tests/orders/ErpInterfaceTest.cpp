@@ -72,12 +72,8 @@ TEST(ErpInterface, TheProgramsPathsUseEveryEntryOfTheList) {
     }
     editTariffFlag(f, 0, QStringLiteral("USO_WEB"), QStringLiteral("Si"));
 
-    // Orders with a chosen agent and prices with VAT, then the states.
-    {
-        IniFile ini = fx.config();
-        ini.writeBool("Brivon", "AgenteVenta", false);
-        ini.writeInt("CfgOsc", "Iva", 0);
-    }
+    // Orders with a chosen agent, then the states.
+    fx.config().writeBool("Brivon", "AgenteVenta", false);
     fx.run();
 
     // Shipping zones.

@@ -139,7 +139,6 @@ TEST(Run, ChoicesOfTheOrdersPage) {
     fx.config().writeBool("Brivon", "AgenteVenta", false);  // "Agente selec."
     fx.config().writeString("Brivon", "AgenteVenta Pedidos", "3");
     fx.config().writeBool("Brivon", "NombreApellidos", false);  // "Apellidos, Nombre"
-    fx.config().writeInt("CfgOsc", "Iva", 0);                   // prices shown with VAT
     fx.run();
     ASSERT_EQ(fx.h.ui.lastText(), correcto(4, 0));
     // The selected agent replaces the customer's own.
@@ -147,8 +146,6 @@ TEST(Run, ChoicesOfTheOrdersPage) {
                                         "on p.fx_idpedidosventa = a.pedidoventa where p.idpedidoweb in (101, 102) order by "
                                         "p.idpedidoweb")),
               (QList<QStringList>{{"3", "1"}, {"3", "1"}}));
-    // Shipping without its 21 % VAT; the fx_total as the shop has it.
-    EXPECT_EQ(fx.erpValue(QStringLiteral("select fx_portes from pedidosventa where idpedidoweb = 101")), "10");
     // Private customers registered as "last name, first name"; the shop keeps
     // that one field as first name.
     EXPECT_EQ(fx.erpValue(QStringLiteral("select c.nombre from clientes c join pedidosventa p on p.fx_cliente = c.idclientes "

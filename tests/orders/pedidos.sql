@@ -1,12 +1,17 @@
--- Web orders waiting in the shop (status 1), with their customers.
+-- Web orders waiting in the shop (status 1), with their customers, written as
+-- the shop's checkout writes them with prices shown without VAT: totals of
+-- the lines' shown prices, one tax line per rate, the shipping module's VAT
+-- in the tax lines and the total.
 --   101  customer 1, already linked to ERP customer 1 by its upper-case e-mail;
---        delivered to the customer's own address; two plain lines.
+--        delivered to the customer's own address; two plain lines; flat
+--        shipping with a 21 % tax class.
 --   102  customer 501, unknown to the ERP; a new delivery address that the
 --        customer's address book holds; a format line (box of 12) and a
 --        plain one; a payment method the ERP knows.
 --   103  customer 502, ERP customer 5 by e-mail (the ERP has it in mixed
 --        case), while shop customer 5 is someone else; two status-1 history
---        lines; a payment method the ERP does not know.
+--        lines; a payment method the ERP does not know; sent abroad, where
+--        the shop charges no VAT.
 --   104  that other customer 5, unknown to the ERP.
 
 INSERT INTO customers (customers_id, customers_gender, customers_firstname, customers_lastname,
@@ -59,7 +64,7 @@ INSERT INTO orders_products (orders_products_id, orders_id, products_id, product
   (1002, 101, 5, 'VIN001', 'Vino tinto Rioja Gran Reserva', 20, 20, 21, 1),
   (1003, 102, 1, 'ACE001', 'Aceite de oliva virgen extra 1L', 8.5, 94.8, 10, 2),
   (1004, 102, 3, 'CON001', 'Atún claro pack 3', 3.25, 3.25, 10, 3),
-  (1005, 103, 15, 'VIN003', 'Cava Brut Nature', 12, 12, 21, 1),
+  (1005, 103, 15, 'VIN003', 'Cava Brut Nature', 12, 12, 0, 1),
   (1006, 104, 2, 'ACE002', 'Aceite de girasol', 4.1, 4.1, 10, 1);
 
 INSERT INTO products_options_values (products_options_values_id, language_id, products_options_values_name) VALUES
@@ -73,8 +78,8 @@ INSERT INTO orders_products_attributes (orders_id, orders_products_id, products_
 INSERT INTO orders_total (orders_id, title, text, value, class, sort_order) VALUES
   (101, 'Subtotal:', '37,00€', 37, 'ot_subtotal', 1),
   (101, 'Tarifa plana (Envío a domicilio peninsular):', '12,10€', 12.10, 'ot_shipping', 2),
-  (101, 'IVA 21%:', '9,31€', 9.31, 'ot_tax', 3),
-  (101, 'Total:', '58,41€', 58.41, 'ot_total', 4),
+  (101, 'IVA 21%:', '10,31€', 10.31, 'ot_tax', 3),
+  (101, 'Total:', '59,41€', 59.41, 'ot_total', 4),
   (102, 'Subtotal:', '199,35€', 199.35, 'ot_subtotal', 1),
   (102, 'Descuento pago con tarjeta:', '-3,99€', -3.99, 'ot_payment', 2),
   (102, 'IVA 10%:', '19,54€', 19.54, 'ot_tax', 3),
@@ -82,4 +87,5 @@ INSERT INTO orders_total (orders_id, title, text, value, class, sort_order) VALU
   (103, 'Subtotal:', '12,00€', 12, 'ot_subtotal', 1),
   (103, 'Total:', '12,00€', 12, 'ot_total', 2),
   (104, 'Subtotal:', '4,10€', 4.10, 'ot_subtotal', 1),
-  (104, 'Total:', '4,10€', 4.10, 'ot_total', 2);
+  (104, 'IVA 10%:', '0,41€', 0.41, 'ot_tax', 2),
+  (104, 'Total:', '4,51€', 4.51, 'ot_total', 3);

@@ -214,3 +214,67 @@ TEST(SchemaScripts, MyIsamTablesAreMovedToInnoDbOnlyWhenTheUserSaysYes) {
     EXPECT_TRUE(log.contains("Tabla customers pasada a InnoDB.")) << log.join('\n').toStdString();
     EXPECT_FALSE(h.form().lblErrorScriptOSC.visible());
 }
+
+namespace {
+
+// An order line with a format, written as the shop's checkout_process.php
+// writes it (the customer's name is first name, a blank and last name),
+// under strict mode.
+void checkOutAsTheShopDoes(StoreFixtureDb& db, const QString& model, const QString& option, const QString& value,
+                           const QString& name) {
+    db.exec("set session sql_mode = 'STRICT_ALL_TABLES'");
+    db.exec(QStringLiteral("insert into orders (customers_id, customers_name, customers_street_address, customers_city, "
+                           "customers_postcode, customers_country, customers_telephone, customers_email_address, "
+                           "customers_address_format_id, delivery_name, delivery_street_address, delivery_city, "
+                           "delivery_postcode, delivery_country, delivery_address_format_id, billing_name, "
+                           "billing_street_address, billing_city, billing_postcode, billing_country, "
+                           "billing_address_format_id, payment_method, date_purchased, orders_status) values (1, '%1', "
+                           "'Calle 1', 'Logroño', '26001', 'España', '1', 'a@example.com', 1, '%1', 'Calle 1', 'Logroño', "
+                           "'26001', 'España', 1, '%1', 'Calle 1', 'Logroño', '26001', 'España', 1, 'Contado', now(), 1)")
+                .arg(name));
+    db.exec(QStringLiteral("insert into orders_products (orders_id, products_id, products_model, products_name, "
+                           "products_price, final_price, products_tax, products_quantity) values (last_insert_id(), 1, "
+                           "'%1', 'Aceite', 1, 1, 21, 1)")
+                .arg(model));
+    db.exec(QStringLiteral("insert into orders_products_attributes (orders_id, orders_products_id, products_options, "
+                           "products_options_values, options_values_price, price_prefix) values (1, last_insert_id(), "
+                           "'%1', '%2', 0, '+')")
+                .arg(option, value));
+}
+
+} // namespace
+
+TEST(SchemaScripts, TheOrderTablesHoldWhatTheCheckoutCopiesFromTheProgramsColumns) {
+    StoreFixtureDb db;
+    // A shop whose option values were widened by hand: the ordered ones follow.
+    db.exec("alter table products_options_values modify products_options_values_name varchar(96) NOT NULL default ''");
+    const QString model = QString(40, u'M');
+    const QString option = QStringLiteral("Formato");
+    const QString value = QString(90, u'v');
+    const QString name = QString(32, u'n') + u' ' + QString(32, u'a');
+    EXPECT_ANY_THROW(checkOutAsTheShopDoes(db, model, option, value, name));
+    db.exec("delete from orders");
+    db.exec("delete from orders_products");
+    AppHarness h;
+    h.app->start();
+    connect(h, db);
+    h.form().userClick("btnScriptsOsC");
+    EXPECT_EQ(h.ui.texts(), QStringList({kSuccess}));
+    const std::pair<const char*, const char*> cases[] = {
+        {"products_model", "varchar(255) YES NULL"},
+        {"products_name", "varchar(64) NO none"},
+    };
+    for (const auto& [column, expected] : cases) EXPECT_EQ(columnType(db, "orders_products", column), expected) << column;
+    EXPECT_EQ(columnType(db, "orders_products_attributes", "products_options_values"), "varchar(96) NO none");
+    EXPECT_EQ(columnType(db, "orders", "customers_name"), "varchar(65) NO none");
+    EXPECT_EQ(columnType(db, "orders", "delivery_street_address"), "varchar(64) NO none");
+    EXPECT_EQ(db.query("select character_set_name from information_schema.columns where table_schema = database() "
+                       "and table_name = 'orders' and column_name = 'billing_name'").value(0).value(0),
+              "latin1");
+
+    checkOutAsTheShopDoes(db, model, option, value, name);
+    EXPECT_EQ(db.query("select products_model, products_options_values, customers_name from orders join orders_products "
+                       "using (orders_id) join orders_products_attributes using (orders_products_id)")
+                  .value(0),
+              QStringList({model, value, name}));
+}

@@ -101,14 +101,13 @@ public:
     void confirmarTienda();
 
     // Values read once per run.
-    std::optional<Importe> tipoIvaPortes;
-    bool tipoIvaPortesLeido = false;
     QHash<QString, QVariant> formasPago;
     QVariant cartera;
     bool carteraLeida = false;
     QString ultimoCodigoCliente;
     bool ultimoCodigoLeido = false;
     QHash<qint64, bool> articulos;  // article id -> the ERP has it
+    std::optional<qint64> anchoValorPedido;  // width of orders_products_attributes.products_options_values
 
 private:
     ProcedimientoErp& cargarProcedimiento(const QString& name);

@@ -6,16 +6,29 @@
 #include "orders/WebCustomers.h"
 #include "orders/DownloadContext.h"
 #include "orders/OrderAmounts.h"
+#include "orders/OrderTotals.h"
 #include "orders/WebOrders.h"
 #include "util/Errors.h"
 
 #include <QHash>
+#include <limits>
 
 namespace brivon {
 
 namespace {
 
 QString t(const PedidoWeb& p, const char* column) { return p.texto(QString::fromLatin1(column)); }
+
+// The checkout writes the customer's name as first name, a blank and last
+// name, so an empty last name leaves a blank at its end, while it trims the
+// delivery name: names and streets are compared without surrounding blanks.
+QString sinBlancos(const PedidoWeb& p, const char* column) { return t(p, column).trimmed(); }
+
+// Whether the order goes to the customer's own address.
+bool aDireccionPrincipal(const PedidoWeb& p) {
+    return sinBlancos(p, "delivery_name") == sinBlancos(p, "customers_name") &&
+           sinBlancos(p, "delivery_street_address") == sinBlancos(p, "customers_street_address");
+}
 
 const Importe kCien = Importe::entero(100);
 
@@ -24,56 +37,6 @@ Importe importe(const QVariant& texto, const QString& que) {
     const auto v = Importe::deTexto(texto.toString());
     if (!v) throw Error(que + QStringLiteral(" no es un número: \"") + texto.toString() + QStringLiteral("\""));
     return *v;
-}
-
-// The web order's total lines: the first line of each class, and the sum of
-// its tax lines (osCommerce writes one per VAT rate).
-struct Totales {
-    struct Linea {
-        Importe valor;
-        QString titulo;
-    };
-    QHash<QString, Linea> porClase;
-    Importe impuestos;
-    const Linea* de(const char* clase) const {
-        const auto it = porClase.constFind(QString::fromLatin1(clase));
-        return it == porClase.constEnd() ? nullptr : &*it;
-    }
-    Importe valor(const char* clase) const {
-        const Linea* l = de(clase);
-        return l ? l->valor : Importe();
-    }
-};
-
-Totales leerTotales(Descarga& d, qint64 ordersId) {
-    Totales totales;
-    const StoreResult r = d.consultaTienda(
-        QStringLiteral("select class, cast(value as char), title from orders_total where orders_id=:pedido order by "
-                       "orders_total_id"),
-        {{"pedido", ordersId}});
-    for (const Row& row : r.rows()) {
-        const QString clase = row.value(0).toString();
-        const Importe valor = importe(row.value(1), QStringLiteral("El total ") + clase);
-        if (clase == QLatin1String("ot_tax")) totales.impuestos = totales.impuestos + valor;
-        if (!totales.porClase.contains(clase)) totales.porClase.insert(clase, {valor, row.value(2).toString()});
-    }
-    return totales;
-}
-
-// The company's VAT rate for shipping, read once per run.
-Importe tipoIvaPortes(Descarga& d) {
-    if (!d.tipoIvaPortesLeido) {
-        const QVariant v = d.valorErp(QStringLiteral("select tablaiva.porcentajeiva \rfrom tablaiva \r  right join empresas "
-                                                     "\r    on empresas.ivaportes = tablaiva.idtablaiva \rwhere "
-                                                     "empresas.idempresas = :empresa"),
-                                      {{"empresa", d.form.IdEmpresa}});
-        d.tipoIvaPortes = Importe::deValor(v);
-        d.tipoIvaPortesLeido = true;
-    }
-    if (!d.tipoIvaPortes)
-        throw Error(QStringLiteral("La empresa ") + d.form.IdEmpresa +
-                    QStringLiteral(" no tiene un tipo de IVA para los portes."));
-    return *d.tipoIvaPortes;
 }
 
 // The ERP's payment methods have names of up to 35 characters: a longer web
@@ -96,7 +59,7 @@ QVariant formaPago(Descarga& d, const QString& nombre) {
 // its customer row points to.
 StoreResult filaDireccionNoPrincipal(Descarga& d, const QString& calle, qint64 cliente) {
     return d.consultaTienda(
-        QStringLiteral("select address_book_id from address_book where entry_street_address=:calle and "
+        QStringLiteral("select address_book_id from address_book where trim(entry_street_address)=:calle and "
                        "customers_id=:cliente and address_book_id <> coalesce((select customers_default_address_id "
                        "from customers where customers_id=:cliente), 0)"),
         {{"calle", d.comoTienda(calle, QStringLiteral("address_book"), QStringLiteral("entry_street_address"))},
@@ -107,9 +70,9 @@ QVariant nuloSiCero(qint64 v) { return v == 0 ? QVariant() : QVariant(v); }
 
 // The delivery-address id of the order; 0 for the customer's own address.
 qint64 DireccionEnvio(Descarga& d, const PedidoWeb& p, qint64 cliente) {
-    const QString nombre = t(p, "delivery_name");
-    const QString calle = t(p, "delivery_street_address");
-    if (nombre == t(p, "customers_name") && calle == t(p, "customers_street_address")) return 0;
+    const QString nombre = sinBlancos(p, "delivery_name");
+    const QString calle = sinBlancos(p, "delivery_street_address");
+    if (aDireccionPrincipal(p)) return 0;
 
     const QVariant erp = d.valorErp(
         QStringLiteral("select iddireccionesenvio from direccionesenvio where f_left(nombre,32) = :nombre or "
@@ -135,8 +98,8 @@ qint64 DireccionEnvio(Descarga& d, const PedidoWeb& p, qint64 cliente) {
     }
 
     const StoreResult fila = d.consultaTienda(
-        QStringLiteral("select address_book_id from address_book where entry_street_address=:calle and "
-                       "customers_id=:cliente and entry_firstname=:nombre"),
+        QStringLiteral("select address_book_id from address_book where trim(entry_street_address)=:calle and "
+                       "customers_id=:cliente and trim(entry_firstname)=:nombre"),
         {{"calle", d.comoTienda(calle, QStringLiteral("address_book"), QStringLiteral("entry_street_address"))},
          {"cliente", cliente},
          {"nombre", d.comoTienda(nombre, QStringLiteral("address_book"), QStringLiteral("entry_firstname"))}});
@@ -150,30 +113,8 @@ qint64 DireccionEnvio(Descarga& d, const PedidoWeb& p, qint64 cliente) {
     return IdDireccionBrivon(encontrada);
 }
 
-qint64 Cabecera(Descarga& d, const PedidoWeb& p, qint64 cliente, qint64 direccion) {
+qint64 Cabecera(Descarga& d, const PedidoWeb& p, qint64 cliente, qint64 direccion, const ImportesPedido& imp) {
     Form& f = d.form;
-    const Totales tot = leerTotales(d, p.id());
-    const bool conIva = f.rb41.checked();
-    // Shipping and charges without their VAT: value x 100 / (100 + rate), rounded once.
-    auto sinIva = [&](Importe v) { return conIva ? v.por(kCien).entre(kCien + tipoIvaPortes(d)) : v; };
-
-    const Importe subtotal = tot.valor("ot_subtotal");
-    Importe portes;
-    QVariant formaEnvio;
-    if (const auto* envio = tot.de("ot_shipping")) {
-        portes = sinIva(envio->valor);
-        formaEnvio = envio->titulo.left(25);
-    }
-    const Importe cargo = tot.de("ot_fixed_payment_chg") ? sinIva(tot.valor("ot_fixed_payment_chg")) : Importe();
-    const Importe recargo = tot.de("ot_loworderfee") ? sinIva(tot.valor("ot_loworderfee")) : Importe();
-    Importe dto, porDto;
-    if (const auto* pago = tot.de("ot_payment")) {
-        if (subtotal.cero())
-            throw Error(QStringLiteral("El pedido tiene un descuento por forma de pago y no tiene subtotal."));
-        dto = pago->valor;
-        porDto = dto.por(kCien).entre(subtotal);
-    }
-
     ProcedimientoErp& cab = d.procedimiento(QStringLiteral("PRINSERTARPEDIDOSWEB"));
     const QVariant fecha = p.valor(QStringLiteral("date_purchased"));
     cab.set(QStringLiteral("PSERIE"), f.IdSerie);
@@ -189,19 +130,19 @@ qint64 Cabecera(Descarga& d, const PedidoWeb& p, qint64 cliente, qint64 direccio
     cab.set(QStringLiteral("PNOTA1"), comentarios.isNull() ? QVariant() : QVariant(comentarios.toString()),
             QStringLiteral("comments"));
     cab.set(QStringLiteral("PNOTA2"), QVariant());
-    cab.set(QStringLiteral("PPOR_DTO1"), porDto.real());
-    cab.set(QStringLiteral("PDTO1"), dto.real());
-    cab.set(QStringLiteral("PGASTOS1"), (cargo + recargo).real());
-    cab.set(QStringLiteral("PBASE_IMPONIBLE"), (subtotal + portes + cargo + recargo).real());
-    cab.set(QStringLiteral("PIVA"), tot.impuestos.real());
-    cab.set(QStringLiteral("PTOTAL"), tot.valor("ot_total").real());
+    cab.set(QStringLiteral("PPOR_DTO1"), imp.porDto.real());
+    cab.set(QStringLiteral("PDTO1"), imp.dto.real());
+    cab.set(QStringLiteral("PGASTOS1"), imp.gastos.real());
+    cab.set(QStringLiteral("PBASE_IMPONIBLE"), imp.base.real());
+    cab.set(QStringLiteral("PIVA"), imp.iva.real());
+    cab.set(QStringLiteral("PTOTAL"), imp.total.real());
     cab.set(QStringLiteral("PID_FORMA_PAGO"), formaPago(d, textoParaErp(t(p, "payment_method"))));
     cab.set(QStringLiteral("PFECHA_ALTA"), d.ahoraErp());
     cab.set(QStringLiteral("PEMPRESA"), f.IdEmpresa);
     cab.set(QStringLiteral("PALMACEN"), f.IdAlmacen);
     cab.set(QStringLiteral("PIDPEDIDOWEB"), p.id());
-    cab.set(QStringLiteral("PPORTES"), portes.real());
-    cab.set(QStringLiteral("PFORMAENVIO"), formaEnvio, QStringLiteral("title (ot_shipping)"));
+    cab.set(QStringLiteral("PPORTES"), imp.portes.real());
+    cab.set(QStringLiteral("PFORMAENVIO"), imp.formaEnvio, QStringLiteral("title (ot_shipping)"));
     cab.execute();
     const QVariant id = cab.output(QStringLiteral("RIDPEDIDO"));
     if (id.isNull()) throw ErpError(QStringLiteral("PRINSERTARPEDIDOSWEB no ha devuelto el pedido."));
@@ -239,20 +180,35 @@ bool articuloExiste(Descarga& d, qint64 articulo) {
     return existe;
 }
 
-// The format value ids of the order's lines that carry one, by line.
+// How much of an option value's name the shop's order lines hold: all of it,
+// unless the shop's orders_products_attributes column is narrower than its
+// names (the checkout of a lax shop cuts them there). Read once per run.
+qint64 anchoValorPedido(Descarga& d) {
+    if (!d.anchoValorPedido) {
+        const StoreResult r = d.consultaTienda(QStringLiteral(
+            "select character_maximum_length from information_schema.columns where table_schema = database() and "
+            "table_name = 'orders_products_attributes' and column_name = 'products_options_values'"));
+        const QVariant ancho = r.isEmpty() ? QVariant() : r.value(0, 0);
+        d.anchoValorPedido = ancho.isNull() ? std::numeric_limits<int>::max() : ancho.toLongLong();
+    }
+    return *d.anchoValorPedido;
+}
+
+// The format value ids of the order's lines that carry one, by line: the
+// ordered value text is the option value's name as far as the column holds it.
 QHash<qint64, qint64> formatosDeLineas(Descarga& d, qint64 ordersId) {
     const StoreResult r = d.consultaTienda(
         QStringLiteral(
             "select orders_products_attributes.orders_products_id,products_options_values.products_options_values_id "
             "from orders_products_attributes left join products_options_values on "
-            "left(orders_products_attributes.products_options_values,32)=left(products_options_values.products_"
-            "options_values_name,32) left join orders_products on "
+            "orders_products_attributes.products_options_values=left(products_options_values.products_options_values_"
+            "name,:ancho) left join orders_products on "
             "orders_products.orders_products_id=orders_products_attributes.orders_products_id left join "
             "products_attributes on products_attributes.options_values_id=products_options_values.products_options_"
             "values_id and products_attributes.products_id=orders_products.products_id where "
             "orders_products_attributes.orders_id=:pedido and products_attributes.options_values_id is not null "
             "order by orders_products_attributes.orders_products_attributes_id"),
-        {{"pedido", ordersId}});
+        {{"pedido", ordersId}, {"ancho", anchoValorPedido(d)}});
     QHash<qint64, qint64> formatos;
     for (const Row& row : r.rows()) {
         const qint64 linea = row.value(0).toLongLong();
@@ -310,14 +266,9 @@ QString enLinea(int numero, const Row& fila) {
     return QStringLiteral("línea %1 (artículo %2): ").arg(numero).arg(fila.value(1).toString());
 }
 
-void Lineas(Descarga& d, qint64 ordersId, qint64 pedido) {
+void Lineas(Descarga& d, qint64 ordersId, const StoreResult& lineas, qint64 pedido) {
     Form& f = d.form;
     const QHash<qint64, qint64> formatos = formatosDeLineas(d, ordersId);
-    const StoreResult lineas = d.consultaTienda(
-        QStringLiteral("select orders_products_id, products_id, cast(products_quantity as char), cast(final_price as "
-                       "char), cast(products_tax as char) from orders_products where orders_id=:pedido order by "
-                       "orders_products_id"),
-        {{"pedido", ordersId}});
     int numero = 0;
     for (const Row& fila : lineas.rows()) {
         ++numero;
@@ -372,10 +323,16 @@ bool PedidoErpExistente(Descarga& d, qint64 ordersId) {
 }
 
 qint64 CrearPedidoBrivon(Descarga& d, const PedidoWeb& p, qint64 cliente) {
+    // Only a whole order is entered: one the checkout left half-written stays
+    // at status 1 for the staff to mend.
+    const StoreResult lineas = leerLineasPedido(d, p.id());
+    const ImportesPedido importes = importesPedido(d, p.id(), lineas, d.form.rb41.checked());
     const qint64 direccion = DireccionEnvio(d, p, cliente);
-    const qint64 pedido = Cabecera(d, p, cliente, direccion);
+    const qint64 pedido = Cabecera(d, p, cliente, direccion, importes);
     AgenteVenta(d, pedido);
-    Lineas(d, p.id(), pedido);
+    Lineas(d, p.id(), lineas, pedido);
+    // After the lines, which name a faulty line of their own more precisely.
+    comprobarPedidoEntero(importes);
     ProcedimientoErp& recalculo = d.procedimiento(QStringLiteral("PRCALCULOPEDIDOVENTA"));
     recalculo.set(QStringLiteral("PARPEDIDOVENTA"), pedido);
     recalculo.execute();
@@ -386,8 +343,8 @@ qint64 CrearPedidoBrivon(Descarga& d, const PedidoWeb& p, qint64 cliente) {
 // promises; the address the earlier run created is the customer's ERP address
 // with the order's street (the newest, should there be several).
 void RecuperarDireccionEnvio(Descarga& d, const PedidoWeb& p, qint64 cliente) {
-    const QString calle = t(p, "delivery_street_address");
-    if (t(p, "delivery_name") == t(p, "customers_name") && calle == t(p, "customers_street_address")) return;
+    const QString calle = sinBlancos(p, "delivery_street_address");
+    if (aDireccionPrincipal(p)) return;
     const QVariant dir = d.valorErp(
         QStringLiteral("select max(iddireccionesenvio) from direccionesenvio where cliente = :cliente and "
                        "direccion = :direccion"),

@@ -98,6 +98,20 @@ QString Importe::texto() const {
     return v_ < 0 ? u'-' + s : s;
 }
 
+Importe Importe::redondeado(int decimales) const {
+    Entero128 paso = 1;
+    for (int i = decimales; i < 4; ++i) paso *= 10;
+    return comprobado(dividirRedondeando(v_, paso) * paso);
+}
+
+QString Importe::textoCentimos() const {
+    const Importe r = redondeado(2);
+    const quint64 a = r.v_ < 0 ? quint64(-r.v_) : quint64(r.v_);
+    const QString s = QString::number(a / kEscala) + u'.' +
+                      QString::number(a % kEscala / 100).rightJustified(2, u'0');
+    return r.v_ < 0 ? u'-' + s : s;
+}
+
 double Importe::real() const { return texto().toDouble(); }
 
 } // namespace brivon

@@ -31,10 +31,16 @@ public:
 
     bool negativo() const { return v_ < 0; }
     bool cero() const { return v_ == 0; }
-    bool operator==(const Importe&) const = default;
+    auto operator<=>(const Importe&) const = default;
+    Importe absoluto() const { return negativo() ? Importe() - *this : *this; }
+    // Rounded half away from zero to this many decimals (0 to 4), as the
+    // shop rounds prices to its currency's decimals.
+    Importe redondeado(int decimales) const;
 
     // The shortest decimal text: "65.4", "-3.99", "0".
     QString texto() const;
+    // With exactly two decimals, rounded: "27.00".
+    QString textoCentimos() const;
     // The double nearest to the exact value, as the ERP's float parameters take it.
     double real() const;
 

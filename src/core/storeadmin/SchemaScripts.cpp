@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
 #include <optional>
 #include <variant>
 #include <vector>
@@ -54,7 +55,18 @@ struct Tabla {
     std::vector<Columna> columnas;
 };
 
-using Paso = std::variant<Columna, Sentencia, Tabla>;
+// A column the shop's checkout fills with a copy of columns the program fills
+// (joined by one blank when there are two, as a first name and a last name):
+// it is widened to hold them whole, or the checkout stops in strict mode.
+// `respaldo` is the definition used when the shop's schema cannot be read.
+struct Copia {
+    const char* tabla;
+    const char* columna;
+    std::vector<std::pair<const char*, const char*>> fuentes;  // table, column
+    const char* respaldo;
+};
+
+using Paso = std::variant<Columna, Sentencia, Tabla, Copia>;
 
 // Picture names are stored as the uploaded file is named: the picture columns
 // are wide enough for a folder path below the pictures folder.
@@ -150,6 +162,28 @@ std::vector<Paso> pasos(bool multiTariffModule) {
     p.push_back(ensanchar("products", "products_image", kAnchoImagen));
     p.push_back(ensanchar("categories", "categories_image", kAnchoImagen));
     p.push_back(ensanchar("manufacturers", "manufacturers_image", kAnchoImagen));
+    // What checkout_process.php copies into an order from the catalogue and
+    // the customers the program writes.
+    p.push_back(Copia{"orders_products", "products_model", {{"products", "products_model"}}, "varchar(255)"});
+    p.push_back(Copia{"orders_products", "products_name", {{"products_description", "products_name"}}, "varchar(64) NOT NULL"});
+    p.push_back(Copia{"orders_products_attributes", "products_options", {{"products_options", "products_options_name"}},
+                      "varchar(32) NOT NULL"});
+    p.push_back(Copia{"orders_products_attributes", "products_options_values",
+                      {{"products_options_values", "products_options_values_name"}}, "varchar(64) NOT NULL"});
+    p.push_back(Copia{"orders", "customers_name",
+                      {{"customers", "customers_firstname"}, {"customers", "customers_lastname"}}, "varchar(65) NOT NULL"});
+    for (const char* nombre : {"delivery_name", "billing_name"})
+        p.push_back(Copia{"orders", nombre, {{"address_book", "entry_firstname"}, {"address_book", "entry_lastname"}},
+                          "varchar(65) NOT NULL"});
+    // The addresses: the customer's, the delivery's and the billing's.
+    for (const auto& [destino, fuente] :
+         {std::pair{"customers_company", "entry_company"}, {"customers_street_address", "entry_street_address"},
+          {"customers_city", "entry_city"}, {"customers_postcode", "entry_postcode"}, {"customers_state", "entry_state"},
+          {"delivery_company", "entry_company"}, {"delivery_street_address", "entry_street_address"},
+          {"delivery_city", "entry_city"}, {"delivery_postcode", "entry_postcode"}, {"delivery_state", "entry_state"},
+          {"billing_company", "entry_company"}, {"billing_street_address", "entry_street_address"},
+          {"billing_city", "entry_city"}, {"billing_postcode", "entry_postcode"}, {"billing_state", "entry_state"}})
+        p.push_back(Copia{"orders", destino, {{"address_book", fuente}}, nullptr});
     return p;
 }
 
@@ -158,6 +192,8 @@ struct Existente {
     QString tipo;
     bool noNulo = false;
     std::optional<QString> defecto;
+    QString juegoCaracteres;  // empty for a column without one
+    QString intercalacion;
 };
 
 // The default as information_schema gives it, without the quotes of a text;
@@ -184,12 +220,12 @@ public:
             "select table_name from information_schema.tables where table_schema = database()"));
         for (int r = 0; r < t.rowCount(); ++r) tablas_.insert(t.value(r, 0).toString().toLower());
         const StoreResult c = store.query(QStringLiteral(
-            "select table_name, column_name, column_type, is_nullable, column_default "
-            "from information_schema.columns where table_schema = database()"));
+            "select table_name, column_name, column_type, is_nullable, column_default, character_set_name, "
+            "collation_name from information_schema.columns where table_schema = database()"));
         for (int r = 0; r < c.rowCount(); ++r)
             columnas_.insert(clave(c.value(r, 0).toString(), c.value(r, 1).toString()),
                              {c.value(r, 2).toString().toLower(), c.value(r, 3).toString() == QLatin1String("NO"),
-                              defectoLeido(c.value(r, 4))});
+                              defectoLeido(c.value(r, 4)), c.value(r, 5).toString(), c.value(r, 6).toString()});
     }
     bool tiene(const QString& tabla) const { return tablas_.contains(tabla.toLower()); }
     void anadir(const QString& tabla) { tablas_.insert(tabla.toLower()); }
@@ -221,6 +257,40 @@ QStringList ajustes(const Columna& c, const Existente& e) {
         s << QStringLiteral("update %1 set %2 = \"%3\" where %2 is null")
                  .arg(QLatin1String(c.tabla), QLatin1String(c.columna), *defecto);
     return s << modificar;
+}
+
+// The width the program may write into a column: the shop's, or the width
+// this run's own steps widen it to.
+int anchoEscrito(const Esquema& esquema, const std::vector<Paso>& todos, const char* tabla, const char* columna) {
+    const Existente* e = esquema.columna(QLatin1String(tabla), QLatin1String(columna));
+    int ancho = e ? anchoVarchar(e->tipo) : 0;
+    if (ancho == 0) return 0;
+    for (const Paso& paso : todos)
+        if (const auto* c = std::get_if<Columna>(&paso))
+            if (c->soloEnsanchar && qstrcmp(c->tabla, tabla) == 0 && qstrcmp(c->columna, columna) == 0)
+                ancho = std::max(ancho, anchoVarchar(QLatin1String(c->tipo)));
+    return ancho;
+}
+
+// The statement that widens a copy column to hold its sources whole, keeping
+// its character set, nullability and default; none when it holds them
+// already or its width or theirs is not a varchar's.
+QStringList ajustesCopia(const Copia& c, const Esquema& esquema, const std::vector<Paso>& todos) {
+    const Existente* e = esquema.columna(QLatin1String(c.tabla), QLatin1String(c.columna));
+    if (!e || anchoVarchar(e->tipo) == 0) return {};
+    int necesario = int(c.fuentes.size()) - 1;
+    for (const auto& [tabla, columna] : c.fuentes) {
+        const int ancho = anchoEscrito(esquema, todos, tabla, columna);
+        if (ancho == 0) return {};
+        necesario += ancho;
+    }
+    if (anchoVarchar(e->tipo) >= necesario) return {};
+    QString d = QStringLiteral("varchar(%1)").arg(necesario);
+    if (!e->juegoCaracteres.isEmpty()) d += QStringLiteral(" character set ") + e->juegoCaracteres;
+    if (!e->intercalacion.isEmpty()) d += QStringLiteral(" collate ") + e->intercalacion;
+    if (e->noNulo) d += QStringLiteral(" NOT NULL");
+    if (e->defecto) d += QStringLiteral(" default '%1'").arg(QString(*e->defecto).replace(u'\'', QLatin1String("''")));
+    return {QStringLiteral("alter table %1 modify %2 %3").arg(QLatin1String(c.tabla), QLatin1String(c.columna), d)};
 }
 
 QString anadir(const Columna& c) {
@@ -288,6 +358,10 @@ QStringList schemaStatements(bool multiTariffModule) {
                                    : anadir(*c));
         } else if (const auto* r = std::get_if<Sentencia>(&paso)) {
             s << QLatin1String(r->sql);
+        } else if (const auto* k = std::get_if<Copia>(&paso)) {
+            if (k->respaldo)
+                s << QStringLiteral("alter table %1 modify %2 %3")
+                         .arg(QLatin1String(k->tabla), QLatin1String(k->columna), QLatin1String(k->respaldo));
         } else {
             s << std::get<Tabla>(paso).create;
         }
@@ -316,7 +390,8 @@ void btnScriptsOsCClick(Form& form) {
         // Without the schema every statement is tried, and each failure logged.
         ejecutar(form, schemaStatements(multiTariff), errores);
     }
-    for (const Paso& paso : esquema ? pasos(multiTariff) : std::vector<Paso>{}) {
+    const std::vector<Paso> todos = esquema ? pasos(multiTariff) : std::vector<Paso>{};
+    for (const Paso& paso : todos) {
         const char* tabla = std::visit([](const auto& p) { return p.tabla; }, paso);
         if (const auto* t = std::get_if<Tabla>(&paso)) {
             if (!esquema->tiene(QLatin1String(tabla))) {
@@ -335,6 +410,8 @@ void btnScriptsOsCClick(Form& form) {
         }
         if (const auto* r = std::get_if<Sentencia>(&paso)) {
             ejecutar(form, {QLatin1String(r->sql)}, errores);
+        } else if (const auto* k = std::get_if<Copia>(&paso)) {
+            ejecutar(form, ajustesCopia(*k, *esquema, todos), errores);
         } else {
             const Columna& c = std::get<Columna>(paso);
             const Existente* e = esquema->columna(QLatin1String(c.tabla), QLatin1String(c.columna));
