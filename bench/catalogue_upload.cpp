@@ -7,11 +7,13 @@
 // LOAD DATA and its merges alone.
 //
 //   bench_catalogue_upload [--articles N] [--tariffs T] [--warehouses W]
-//                          [--second N2] [--data DIR] [--old-floor 1]
+//                          [--second N2] [--data DIR] [--old-floor 1] [--shape SHAPE]
 //
 // The ERP of each size is made once by bench_erp_generator (shaped: every
 // article in every web tariff and warehouse) as DIR/erp_<N>_<T>_<W>.fdb and
-// reused afterwards. Each size gets a fresh shop (brivon_bench_<pid>_<n>) on
+// reused afterwards; --shape latin1 makes a mixed-set ERP instead (default
+// ISO8859_1, WIN1252 text columns holding the euro sign, ISO8859_1
+// addresses), DIR/erp_<N>_<T>_<W>_latin1.fdb. Each size gets a fresh shop (brivon_bench_<pid>_<n>) on
 // the test MariaDB server (BRIVON_TEST_MYSQL_* as for the tests) with the
 // schema scripts applied; it is dropped at the end. The upload then runs
 // twice: on the empty shop and again with nothing changed.
@@ -149,19 +151,25 @@ struct Options {
     int second = 0;
     QString data = QDir::temp().absoluteFilePath(QStringLiteral("brivon-bench"));
     bool oldFloor = false;  // also measure the floor as this bench measured it before
+    QString shape = QStringLiteral("win1252");  // the ERP's character sets (tests/fixtures/erp/build-db.sh)
 };
 
 QString erpFor(const Options& o, int articles) {
     QDir().mkpath(o.data);
     const QString path = QDir(o.data).absoluteFilePath(
-        QStringLiteral("erp_%1_%2_%3.fdb").arg(articles).arg(o.tariffs).arg(o.warehouses));
+        QStringLiteral("erp_%1_%2_%3%4.fdb")
+            .arg(articles)
+            .arg(o.tariffs)
+            .arg(o.warehouses)
+            .arg(o.shape == u"win1252" ? QString() : u'_' + o.shape));
     if (QFileInfo::exists(path)) return path;
     std::fprintf(stderr, "making %s\n", qPrintable(path));
     const QString generator = QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("bench_erp_generator"));
     if (!runTool(generator, {QStringLiteral("--out"), path, QStringLiteral("--articles"), QString::number(articles),
                              QStringLiteral("--customers"), QStringLiteral("10"), QStringLiteral("--tariffs"),
                              QString::number(o.tariffs), QStringLiteral("--warehouses"), QString::number(o.warehouses),
-                             QStringLiteral("--fixture"), sourceDir() + QStringLiteral("/tests/fixtures/erp")}))
+                             QStringLiteral("--fixture"), sourceDir() + QStringLiteral("/tests/fixtures/erp"),
+                             QStringLiteral("--shape"), o.shape}))
         return {};
     return path;
 }
@@ -585,6 +593,7 @@ bool parse(const QStringList& args, Options& o) {
         else if (a == u"--second") o.second = v.toInt(&ok);
         else if (a == u"--data") o.data = v;
         else if (a == u"--old-floor") o.oldFloor = v == u"1";
+        else if (a == u"--shape") o.shape = v;
         else return false;
         if (!ok) return false;
     }
@@ -597,7 +606,8 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     Options o;
     if (!parse(app.arguments(), o)) {
-        std::fprintf(stderr, "usage: %s [--articles N] [--tariffs T] [--warehouses W] [--second N2] [--data DIR] [--old-floor 1]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [--articles N] [--tariffs T] [--warehouses W] [--second N2] [--data DIR] [--old-floor 1] "
+                             "[--shape SHAPE]\n", argv[0]);
         return 2;
     }
     try {

@@ -6,12 +6,15 @@
 //
 //   bench_erp_generator --out FILE [--articles N] [--customers M] [--seed S]
 //                       [--pictures DIR] [--fixture DIR] [--tariffs T] [--warehouses W]
+//                       [--shape SHAPE]
 //
 // With --tariffs or --warehouses the catalogue is shaped: T web tariffs and W
 // warehouses, and every article has a row in each of them.
 //
 // The tables and procedures come from the ERP test fixture's build script
-// (tests/fixtures/erp/build-db.sh --no-seed); the file is written through the
+// (tests/fixtures/erp/build-db.sh --no-seed), in the character sets of its
+// shape SHAPE (default win1252; latin1 is a mixed-set ERP: default ISO8859_1,
+// WIN1252 text columns, ISO8859_1 addresses); the file is written through the
 // embedded engine. Picture files are copies of the fixture's small samples,
 // written below DIR (default FILE.pictures/); about one in twenty is left
 // missing on purpose, as in a real ERP.
@@ -45,6 +48,7 @@ struct Options {
     int webTariffs = 10;  // the staging tables hold ten prices per article
     int warehouses = 4;
     bool shaped = false;  // every article in every web tariff and warehouse
+    QString shape = QStringLiteral("win1252");
     QString pictures;
     QString fixture = QFileInfo(QStringLiteral(__FILE__)).dir().absoluteFilePath(QStringLiteral("../tests/fixtures/erp"));
 };
@@ -240,6 +244,8 @@ void Generator::articles() {
         "values (:articulo, :orden, :ruta, :publicar, :alta)"));
 
     const int n = options_.articles;
+    // Outside the default shape the texts hold what ISO8859_1 cannot.
+    const QString extra = options_.shape == u"win1252" ? QString() : QStringLiteral(" Precio en € “oferta” ‰");
     for (int id = 1; id <= n; ++id) {
         const QString code = QStringLiteral("A%1").arg(id, 7, 10, QLatin1Char('0'));
         const double price = money(0.5, 120);
@@ -254,7 +260,7 @@ void Generator::articles() {
                        {"fabricante", uniform(1, kManufacturers)},
                        {"iva", uniform(1, kVatTypes)},
                        {"peso", money(0.05, 25)},
-                       {"texto", chance(0.7) ? QVariant(QStringLiteral("Descripción del artículo %1: %2.").arg(code, pick(kAdjectives)))
+                       {"texto", chance(0.7) ? QVariant(QStringLiteral("Descripción del artículo %1: %2.").arg(code, pick(kAdjectives)) + extra)
                                              : QVariant()},
                        {"reducida", picture(QStringLiteral("articulos/%1_red.jpg").arg(code),
                                             QStringLiteral("articulos/ace001_red.jpg"))},
@@ -405,6 +411,8 @@ bool parse(const QStringList& args, Options& o) {
             o.pictures = next;
         else if (a == u"--fixture")
             o.fixture = next;
+        else if (a == u"--shape")
+            o.shape = next;
         else if (a == u"--tariffs")
             o.webTariffs = next.toInt(&ok), o.shaped = true;
         else if (a == u"--warehouses")
@@ -432,7 +440,7 @@ int main(int argc, char** argv) {
     Options options;
     if (!parse(app.arguments(), options)) {
         std::fprintf(stderr, "usage: %s --out FILE [--articles N] [--customers M] [--seed S] [--pictures DIR] "
-                             "[--fixture DIR] [--tariffs T] [--warehouses W]\n",
+                             "[--fixture DIR] [--tariffs T] [--warehouses W] [--shape SHAPE]\n",
                      argv[0]);
         return 2;
     }
@@ -440,7 +448,8 @@ int main(int argc, char** argv) {
     QProcess build;
     build.setProcessChannelMode(QProcess::ForwardedChannels);
     build.start(QStringLiteral("bash"),
-                {QDir(options.fixture).absoluteFilePath(QStringLiteral("build-db.sh")), QStringLiteral("--no-seed"), options.out});
+                {QDir(options.fixture).absoluteFilePath(QStringLiteral("build-db.sh")), QStringLiteral("--no-seed"),
+                 QStringLiteral("--shape"), options.shape, options.out});
     if (!build.waitForFinished(10 * 60 * 1000) || build.exitStatus() != QProcess::NormalExit || build.exitCode() != 0) {
         std::fprintf(stderr, "creating %s failed\n", qPrintable(options.out));
         return 1;

@@ -1,10 +1,14 @@
-// The connection's character set follows the database's default: the
-// single-byte sets the program reads byte for byte are used as they are (the
-// server then converts no text), anything else goes through UTF8. Texts read
-// and written must come out the same whatever the set.
+// The connection's character set follows the sets of the columns read: one
+// single-byte set the program reads byte for byte is used as it is (the
+// server then converts no text), a mix of sets the program decodes goes
+// through NONE (each value in its column's own set), anything else through
+// UTF8. Texts read and written must come out the same whatever the set.
 #include "ErpTestParams.h"
 
+#include "clients/erp/ErpCharsets.h"
 #include "clients/erp/ErpDb.h"
+#include "clients/erp/ErpProcedure.h"
+#include "clients/erp/ErpServerVersion.h"
 #include "util/Errors.h"
 
 #include <gtest/gtest.h>
@@ -133,4 +137,105 @@ TEST(ErpCharsets, ANamedSetIsUsedAsItStands) {
     q.open();
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.text(0), QStringLiteral("Íñigo Martínez"));
+}
+
+TEST(ErpCharsets, TheConnectionsSetComesFromTheColumnsRead) {
+    const struct {
+        QStringList columns;
+        const char* databaseDefault;
+        const char* connection;
+    } cases[] = {
+        {{"WIN1252", "WIN1252"}, "WIN1252", "WIN1252"},
+        {{"WIN1252", "WIN1252"}, "ISO8859_1", "WIN1252"},  // the default alone no longer decides
+        {{"ISO8859_1"}, "WIN1252", "ISO8859_1"},
+        {{"NONE", ""}, "NONE", "NONE"},
+        {{"WIN1252", "ISO8859_1"}, "ISO8859_1", "NONE"},
+        {{"WIN1252", "UTF8", "NONE", "ASCII", "OCTETS"}, "WIN1252", "NONE"},
+        {{"UTF8"}, "UTF8", "UTF8"},
+        {{"ASCII"}, "ASCII", "NONE"},
+        {{"WIN1250"}, "WIN1250", "UTF8"},
+        {{"WIN1252", "WIN1250"}, "WIN1252", "UTF8"},  // a set decoded only by the server
+        {{}, "ISO8859_1", "ISO8859_1"},
+        {{}, "DOS850", "UTF8"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.columns.join(u',').toStdString() + " / " + c.databaseDefault);
+        EXPECT_EQ(erp::connectionCharsetFor(c.columns, QLatin1String(c.databaseDefault)), QLatin1String(c.connection));
+    }
+}
+
+TEST(ErpCharsets, WhatEachSetHolds) {
+    const struct {
+        const char* set;
+        char32_t c;
+        bool holds;
+    } cases[] = {
+        {"WIN1252", U'€', true},   {"WIN1252", U'Œ', true},  {"WIN1252", U'ł', false}, {"WIN1252", 0x81, true},
+        {"NONE", U'‰', true},      {"NONE", U'中', false},   {"ISO8859_1", U'é', true}, {"ISO8859_1", U'€', false},
+        {"ISO8859_1", U'“', false}, {"ASCII", U'é', false},  {"UTF8", 0x1F600, true},   {"UNICODE_FSS", 0x1F600, false},
+        {"WIN1250", U'ł', true},   {"WIN1250", U'ñ', false}, {"UTF8", 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.set) + " U+" + QString::number(c.c, 16).toStdString());
+        EXPECT_EQ(erp::charsetHolds(QLatin1String(c.set), c.c), c.holds);
+    }
+}
+
+TEST(ErpCharsets, AServerOlderThanTheSelectsNeedIsNamedInOneLine) {
+    EXPECT_EQ(erp::serverTooOld(QStringLiteral("LI-V3.0.11.33703 Firebird 3.0")), QString());
+    EXPECT_EQ(erp::serverTooOld(QStringLiteral("WI-V2.1.7.18553 Firebird 2.1")), QString());
+    EXPECT_EQ(erp::serverTooOld(QStringLiteral("WI-V2.0.7.13318 Firebird 2.0")),
+              QStringLiteral("El servidor de Brivon SQL es Firebird 2.0; el programa necesita Firebird 2.1 o posterior."));
+    EXPECT_EQ(erp::serverTooOld(QStringLiteral("WI-V1.5.6.5026 Firebird 1.5")),
+              QStringLiteral("El servidor de Brivon SQL es Firebird 1.5; el programa necesita Firebird 2.1 o posterior."));
+    EXPECT_EQ(erp::serverTooOld(QString()), QStringLiteral("El servidor de Brivon SQL no indica su versión de "
+                                                           "Firebird; el programa necesita Firebird 2.1 o posterior."));
+}
+
+// Each shape of the test ERP, through the embedded engine and the server:
+// the set chosen, the texts of article 1 as the shape wrote them (also its
+// text blob cast in its own set inside the row, as the articles select
+// does), and the set of a procedure's text parameter.
+TEST(ErpCharsets, EveryShapeOfTheErpReadsItsTextsAsWritten) {
+    const struct {
+        const char* shape;
+        const char* connection;
+        QString nombre;
+        QString texto;
+        const char* parameterSet;
+    } cases[] = {
+        {"win1252", "WIN1252", QStringLiteral("Aceite de oliva virgen extra 1L"), QString(), "WIN1252"},
+        {"latin1", "NONE", QStringLiteral("Aceite “Virgen” 5€ ‰"), QStringLiteral("Precio en € – “oferta” ‰"),
+         "ISO8859_1"},
+        {"utf8", "UTF8", QStringLiteral("Aceite 😀 中文 5€"), QStringLiteral("橄榄油 😀 € texto"), "UTF8"},
+        {"none", "NONE", QStringLiteral("Aceite “Virgen” 5€ ‰"), QStringLiteral("Precio en € – “oferta” ‰"), "NONE"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shape);
+        ErpTestDb db(QStringLiteral("shape"), QLatin1String(c.shape));
+        for (const ErpParams& params : {embeddedParams(db), serverParams(db)}) {
+            SCOPED_TRACE(params.database.toStdString());
+            ErpDb erp;
+            erp.open(params);
+            EXPECT_EQ(erp.charset(), QLatin1String(c.connection));
+            const QString set = erp.columnCharset(QStringLiteral("articulos"), QStringLiteral("texto_web"));
+            ErpQuery q = erp.query(
+                QStringLiteral("select nombre, texto_web, cast(texto_web as varchar(200) character set %1) "
+                               "from articulos where idarticulos = 1").arg(set));
+            q.open();
+            ASSERT_TRUE(q.next());
+            EXPECT_EQ(q.text(0), c.nombre);
+            if (!c.texto.isEmpty()) {
+                EXPECT_EQ(q.text(1), c.texto);
+                EXPECT_EQ(q.text(2), c.texto);
+            }
+            q.close();
+            ErpProcedure address = erp.procedure(QStringLiteral("PRINSERTARDIRECCIONENVIO"));
+            QString parameterSet = QStringLiteral("<none>");
+            for (const ErpProcedureParam& p : address.inputs())
+                if (p.name == u"PARDIRECCION")
+                    parameterSet = p.charset;
+            EXPECT_EQ(parameterSet, QLatin1String(c.parameterSet));
+        }
+    }
 }

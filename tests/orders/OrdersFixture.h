@@ -23,7 +23,8 @@ namespace brivon::test {
 inline QString ordersFile(const char* name) { return QStringLiteral(BRIVON_ORDERS_DIR "/") + QString::fromUtf8(name); }
 
 struct OrdersFixture {
-    explicit OrdersFixture(StoreShape shape = StoreShape::Fresh) : store(StoreAddon::None, 0, shape) {
+    explicit OrdersFixture(StoreShape shape = StoreShape::Fresh, const QString& erpShape = QStringLiteral("win1252"))
+        : store(StoreAddon::None, 0, shape), erp(QStringLiteral("orders"), erpShape) {
         for (const QString& sql : schemaStatements(false)) store.exec(sql);
         store.loadSqlFile(ordersFile("pedidos.sql"));
         IniFile ini(h.file(QStringLiteral("tconfig.ini")));
@@ -108,7 +109,7 @@ struct OrdersFixture {
     }
 
     StoreFixtureDb store;
-    ErpTestDb erp{QStringLiteral("orders")};
+    ErpTestDb erp;
     AppHarness h;
 };
 

@@ -29,17 +29,23 @@ QString fixtureDir() {
     return QStringLiteral(BRIVON_FIXTURES_DIR "/erp");
 }
 
-// The scripts, the seed and the picture root decide the template's content.
-QString templateKey() {
+// The scripts, the seed, the shape's texts and the picture root decide the
+// template's content.
+QString templateKey(const QString& shape) {
     QCryptographicHash hash(QCryptographicHash::Sha1);
-    for (const char* name : {"build-db.sh", "schema.sql", "procedures.sql", "seed.sql"}) {
-        QFile f(fixtureDir() + u'/' + QLatin1String(name));
+    QStringList names = {QStringLiteral("build-db.sh"), QStringLiteral("schema.sql"), QStringLiteral("procedures.sql"),
+                         QStringLiteral("seed.sql")};
+    if (QFileInfo::exists(fixtureDir() + QStringLiteral("/shape-%1.sql").arg(shape)))
+        names << QStringLiteral("shape-%1.sql").arg(shape);
+    for (const QString& name : names) {
+        QFile f(fixtureDir() + u'/' + name);
         if (!f.open(QIODevice::ReadOnly))
             throw std::runtime_error("cannot read the ERP fixture file " + f.fileName().toStdString());
         hash.addData(f.readAll());
     }
     hash.addData(ErpTestDb::picturesRoot().toUtf8());
-    return QString::fromLatin1(hash.result().toHex().left(12));
+    hash.addData(shape.toUtf8());
+    return shape + u'-' + QString::fromLatin1(hash.result().toHex().left(12));
 }
 
 void makeShared(const QString& path, mode_t mode) {
@@ -77,9 +83,9 @@ QString ErpTestDb::dataDir() {
     return dir;
 }
 
-QString ErpTestDb::templatePath() {
+QString ErpTestDb::templatePath(const QString& shape) {
     const QDir dir(dataDir());
-    const QString name = QStringLiteral("erp-template-%1.fdb").arg(templateKey());
+    const QString name = QStringLiteral("erp-template-%1.fdb").arg(templateKey(shape));
     const QString path = dir.filePath(name);
     if (QFileInfo::exists(path))
         return path;
@@ -97,7 +103,7 @@ QString ErpTestDb::templatePath() {
     QProcess build;
     build.setProcessChannelMode(QProcess::MergedChannels);
     build.start(QStringLiteral("bash"), {fixtureDir() + QStringLiteral("/build-db.sh"), QStringLiteral("--pictures"),
-                                         picturesRoot(), building});
+                                         picturesRoot(), QStringLiteral("--shape"), shape, building});
     const bool finished = build.waitForFinished(5 * 60 * 1000);
     if (!finished)
         build.kill();
@@ -111,9 +117,9 @@ QString ErpTestDb::templatePath() {
     return path;
 }
 
-ErpTestDb::ErpTestDb(const QString& label) {
+ErpTestDb::ErpTestDb(const QString& label, const QString& shape) {
     static std::atomic<int> counter{0};
-    const QString source = templatePath();
+    const QString source = templatePath(shape);
     path_ = QDir(dataDir()).filePath(QStringLiteral("erp-%1-%2-%3-%4.fdb")
                                          .arg(label)
                                          .arg(::getpid())

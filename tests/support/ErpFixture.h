@@ -15,8 +15,9 @@ namespace brivon::test {
 
 class ErpTestDb {
 public:
-    // label names the copy's file, to tell copies apart when one is left behind.
-    explicit ErpTestDb(const QString& label = QStringLiteral("erp"));
+    // label names the copy's file, to tell copies apart when one is left
+    // behind; shape is one of erpShapes() (see build-db.sh).
+    explicit ErpTestDb(const QString& label = QStringLiteral("erp"), const QString& shape = QStringLiteral("win1252"));
     ~ErpTestDb();
     ErpTestDb(const ErpTestDb&) = delete;
     ErpTestDb& operator=(const ErpTestDb&) = delete;
@@ -32,11 +33,16 @@ public:
     static QString dataDir();
     // Builds the template when it is missing; throws std::runtime_error when
     // the build fails.
-    static QString templatePath();
+    static QString templatePath(const QString& shape = QStringLiteral("win1252"));
 
 private:
     QString path_;
 };
+
+// The character-set shapes the fixture builds: today's WIN1252 throughout
+// first, then default ISO8859_1 with WIN1252 columns, UTF8 throughout, and
+// NONE with Windows-1252 bytes.
+inline const char* const kErpShapes[] = {"win1252", "latin1", "utf8", "none"};
 
 // True when the loopback Firebird server accepts TCP connections.
 bool firebirdServerUp();

@@ -70,7 +70,7 @@ const QSet<QString>& sqlWords() {
               "current_connection", "current_transaction", "integer", "int", "smallint", "bigint", "varchar",
               "char", "character", "numeric", "decimal", "double", "precision", "float", "date", "time",
               "timestamp", "blob", "sub_type", "text", "year", "month", "day", "hour", "minute", "second", "leading",
-              "trailing", "both"})
+              "trailing", "both", "none", "octets", "ascii", "utf8", "unicode_fss", "iso8859_1", "win1252"})
             s.insert(QString::fromLatin1(w));
         return s;
     }();

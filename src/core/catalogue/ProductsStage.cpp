@@ -197,11 +197,15 @@ void ConsultaArticulos(Form& form) {
         sql += form.rbImgRedu.checked() ? QStringLiteral("articulos.IMAGEN_REDUCIDA_WEB, ")
                                         : QStringLiteral("articulos.IMAGEN_AMPLIADA_WEB AS IMAGEN_REDUCIDA_WEB, ");
         // The text travels in the row when it is short enough, as a blob
-        // (a round trip of its own) only when it is longer.
-        sql += QStringLiteral("iif(char_length(articulos.texto_web) <= %1, cast(articulos.texto_web as varchar(%1)), "
+        // (a round trip of its own) only when it is longer. The cast keeps the
+        // column's own set, so that it converts nothing whatever the
+        // connection's set.
+        const QString set = form.erp().columnCharset(QStringLiteral("articulos"), QStringLiteral("texto_web"));
+        sql += QStringLiteral("iif(char_length(articulos.texto_web) <= %1, cast(articulos.texto_web as varchar(%1)%2), "
                               "null) as TEXTO_EN_FILA, iif(char_length(articulos.texto_web) > %1, articulos.texto_web, "
                               "null) as texto_web, ")
-                   .arg(kTextoEnFila);
+                   .arg(kTextoEnFila)
+                   .arg(set.isEmpty() ? QString() : QStringLiteral(" character set ") + set);
     }
     sql += QStringLiteral("articulos.pesounidad, articulos.gama, articulos.novedad_web, articulos.familia, "
                           "articulos.fabricante, articulos.iva, ");

@@ -4,6 +4,7 @@
 #include "form/Navigation.h"
 #include "connections/TariffsGrid.h"
 #include "clients/erp/ErpDb.h"
+#include "clients/erp/ErpServerVersion.h"
 #include "util/Errors.h"
 
 namespace brivon {
@@ -53,6 +54,23 @@ void endTransactionAndClose(Form& form) {
 
 } // namespace
 
+const QStringList& erpTablesRead() {
+    static const QStringList tables = {
+        QStringLiteral("actividadesarticulos"), QStringLiteral("agentespedidosventa"), QStringLiteral("agentesventa"),
+        QStringLiteral("almacenes"), QStringLiteral("articulos"), QStringLiteral("articulosalmacen"),
+        QStringLiteral("articulosimagenes"), QStringLiteral("articulospropiedades"),
+        QStringLiteral("articulosrelacionados"), QStringLiteral("carteras"), QStringLiteral("clientes"),
+        QStringLiteral("direccionesenvio"), QStringLiteral("empresas"), QStringLiteral("fabricantes"),
+        QStringLiteral("familiasarticulos"), QStringLiteral("formaspago"), QStringLiteral("formatos"),
+        QStringLiteral("gamas"), QStringLiteral("gruposfamilias"), QStringLiteral("intervalostarifasarticulos"),
+        QStringLiteral("pedidosventa"), QStringLiteral("propiedades"), QStringLiteral("regimenesiva"),
+        QStringLiteral("seriesdocumentos"), QStringLiteral("tablaiva"), QStringLiteral("tarifas"),
+        QStringLiteral("tarifas_agencias"), QStringLiteral("tarifasarticulos"), QStringLiteral("tiposclientes"),
+        QStringLiteral("zonas_agencias"),
+    };
+    return tables;
+}
+
 QString erpDatabaseName(const QString& text) {
     if (!text.startsWith(QLatin1Char('\\'))) return text;
     const QString rest = text.mid(2);
@@ -69,10 +87,16 @@ void btConectarBrivonClick(Form& form, const QString& sender) {
             params.database = erpDatabaseName(form.edBrivon.text());
             params.user = form.edUsuarioBrivon.text();
             params.password = form.edPassBrivon.text();
+            params.charsetTables = erpTablesRead();
             erp.open(params);
             if (sender != QLatin1String("btConectarTodo"))
                 form.showInfo(QStringLiteral("Correcto"), QStringLiteral("La conexión a Brivon se ha realizado correctamente."));
         }
+    } catch (const erp::ErpServerTooOld& e) {
+        // The reason stands alone: no list query below could succeed either.
+        form.showError(QStringLiteral("Error"), e.message());
+        ActualizarEstadoConexion(form);
+        return;
     } catch (const ErpError& e) {
         form.showError(QStringLiteral("Error"), QStringLiteral("No se puede conectar a Brivon por ") + e.message());
     }

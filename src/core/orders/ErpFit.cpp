@@ -1,6 +1,6 @@
 #include "orders/ErpFit.h"
 
-#include "util/Cp1252.h"
+#include "clients/erp/ErpCharsets.h"
 #include "util/Errors.h"
 
 #include <QRegularExpression>
@@ -8,7 +8,7 @@
 
 namespace brivon {
 
-TextoErp ajustarTextoErp(const QString& text, qsizetype maxLength) {
+TextoErp ajustarTextoErp(const QString& text, qsizetype maxLength, const QString& charset) {
     TextoErp out;
     out.texto.reserve(text.size());
     bool nulos = false, cambiados = false;
@@ -18,18 +18,16 @@ TextoErp ajustarTextoErp(const QString& text, qsizetype maxLength) {
             nulos = true;
             continue;
         }
-        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+        const bool par = c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+        const char32_t code = par ? QChar::surrogateToUcs4(c, text[i + 1]) : c.unicode();
+        if (code >= 0x80 && !erp::charsetHolds(charset, code)) {
             out.texto += u'?';
             cambiados = true;
-            ++i;
-            continue;
-        }
-        if (c.unicode() >= 0x80 && c != u'?' && encodeCp1252(QString(c)) == "?") {
-            out.texto += u'?';
-            cambiados = true;
+            if (par) ++i;
             continue;
         }
         out.texto += c;
+        if (par) out.texto += text[++i];
     }
     if (nulos) out.cambios << QStringLiteral("caracteres nulos quitados");
     if (cambiados) out.cambios << QStringLiteral("caracteres que Brivon SQL no admite cambiados por \"?\"");
@@ -46,6 +44,7 @@ ProcedimientoErp::ProcedimientoErp(ErpProcedure procedure) : procedure_(std::mov
     for (const ErpProcedureParam& p : procedure_.inputs()) {
         const QString type = p.type.toUpper();
         const QString name = p.name.toUpper();
+        if (!p.charset.isEmpty()) charsets_.insert(name, p.charset);
         if (const auto m = width.match(type); m.hasMatch()) widths_.insert(name, m.captured(1).toLongLong());
         else if (const auto n = numeric.match(type); n.hasMatch())
             limites_.insert(name, {std::pow(10.0L, n.captured(1).toInt() - n.captured(2).toInt())});
@@ -58,7 +57,8 @@ void ProcedimientoErp::set(const QString& name, const QVariant& value, const QSt
     const QString key = name.toUpper();
     if (value.typeId() == QMetaType::QString) {
         const auto it = widths_.constFind(key);
-        const TextoErp t = ajustarTextoErp(value.toString(), it == widths_.constEnd() ? -1 : *it);
+        const TextoErp t = ajustarTextoErp(value.toString(), it == widths_.constEnd() ? -1 : *it,
+                                           charsets_.value(key, QStringLiteral("WIN1252")));
         if (!t.cambios.isEmpty() && alCambiar) alCambiar(campo.isEmpty() ? name : campo, t.cambios);
         procedure_.setParam(name, t.texto);
         return;

@@ -1,9 +1,10 @@
 #pragma once
 // Values typed by web visitors on their way into the ERP: a text is cut to
 // the width of the parameter it goes to, loses its NUL characters and keeps
-// only characters the ERP's Windows-1252 texts can hold (others become '?'),
-// so that no web value makes the server refuse a statement. Every change is
-// reported, so that the order's log says what the ERP got instead.
+// only characters the parameter's own character set can hold (others become
+// '?'), so that no web value makes the server refuse a statement or changes
+// unseen. Every change is reported, so that the order's log says what the
+// ERP got instead.
 #include "clients/erp/ErpProcedure.h"
 
 #include <QHash>
@@ -19,10 +20,11 @@ struct TextoErp {
     QStringList cambios;  // what was done to it, one Spanish text each
 };
 
-// The text without NUL characters, with every character outside
-// Windows-1252 as '?' (one per character, also for those outside the basic
-// plane), cut to maxLength characters when maxLength >= 0.
-TextoErp ajustarTextoErp(const QString& text, qsizetype maxLength = -1);
+// The text without NUL characters, with every character the Firebird set
+// `charset` cannot hold as '?' (one per character, also for those outside
+// the basic plane), cut to maxLength characters when maxLength >= 0.
+TextoErp ajustarTextoErp(const QString& text, qsizetype maxLength = -1,
+                         const QString& charset = QStringLiteral("WIN1252"));
 inline QString textoParaErp(const QString& text, qsizetype maxLength = -1) {
     return ajustarTextoErp(text, maxLength).texto;
 }
@@ -34,7 +36,8 @@ public:
     ProcedimientoErp() = default;
     explicit ProcedimientoErp(ErpProcedure procedure);
 
-    // Sets an input. A text is fitted to the declared CHAR or VARCHAR width;
+    // Sets an input. A text is fitted to the declared CHAR or VARCHAR width
+    // and to the input's character set;
     // a change is reported to alCambiar under `campo` (the input's name when
     // empty). A number beyond a NUMERIC, INTEGER or SMALLINT input throws Error.
     void set(const QString& name, const QVariant& value, const QString& campo = {});
@@ -52,6 +55,7 @@ private:
     };
     ErpProcedure procedure_;
     QHash<QString, qsizetype> widths_;  // upper-case input name -> characters
+    QHash<QString, QString> charsets_;  // upper-case input name -> the set a text input is stored in
     QHash<QString, Limite> limites_;    // upper-case input name -> range of a fixed-point input
 };
 

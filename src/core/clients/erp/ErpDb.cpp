@@ -36,6 +36,10 @@ QString ErpDb::charset() const {
     return session_->charset();
 }
 
+QString ErpDb::columnCharset(const QString& table, const QString& column) const {
+    return session_->columnCharset(table, column);
+}
+
 void ErpDb::startIfNeeded() {
     session_->startIfNeeded();
 }

@@ -39,6 +39,9 @@ public:
     const ErpParams& params() const;
     // The connection's character set while open (see ErpParams::charset).
     QString charset() const;
+    // The set a text column of one of ErpParams::charsetTables is stored in
+    // ("WIN1252", "UTF8" ...); empty when unknown. Known while open.
+    QString columnCharset(const QString& table, const QString& column) const;
 
     void startIfNeeded();
     bool inTransaction() const;

@@ -1,6 +1,7 @@
 #pragma once
 // How to reach the ERP database.
 #include <QString>
+#include <QStringList>
 
 namespace brivon {
 
@@ -10,11 +11,14 @@ struct ErpParams {
     QString database;
     QString user = QStringLiteral("SYSDBA");
     QString password;
-    // Character set of the connection. Empty: the database's own default
-    // set when it is one the program reads byte for byte (WIN1252,
-    // ISO8859_1, NONE), so that the server converts no text; UTF8 for any
-    // other set. A set named here is used as it stands.
+    // Character set of the connection. Empty: chosen from the sets of the
+    // text columns of charsetTables (see erp::connectionCharsetFor), so that
+    // the server converts no text it cannot convert. A set named here is used
+    // as it stands.
     QString charset;
+    // The tables whose text columns decide the connection's set; empty: every
+    // table of the database.
+    QStringList charsetTables;
     // Waiting for the server to accept the attachment (zero or less: 15).
     int connectTimeoutSec = 15;
     // Any single call on the database (prepare, execute, fetch, commit ...);

@@ -82,15 +82,19 @@ void ErpProcedure::prepare() {
         throw ErpError(QStringLiteral("La base de datos de Brivon no tiene el procedimiento %1").arg(name_));
     exists.closeCursor();
 
+    // Packages (and their column) came with Firebird 3.0.
+    const QString outsidePackages =
+        session_->serverVersion() >= 300 ? QStringLiteral("and p.rdb$package_name is null ") : QString();
     erp::Statement params(
         session_,
         QStringLiteral("select trim(p.rdb$parameter_name), p.rdb$parameter_type, f.rdb$field_type, "
                        "f.rdb$field_sub_type, f.rdb$field_length, f.rdb$field_scale, f.rdb$character_length, "
-                       "f.rdb$field_precision "
+                       "f.rdb$field_precision, trim(cs.rdb$character_set_name) "
                        "from rdb$procedure_parameters p "
                        "left join rdb$fields f on f.rdb$field_name = p.rdb$field_source "
-                       "where p.rdb$procedure_name = ? and p.rdb$package_name is null "
-                       "order by p.rdb$parameter_type, p.rdb$parameter_number"),
+                       "left join rdb$character_sets cs on cs.rdb$character_set_id = f.rdb$character_set_id "
+                       "where p.rdb$procedure_name = ? ") +
+            outsidePackages + QStringLiteral("order by p.rdb$parameter_type, p.rdb$parameter_number"),
         1);
     params.setInput(0, name_);
     params.open();
@@ -102,6 +106,9 @@ void ErpProcedure::prepare() {
         p.name = r[0].toString();
         p.output = r[1].toInt() == 1;
         p.type = typeName(r[2].toInt(), r[3].toInt(), r[4].toInt(), r[5].toInt(), r[6].toInt(), r[7].toInt());
+        const int fieldType = r[2].toInt();
+        if (fieldType == 14 || fieldType == 37 || (fieldType == 261 && r[3].toInt() == 1))
+            p.charset = r[8].toString().isEmpty() ? QStringLiteral("NONE") : r[8].toString();
         (p.output ? outputs : inputs).append(p);
     }
 

@@ -22,6 +22,7 @@ struct ErpProcedureParam {
     QString name;     // upper case, as declared
     QString type;     // the declared SQL type, such as "INTEGER", "VARCHAR(35)", "BLOB SUB_TYPE TEXT"
     bool output = false;
+    QString charset;  // the set a text parameter is stored in ("WIN1252", "UTF8" ...); empty for other types
 };
 
 class ErpProcedure {

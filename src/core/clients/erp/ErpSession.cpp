@@ -3,8 +3,12 @@
 #include "util/BlockingCall.h"
 #include "util/Errors.h"
 
+#include "ErpCharsets.h"
+#include "ErpServerVersion.h"
+
 #include <ibase.h>
 
+#include <QSet>
 #include <QStringDecoder>
 #include <QtGlobal>
 
@@ -104,17 +108,6 @@ std::chrono::seconds Session::statementLimit() const {
     return std::chrono::seconds(params_.statementTimeoutSec > 0 ? params_.statementTimeoutSec : 600);
 }
 
-// The sets whose texts the program decodes byte for byte; with one of them
-// as the database's default, the connection uses it and the server converts
-// nothing (converting every text to UTF8 costs the server most of a select's
-// time). Any other default needs UTF8.
-QString connectionCharsetFor(const QString& databaseDefault) {
-    const QString name = databaseDefault.trimmed().toUpper();
-    if (name == u"WIN1252" || name == u"ISO8859_1" || name == u"NONE")
-        return name;
-    return QStringLiteral("UTF8");
-}
-
 void Session::open(const ErpParams& params) {
     if (disposed_)
         fail(QStringLiteral("La conexión con Brivon ya no existe"));
@@ -125,38 +118,108 @@ void Session::open(const ErpParams& params) {
     hasParams_ = true;
 
     const QString asked = params.charset.trimmed();
-    // The ERP's own set is the first guess; a database with another default
-    // is attached again with the set it needs.
+    // The ERP's own set is the first guess; a database whose columns need
+    // another path is attached again with it.
     QString charset = asked.isEmpty() ? QStringLiteral("WIN1252") : asked;
     attachment_ = attach(charset);
     ++generation_;
+    try {
+        serverVersion_ = readServerVersion();
+        if (const QString tooOld = serverTooOld(serverVersion_); !tooOld.isEmpty())
+            throw ErpServerTooOld(tooOld);
+        readColumnSets();
+    } catch (const Error&) {
+        close();
+        throw;
+    }
     if (asked.isEmpty()) {
+        QStringList sets;
+        for (auto it = columnSets_.cbegin(); it != columnSets_.cend(); ++it)
+            sets.append(it.value());
         QString wanted;
         try {
-            wanted = connectionCharsetFor(databaseCharset());
+            wanted = connectionCharsetFor(sets, databaseCharset());
         } catch (const Error&) {
             close();
             throw;
         }
         if (wanted != charset) {
+            const auto version = serverVersion_;
+            const auto columns = columnSets_;
             close();
             charset = wanted;
             attachment_ = attach(charset);
             ++generation_;
+            serverVersion_ = version;
+            columnSets_ = columns;
         }
     }
     charset_ = charset;
 }
 
-QString Session::databaseCharset() {
+QString Session::columnCharset(const QString& table, const QString& column) const {
+    return columnSets_.value(table.trimmed().toUpper() + u'.' + column.trimmed().toUpper());
+}
+
+// The text columns of the tables named in the parameters (every user table
+// when none is named) with the set each is stored in.
+void Session::readColumnSets() {
     static const char kSql[] =
-        "select coalesce(trim(rdb$character_set_name), 'NONE') from rdb$database";
+        "select trim(rf.rdb$relation_name) || '.' || trim(rf.rdb$field_name), "
+        "trim(coalesce(cs.rdb$character_set_name, 'NONE')) "
+        "from rdb$relation_fields rf "
+        "join rdb$relations r on r.rdb$relation_name = rf.rdb$relation_name "
+        "join rdb$fields f on f.rdb$field_name = rf.rdb$field_source "
+        "left join rdb$character_sets cs on cs.rdb$character_set_id = f.rdb$character_set_id "
+        "where coalesce(r.rdb$system_flag, 0) = 0 "
+        "and (f.rdb$field_type in (14, 37) or (f.rdb$field_type = 261 and f.rdb$field_sub_type = 1))";
+    QSet<QString> tables;
+    for (const QString& t : params_.charsetTables)
+        tables.insert(t.trimmed().toUpper());
+    columnSets_.clear();
+    for (const QStringList& row : systemRows(kSql, 2)) {
+        if (!tables.isEmpty() && !tables.contains(row[0].section(u'.', 0, 0)))
+            continue;
+        columnSets_.insert(row[0], row[1].isEmpty() ? QStringLiteral("NONE") : row[1]);
+    }
+}
+
+QString Session::databaseCharset() {
+    static const char kSql[] = "select coalesce(trim(rdb$character_set_name), 'NONE') from rdb$database";
+    const QList<QStringList> rows = systemRows(kSql, 1);
+    const QString name = rows.isEmpty() ? QString() : rows.first().value(0).trimmed();
+    return name.isEmpty() ? QStringLiteral("NONE") : name;
+}
+
+// The server's own version text ("LI-V3.0.11.33703 Firebird 3.0"); empty
+// when the server does not say (not a Firebird server).
+QString Session::readServerVersion() {
+    const unsigned char items[] = {isc_info_firebird_version, isc_info_end};
+    unsigned char buffer[1024] = {};
+    call([&](Firebird::CheckStatusWrapper* st) {
+        attachment_->getInfo(st, sizeof items, items, sizeof buffer, buffer);
+    });
+    // item, length (2 bytes), count, then each text as length (1 byte) and bytes
+    if (buffer[0] != isc_info_firebird_version)
+        return {};
+    const unsigned total = buffer[1] | (unsigned(buffer[2]) << 8);
+    if (total < 2 || total + 3 > sizeof buffer || buffer[3] == 0)
+        return {};
+    const unsigned length = buffer[4];
+    if (length + 2 > total)
+        return {};
+    return QString::fromLatin1(reinterpret_cast<const char*>(buffer + 5), length);
+}
+
+// Runs one select on the system tables in a transaction of its own and
+// returns its first `columns` columns as text; every column must be text.
+QList<QStringList> Session::systemRows(const char* sql, int columns) {
     static const unsigned char kReadTpb[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_read_committed,
                                              isc_tpb_rec_version, isc_tpb_nowait};
     Firebird::ITransaction* transaction = call([&](Firebird::CheckStatusWrapper* st) {
         return attachment_->startTransaction(st, sizeof(kReadTpb), kReadTpb);
     });
-    QString name;
+    QList<QStringList> rows;
     Firebird::IStatement* statement = nullptr;
     Firebird::IMessageMetadata* meta = nullptr;
     Firebird::IResultSet* cursor = nullptr;
@@ -180,36 +243,50 @@ QString Session::databaseCharset() {
     };
     try {
         statement = call([&](Firebird::CheckStatusWrapper* st) {
-            return attachment_->prepare(st, transaction, 0, kSql, 1, Firebird::IStatement::PREPARE_PREFETCH_METADATA);
+            return attachment_->prepare(st, transaction, 0, sql, 1, Firebird::IStatement::PREPARE_PREFETCH_METADATA);
         });
         meta = call([&](Firebird::CheckStatusWrapper* st) { return statement->getOutputMetadata(st); });
         Status status(master_);
         const unsigned length = meta->getMessageLength(status.get());
-        const unsigned type = meta->getType(status.get(), 0) & ~1u;
-        const unsigned offset = meta->getOffset(status.get(), 0);
-        const unsigned fieldLength = meta->getLength(status.get(), 0);
+        struct Column {
+            unsigned type, offset, nullOffset, length;
+        };
+        std::vector<Column> layout;
+        for (int i = 0; i < columns; ++i) {
+            const auto n = static_cast<unsigned>(i);
+            layout.push_back({meta->getType(status.get(), n) & ~1u, meta->getOffset(status.get(), n),
+                              meta->getNullOffset(status.get(), n), meta->getLength(status.get(), n)});
+        }
         std::vector<unsigned char> buffer(length);
         cursor = call([&](Firebird::CheckStatusWrapper* st) {
             return statement->openCursor(st, transaction, nullptr, nullptr, meta, 0);
         });
-        const int rc = call([&](Firebird::CheckStatusWrapper* st) { return cursor->fetchNext(st, buffer.data()); });
-        if (rc == Firebird::IStatus::RESULT_OK) {
-            const char* data = reinterpret_cast<const char*>(buffer.data() + offset);
-            if (type == SQL_VARYING) {
-                ISC_USHORT n;
-                std::memcpy(&n, data, sizeof(n));
-                name = QString::fromLatin1(data + sizeof(n), n);
-            } else if (type == SQL_TEXT) {
-                name = QString::fromLatin1(data, static_cast<qsizetype>(fieldLength));
+        while (call([&](Firebird::CheckStatusWrapper* st) { return cursor->fetchNext(st, buffer.data()); })
+               == Firebird::IStatus::RESULT_OK) {
+            QStringList row;
+            for (const Column& c : layout) {
+                ISC_SHORT isNull = 0;
+                std::memcpy(&isNull, buffer.data() + c.nullOffset, sizeof isNull);
+                const char* data = reinterpret_cast<const char*>(buffer.data() + c.offset);
+                QString value;
+                if (isNull) {
+                } else if (c.type == SQL_VARYING) {
+                    ISC_USHORT n;
+                    std::memcpy(&n, data, sizeof(n));
+                    value = QString::fromLatin1(data + sizeof(n), n);
+                } else if (c.type == SQL_TEXT) {
+                    value = QString::fromLatin1(data, static_cast<qsizetype>(c.length));
+                }
+                row.append(value.trimmed());
             }
+            rows.append(row);
         }
     } catch (...) {
         cleanUp();
         throw;
     }
     cleanUp();
-    name = name.trimmed();
-    return name.isEmpty() ? QStringLiteral("NONE") : name;
+    return rows;
 }
 
 Firebird::IAttachment* Session::attach(const QString& charset) {

@@ -2,12 +2,16 @@
 // The attachment and its single transaction, shared by the connection object
 // and every statement made from it. Internal to the ERP access layer.
 #include "ErpParams.h"
+#include "ErpServerVersion.h"
 #include "ErpTrace.h"
 #include "ErpWatchdog.h"
 
 #include <firebird/Interface.h>
 
+#include <QHash>
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <chrono>
 #include <set>
@@ -65,8 +69,13 @@ public:
     void dispose();
     const ErpParams& params() const { return params_; }
     // The character set the attachment was made with (the one asked for, or
-    // the one chosen from the database's default).
+    // the one chosen from the sets of the columns read).
     const QString& charset() const { return charset_; }
+    // The set a text column is stored in ("WIN1252", "UTF8" ...); empty for a
+    // column that is not text or not among the tables the sets were read of.
+    QString columnCharset(const QString& table, const QString& column) const;
+    // The server's version as major * 100 + minor (300 for 3.0); 0 unknown.
+    int serverVersion() const { return serverVersionNumber(serverVersion_); }
     // Counts attachments, so that statements know when to prepare again.
     quint64 generation() const { return generation_; }
 
@@ -117,6 +126,9 @@ private:
     Firebird::IAttachment* attach(const QString& charset);
     // The database's default character set, "NONE" when it has none.
     QString databaseCharset();
+    void readColumnSets();
+    QString readServerVersion();
+    QList<QStringList> systemRows(const char* sql, int columns);
     void finishCall(Status& status, const QString& context);
     void markLost(const QString& serverText);
     [[noreturn]] void failLost(const QString& context) const;
@@ -131,6 +143,8 @@ private:
     Firebird::ITransaction* transaction_ = nullptr;
     ErpParams params_;
     QString charset_;
+    QHash<QString, QString> columnSets_;  // "TABLE.COLUMN" -> set
+    QString serverVersion_;
     bool hasParams_ = false;
     bool disposed_ = false;
     // A call found the attachment gone: every later call fails at once with
