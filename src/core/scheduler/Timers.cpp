@@ -143,16 +143,13 @@ bool Timers::runProcesses(const QString& origin, bool timer1) {
         form_.showStandardError(text);
     }
     if (!ok && rearmAfterFailure_ && !stopping()) history.note(kReactivado);
-    lastRunFailed_ = !ok || history.hasError() || form_.TraspasoIncompleto;
+    if (!ok || history.hasError() || form_.TraspasoIncompleto) anyRunFailed_ = true;
     history.end(form_.clock().now());
     return ok;
 }
 
 void Timers::afterRun(TimerSlot& other, void (Timers::*otherFires)()) {
-    if (stopping()) {
-        runFailedAtStop_ = runFailedAtStop_ || lastRunFailed_;
-        return;
-    }
+    if (stopping()) return;
     // Still marked as under way: the other timer asks to wait.
     if (other.due(form_.clock().now())) (this->*otherFires)();
 }
