@@ -1,6 +1,7 @@
 #include "scheduler/Timers.h"
 
 #include "form/Form.h"
+#include "form/HistoryClose.h"
 #include "scheduler/Countdown.h"
 #include "util/Errors.h"
 
@@ -144,7 +145,7 @@ bool Timers::runProcesses(const QString& origin, bool timer1) {
     }
     if (!ok && rearmAfterFailure_ && !stopping()) history.note(kReactivado);
     if (!ok || history.hasError() || form_.TraspasoIncompleto) anyRunFailed_ = true;
-    history.end(form_.clock().now());
+    closeRunInHistory(form_);
     return ok;
 }
 
