@@ -160,6 +160,6 @@ TEST_P(FullDisk, NothingIsClaimedThatWasNotWritten) {
 INSTANTIATE_TEST_SUITE_P(Disk, FullDisk,
                          ::testing::Values(FullDiskCase{"RoomForAllButTheXmlSet", 4 * kPage},
                                            FullDiskCase{"NoRoomAtAll", 0}),
-                         [](const ::testing::TestParamInfo<FullDiskCase>& info) {
-                             return std::string(info.param.name);
+                         [](const ::testing::TestParamInfo<FullDiskCase>& p) {
+                             return std::string(p.param.name);
                          });

@@ -102,4 +102,4 @@ INSTANTIATE_TEST_SUITE_P(
                       ScriptStopCase{"KeepRunningSigintWithQueuedClicks", SIGINT, true, {"btDescPed", "cbTempo"},
                                      false, 1},
                       ScriptStopCase{"KeepRunningSighup", SIGHUP, true, {}, false, 0}),
-    [](const ::testing::TestParamInfo<ScriptStopCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<ScriptStopCase>& p) { return std::string(p.param.name); });
