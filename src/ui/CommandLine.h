@@ -18,7 +18,7 @@ struct CommandLine {
     std::optional<QString> file;    // what open and save dialogs return
     QStringList prints;
     std::optional<QString> passwordFile;  // its first line answers the configuration password
-    bool keepRunning = false;       // headless: keep the timers going until SIGTERM or SIGINT
+    bool keepRunning = false;       // headless: keep the timers going until SIGTERM, SIGINT or SIGHUP
 };
 
 // Parses the arguments after the program name; on error returns nullopt and sets the reason.

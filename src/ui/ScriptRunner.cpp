@@ -80,8 +80,10 @@ bool applySets(Form& form, const CommandLine& line, OpenedPages& opened, QString
     return true;
 }
 
-bool applyClicks(Form& form, const CommandLine& line, OpenedPages& opened, QString& refused) {
+bool applyClicks(Form& form, const CommandLine& line, OpenedPages& opened, QString& refused,
+                 const ClickPacing& pacing) {
     for (const QString& name : line.clicks) {
+        if (pacing.mayClick && !pacing.mayClick()) return true;
         const Control* c = form.control(name);
         if (c && (!c->enabled() || !c->visible())) {
             refused = QStringLiteral("no se puede pulsar %1: está %2").arg(
@@ -94,6 +96,7 @@ bool applyClicks(Form& form, const CommandLine& line, OpenedPages& opened, QStri
         }
         if (!mayUse(form, name, opened, refused)) return false;
         form.userClick(name);
+        if (pacing.clickEnded) pacing.clickEnded();
     }
     return true;
 }

@@ -5,6 +5,8 @@
 #include <QSet>
 #include <QTextStream>
 
+#include <functional>
+
 namespace brivon {
 
 class Form;
@@ -19,10 +21,19 @@ using OpenedPages = QSet<QString>;
 // Sets in order. A control of a guarded page whose password was not given
 // stops the script: false, with `refused` naming it.
 bool applySets(Form& form, const CommandLine& line, OpenedPages& opened, QString& refused);
+// What an unattended script is asked and told between its clicks: `mayClick`
+// before each (false leaves that click and the rest out, which is no refusal),
+// `clickEnded` after each.
+struct ClickPacing {
+    std::function<bool()> mayClick;
+    std::function<void()> clickEnded;
+};
+
 // Clicks in order as a person would. A control that a person could not click
 // at that moment (disabled or hidden), or one of a guarded page whose password
 // was not given, stops the script: false, with `refused` naming it.
-bool applyClicks(Form& form, const CommandLine& line, OpenedPages& opened, QString& refused);
+bool applyClicks(Form& form, const CommandLine& line, OpenedPages& opened, QString& refused,
+                 const ClickPacing& pacing = {});
 void printNames(Form& form, const CommandLine& line, QTextStream& out);
 // One control or field as `NAME text="…" checked=0|1 …` (a field: `NAME="…"`).
 QString describe(Form& form, const QString& name);

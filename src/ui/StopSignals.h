@@ -1,5 +1,5 @@
 #pragma once
-// The stop request of the unattended mode: SIGTERM, SIGINT and SIGHUP.
+// The stop request of every headless mode: SIGTERM, SIGINT and SIGHUP.
 //
 // The signals are blocked in every thread and taken from the pending set when
 // asked, instead of being caught by a handler. A handler is not enough: the

@@ -16,8 +16,8 @@ public:
 
     // Stops the event loop at the first tick after a stop signal (see
     // StopSignals, blocked beforehand) at which no timer run is under way; a
-    // run under way finishes first and no other starts. The exit code is 1
-    // when the run under way at the stop failed, 0 otherwise.
+    // run under way finishes first and no other starts. The process's exit
+    // status is the caller's (HeadlessOutcome).
     void quitOnStopSignal();
 
 private:

@@ -1,6 +1,7 @@
 // brivon-osc: the bridge between the Brivon SQL ERP and an osCommerce shop.
 // With --headless it runs without a window for unattended use and scripts.
 #include "CommandLine.h"
+#include "HeadlessOutcome.h"
 #include "HeadlessUi.h"
 #include "MainWindow.h"
 #include "ProgramFolder.h"
@@ -54,27 +55,26 @@ int runHeadless(int argc, char** argv, const brivon::CommandLine& line, const QS
         if (line.keepRunning) QCoreApplication::exit(0);
     };
     app.start();
+    brivon::HeadlessOutcome outcome(app.form(), ui, app.timers(), line.clicks);
     brivon::OpenedPages opened;
     QString refused;
     const bool clicked = brivon::applySets(app.form(), line, opened, refused) &&
-                         brivon::applyClicks(app.form(), line, opened, refused);
+                         brivon::applyClicks(app.form(), line, opened, refused, outcome.pacing());
     if (!clicked) err << refused << Qt::endl;
-    if (clicked && line.keepRunning && !quit) {
+    if (const QStringList leftOut = outcome.leftOut(); !leftOut.isEmpty())
+        err << "parada solicitada: no se pulsa " << leftOut.join(QStringLiteral(", ")) << Qt::endl;
+    if (clicked && line.keepRunning && !quit && !outcome.stopRequested()) {
         // Unattended: the timers run, a failed run re-arming its timer, until
-        // a stop signal; the run under way finishes, everything is
-        // disconnected, and the exit status says whether that run failed.
+        // a stop signal; the run under way finishes and no other starts.
         app.timers().setRearmAfterFailure(true);
         brivon::TimerTicks ticks(app);
         ticks.quitOnStopSignal();
-        const int status = application.exec();
-        brivon::printNames(app.form(), line, out);
-        if (!quit) app.closeWindow();
-        return status;
+        application.exec();
     }
     brivon::printNames(app.form(), line, out);
     if (!quit) app.closeWindow();
     if (!clicked) return 2;
-    return ui.errorShown() || app.form().TraspasoIncompleto || app.form().EjecucionRechazada ? 1 : 0;
+    return outcome.exitStatus();
 }
 
 int runWindow(int argc, char** argv, const brivon::CommandLine& line, const QString& dir) {
@@ -114,8 +114,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     // Before Qt or the database clients start a thread, so that every thread
-    // inherits the blocked stop signals.
-    if (line->headless && line->keepRunning) brivon::stopsignals::block();
+    // inherits the blocked stop signals: every headless mode stops the same
+    // way (HeadlessOutcome). The window keeps the system's default.
+    if (line->headless) brivon::stopsignals::block();
     // The executable, known before any Qt application object exists.
     const QString self = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
     const QString dir = brivon::programFolder(line->dir, self.isEmpty() ? QString::fromLocal8Bit(argv[0]) : self);

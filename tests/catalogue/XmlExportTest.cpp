@@ -121,10 +121,10 @@ TEST(XmlExport, WritesWellFormedFilesWhateverTheTextsHoldAndSendsThem) {
     EXPECT_EQ(PictureFixture::bytes(fx.remote("version.xml")), PictureFixture::bytes(fx.h.file("version.xml")));
 }
 
-// A full disk (a file-size limit on this process plays it): the file that
-// does not fit keeps its older contents whole, and the failure names the file
-// and the reason.
-TEST(XmlExport, AFailedWriteLeavesTheOlderFileWholeAndSaysWhichAndWhy) {
+// A full disk (a file-size limit on this process plays it): the set of files
+// keeps its older contents whole, those written before the one that does not
+// fit included, and the failure names the file and the reason.
+TEST(XmlExport, AFailedWriteLeavesTheOlderFilesWholeAndSaysWhichAndWhy) {
     PictureFixture fx;
     fx.connect();
     Form& f = fx.form();
@@ -138,8 +138,8 @@ TEST(XmlExport, AFailedWriteLeavesTheOlderFileWholeAndSaysWhichAndWhy) {
                                      "products_description) values (%1, 3, 'P', repeat('x', 300))").arg(id));
         fx.store.exec(QStringLiteral("insert into products_to_categories (products_id, categories_id) values (%1, 2)").arg(id));
     }
-    {
-        QFile old(fx.h.file("products.xml"));
+    for (const char* name : {"categories.xml", "products.xml"}) {
+        QFile old(fx.h.file(name));
         ASSERT_TRUE(old.open(QIODevice::WriteOnly));
         old.write("<antiguo/>");
     }
@@ -161,8 +161,9 @@ TEST(XmlExport, AFailedWriteLeavesTheOlderFileWholeAndSaysWhichAndWhy) {
 
     EXPECT_TRUE(failure.contains("products.xml: El fichero supera el tamaño que se le permite")) << failure.toStdString();
     EXPECT_EQ(PictureFixture::bytes(fx.h.file("products.xml")), QByteArray("<antiguo/>"));
-    EXPECT_TRUE(parse(PictureFixture::bytes(fx.h.file("categories.xml"))).error.isEmpty()) << "written before, whole";
-    EXPECT_EQ(QDir(fx.h.dir.path()).entryList({".products.xml*"}, QDir::Files | QDir::Hidden), QStringList())
+    EXPECT_EQ(PictureFixture::bytes(fx.h.file("categories.xml")), QByteArray("<antiguo/>")) << "written before it";
+    EXPECT_FALSE(QFile::exists(fx.h.file("subcategories.xml"))) << "written before it, new";
+    EXPECT_EQ(QDir(fx.h.dir.path()).entryList({".*.tmp"}, QDir::Files | QDir::Hidden), QStringList())
         << "no temporary file left";
 }
 

@@ -1,46 +1,20 @@
 // The headless mode kept alive for the timers: failed runs re-arm their timer,
 // and a stop signal lets the run under way finish and starts no other.
-#include "ini/IniFile.h"
+#include "RunFixture.h"
 #include "storeadmin/SchemaScripts.h"
-#include "support/ErpFixture.h"
-#include "support/StoreFixture.h"
 #include "support/TcpRelay.h"
-#include "support/TestSettings.h"
 
-#include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QThread>
 #include <csignal>
 #include <gtest/gtest.h>
 
 using namespace brivon;
 using brivon::test::ErpTestDb;
+using brivon::test::historyLines;
 using brivon::test::StoreFixtureDb;
 using brivon::test::TcpRelay;
-
-namespace {
-
-QStringList historyLines(const QString& dir) {
-    QFile file(QDir(dir).filePath("Historial.log"));
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    return QString::fromLatin1(file.readAll()).split("\r\n", Qt::SkipEmptyParts);
-}
-
-template <typename Done>
-bool waitFor(Done done, int ms) {
-    QElapsedTimer waited;
-    waited.start();
-    while (!done()) {
-        if (waited.elapsed() > ms) return false;
-        QThread::msleep(50);
-    }
-    return true;
-}
-
-} // namespace
+using brivon::test::waitFor;
 
 TEST(Unattended, FailedRunsRearmTheirTimerUntilSigterm) {
     QTemporaryDir dir;
@@ -75,7 +49,7 @@ TEST(Unattended, FailedRunsRearmTheirTimerUntilSigterm) {
     ::kill(program.processId(), SIGTERM);
     ASSERT_TRUE(program.waitForFinished(30000));
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(program.exitCode(), 0);
+    EXPECT_EQ(program.exitCode(), 1) << "runs failed before the stop";
     const QString out = QString::fromUtf8(program.readAllStandardOutput());
     EXPECT_TRUE(out.contains("[Error] No se puede conectar a MySQL por ")) << out.toStdString();
     EXPECT_FALSE(out.contains("El intervalo en minutos no se ha introducido correctamente.")) << out.toStdString();
@@ -83,10 +57,11 @@ TEST(Unattended, FailedRunsRearmTheirTimerUntilSigterm) {
     EXPECT_TRUE(out.contains("edTempo text=\"0,02\"")) << out.toStdString();
 }
 
-// A stop signal in the middle of a run of each kind. The run is held at one of
-// its shop statements (after the ERP attachment is open) while the signal
-// arrives, then goes on: it ends with its normal result, the other timer, due
-// meanwhile, does not start, and the exit status tells whether the run failed.
+// A stop signal in the middle of a timer's run of each kind. The run is held
+// at one of its shop statements (after the ERP attachment is open) while the
+// signal arrives, then goes on: it ends with its normal result, the other
+// timer, due meanwhile, does not start, and the exit status tells whether the
+// run failed.
 struct StopCase {
     const char* name;
     QStringList processes;  // the tool buttons of timer 1 that are down
@@ -105,23 +80,7 @@ TEST_P(StopSignal, TheRunUnderWayFinishesAndNoOtherStarts) {
     ErpTestDb erp(QStringLiteral("stop"));
     TcpRelay relay(int(store.port()));
     QTemporaryDir dir;
-    {
-        IniFile ini(QDir(dir.path()).filePath("tconfig.ini"));
-        brivon::test::writeTestConnections(ini, store, erp.serverPath());
-        ini.writeString("MySQL", "Servidor", QStringLiteral("127.0.0.1:%1").arg(relay.port()));
-        ini.writeString("FTP", "Imagenes", "");
-        ini.writeString("Brivon", "Imagenes", ErpTestDb::picturesRoot());
-        ini.writeString("Brivon", "Actividad Inicial", "1");
-        ini.writeString("Brivon", "Actividad Final", "5");
-        ini.writeBool("Brivon", "Alta Cliente", true);
-        ini.writeString("Brivon", "FormaPago Cliente", "3");
-        for (const char* key : {"Articulos", "Precios", "Stocks", "Formatos", "Imagenes", "Propiedades",
-                                "Propiedades Imagenes", "Articulos relacionados", "Articulos Propiedades",
-                                "Articulos Imagenes"})
-            ini.writeBool("Carga", key, false);
-        ini.writeBool("Carga", "Clientes", true);
-        ini.writeBool("Carga", "Omitir Preguntas", true);
-    }
+    brivon::test::writeRunConfig(dir.path(), store, erp, relay.port());
     relay.faultAt(c.marker, 1, TcpRelay::Fault::Hold);
 
     QStringList arguments = {"--dir", dir.path(), "--headless", "--keep-running"};

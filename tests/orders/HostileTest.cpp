@@ -136,6 +136,7 @@ struct LineaMala {
     const char* nombre;
     const char* cambio;  // applied to line 2 of web order 102 (article 3)
     const char* motivo;
+    const char* tienda = nullptr;  // a change of the shop's own columns before it
 };
 
 std::ostream& operator<<(std::ostream& os, const LineaMala& l) { return os << l.nombre; }
@@ -146,6 +147,9 @@ const LineaMala kLineasMalas[] = {
     {"NegativePrice", "final_price = -3.25", "línea 2 (artículo 3): el precio es negativo (-3.25)"},
     {"AmountBeyondRange", "products_quantity = 2147483647, final_price = 99999999999.9999",
      "línea 2 (artículo 3): importe fuera de rango"},
+    // A shop whose price column is wider than the usual decimal(15,4).
+    {"PriceBeyondTheErpsAmounts", "final_price = 1e20", "línea 2 (artículo 3): el precio es demasiado grande (1e20)",
+     "alter table orders_products modify final_price double"},
 };
 
 class BadLine : public ::testing::TestWithParam<LineaMala> {};
@@ -159,6 +163,7 @@ TEST_P(BadLine, FailsItsOrderAlone) {
     OrdersFixture fx;
     writeTextList(fx.h.file(kErrorLogFile), {QStringLiteral("línea del traspaso")});
     fx.form().mmErrLog.setLines({QStringLiteral("línea del traspaso")});
+    if (c.tienda) fx.store.exec(QString::fromUtf8(c.tienda));
     fx.store.exec(QStringLiteral("update orders_products set %1 where orders_products_id = 1004").arg(QString::fromUtf8(c.cambio)));
     fx.run();
     const QString linea = QStringLiteral("El pedido 102 ha fallado: ") + QString::fromUtf8(c.motivo);

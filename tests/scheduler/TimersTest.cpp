@@ -280,7 +280,7 @@ TEST(Timers, StopDuringARunStartsNoOtherRun) {
         EXPECT_EQ(h.clicks.count("btArtWeb"), 1);
         EXPECT_FALSE(h.clicks.join(' ').contains("solo precios y stock")) << "timer 2 never ran";
         EXPECT_TRUE(h.app->timers().stopping());
-        EXPECT_EQ(h.app->timers().runFailedAtStop(), fails);
+        EXPECT_EQ(h.app->timers().anyRunFailed(), fails);
         EXPECT_FALSE(h.app->timers().Timer1.enabled());
         EXPECT_FALSE(h.app->timers().TimerEspera.enabled());
         EXPECT_EQ(historyLines(h).size(), 1);

@@ -1,4 +1,5 @@
 #include "form/Form.h"
+#include "form/HistoryClose.h"
 
 #include "util/BlockingCall.h"
 
@@ -111,14 +112,23 @@ void Form::fire(const QString& controlName, ControlEvent event, const QString& s
         handler(sender.isEmpty() ? controlName : sender);
     } catch (const Error& e) {
         history_.failed(e.message());
-        history_.end(clock_.now());
+        closeRunInHistory(*this);
         throw;
     } catch (const std::exception& e) {
         history_.failed(QString::fromLocal8Bit(e.what()));
-        history_.end(clock_.now());
+        closeRunInHistory(*this);
         throw;
     }
-    history_.end(clock_.now());
+    closeRunInHistory(*this);
+}
+
+void closeRunInHistory(Form& form) {
+    try {
+        form.history().end(form.clock().now());
+    } catch (const Error& e) {
+        form.ui().show({kAppTitle, QStringLiteral("No se ha podido anotar la ejecución en el historial:\r") + e.message(),
+                        MsgIcon::Warning, MsgButtons::Ok});
+    }
 }
 
 void Form::controlClickedByValue(Control& control) { click(control.name()); }

@@ -86,11 +86,7 @@ void RunHistory::note(const QString& text) {
 void RunHistory::end(const QDateTime& now) {
     if (depth_ == 0) return;
     if (--depth_ > 0) return;
-    try {
-        append(line(now));
-    } catch (...) {
-        // The history never costs a run: a folder that cannot be written loses the line.
-    }
+    append(line(now));
 }
 
 QString RunHistory::line(const QDateTime& end) const {

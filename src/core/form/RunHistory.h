@@ -37,7 +37,9 @@ public:
     bool hasError() const { return active() && !error_.isEmpty(); }
     // A remark added after the run's result, e.g. what became of its timer.
     void note(const QString& text);
-    // Closes the innermost level; the outermost writes the line.
+    // Closes the innermost level; the outermost writes the line, and throws
+    // FileError (the file and the reason) when the file could not take it.
+    // Callers close through closeRunInHistory, which tells that.
     void end(const QDateTime& now);
 
     // Texts never written into the file (the passwords of the moment).

@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <utility>
+#include <vector>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -51,6 +53,10 @@ public:
     TempFile(int fd, QByteArray name) : fd_(fd), name_(std::move(name)) {}
     TempFile(const TempFile&) = delete;
     TempFile& operator=(const TempFile&) = delete;
+    TempFile(TempFile&& other) noexcept : fd_(std::exchange(other.fd_, -1)), name_(std::move(other.name_)) {
+        other.name_.clear();
+    }
+    TempFile& operator=(TempFile&&) = delete;
     ~TempFile() {
         if (fd_ >= 0)
             ::close(fd_);
@@ -178,9 +184,22 @@ std::optional<QByteArray> readFileIfExists(const QString& path) {
     return bytes;
 }
 
-void writeFileAtomically(const QString& path, const QByteArray& bytes, FileAccess access) {
+namespace {
+
+// A new content written in full beside its file, waiting to be renamed over
+// it; or, for a file whose owner a new copy could not keep, to be rewritten
+// in place. Dropped unrenamed, the temporary file goes.
+struct StagedFile {
+    QString path;
+    QByteArray native;
+    std::optional<TempFile> temp;
+    QByteArray inPlace;
+};
+
+StagedFile stage(const QString& path, const QByteArray& bytes, FileAccess access) {
     const QString target = writeTarget(path);
-    const QByteArray native = QFile::encodeName(target);
+    StagedFile staged{path, QFile::encodeName(target), std::nullopt, {}};
+    const QByteArray& native = staged.native;
 
     struct stat st {};
     const bool exists = ::stat(native.constData(), &st) == 0;
@@ -202,9 +221,8 @@ void writeFileAtomically(const QString& path, const QByteArray& bytes, FileAcces
         // A copy written by someone else (root, say) must stay its owner's.
         if ((st.st_uid != ::geteuid() || st.st_gid != ::getegid())
             && ::fchown(temp.fd(), st.st_uid, st.st_gid) != 0) {
-            temp.close();
-            rewriteInPlace(path, native, bytes);
-            return;
+            staged.inPlace = bytes;
+            return staged;
         }
     }
     if ((exists || access == FileAccess::OwnerOnly) && ::fchmod(temp.fd(), mode) != 0)
@@ -215,9 +233,32 @@ void writeFileAtomically(const QString& path, const QByteArray& bytes, FileAcces
         fail(path, errno);
     if (temp.close() != 0)
         fail(path, errno);
-    if (::rename(temp.name().constData(), native.constData()) != 0)
-        fail(path, errno);
-    temp.release();
+    staged.temp.emplace(std::move(temp));
+    return staged;
+}
+
+void commit(StagedFile& staged) {
+    if (!staged.temp) {
+        rewriteInPlace(staged.path, staged.native, staged.inPlace);
+        return;
+    }
+    if (::rename(staged.temp->name().constData(), staged.native.constData()) != 0)
+        fail(staged.path, errno);
+    staged.temp->release();
+}
+
+} // namespace
+
+void writeFileAtomically(const QString& path, const QByteArray& bytes, FileAccess access) {
+    StagedFile staged = stage(path, bytes, access);
+    commit(staged);
+}
+
+void writeFilesTogether(const QList<std::pair<QString, QByteArray>>& files, FileAccess access) {
+    std::vector<StagedFile> staged;
+    staged.reserve(size_t(files.size()));
+    for (const auto& [path, bytes] : files) staged.push_back(stage(path, bytes, access));
+    for (StagedFile& file : staged) commit(file);
 }
 
 void removeStaleTemporaries(const QString& path) {

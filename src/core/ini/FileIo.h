@@ -1,9 +1,11 @@
 #pragma once
 // Whole-file reads and writes for the configuration files.
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 #include <optional>
+#include <utility>
 
 namespace brivon {
 
@@ -26,6 +28,12 @@ std::optional<QByteArray> readFileIfExists(const QString& path);
 // access; an existing one keeps its own mode, made owner-only for OwnerOnly.
 // Throws FileError (path and system reason).
 void writeFileAtomically(const QString& path, const QByteArray& bytes, FileAccess access);
+
+// Writes several files as one set: every one in full under its temporary
+// name first, and only then each renamed over its file, so that a failure
+// while writing (a full disk) leaves every file of the set as it was. Throws
+// FileError naming the file that failed.
+void writeFilesTogether(const QList<std::pair<QString, QByteArray>>& files, FileAccess access);
 
 // Removes the hidden temporary files that a save killed midway left beside
 // `path` (or beside the target of the link `path`).

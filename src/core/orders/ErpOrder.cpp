@@ -13,6 +13,8 @@
 #include <QHash>
 #include <limits>
 
+#include <cmath>
+
 namespace brivon {
 
 namespace {
@@ -32,11 +34,17 @@ bool aDireccionPrincipal(const PedidoWeb& p) {
 
 const Importe kCien = Importe::entero(100);
 
-// A decimal of the shop, read as its text.
+// A decimal of the shop, read as its text. A shop column wider than the
+// usual decimal(15,4) may hold a number beyond what the ERP's amounts take:
+// that is said as such, not as a text that is no number.
 Importe importe(const QVariant& texto, const QString& que) {
-    const auto v = Importe::deTexto(texto.toString());
-    if (!v) throw Error(que + QStringLiteral(" no es un número: \"") + texto.toString() + QStringLiteral("\""));
-    return *v;
+    const QString t = texto.toString();
+    const auto v = Importe::deTexto(t);
+    if (v) return *v;
+    bool numero = false;
+    const double aproximado = t.trimmed().toDouble(&numero);
+    if (numero && std::abs(aproximado) >= 9e14) throw Error(que + QStringLiteral(" es demasiado grande (") + t + u')');
+    throw Error(que + QStringLiteral(" no es un número: \"") + t + QStringLiteral("\""));
 }
 
 // The ERP's payment methods have names of up to 35 characters: a longer web

@@ -9,6 +9,9 @@
 
 #include <QXmlStreamWriter>
 
+#include <optional>
+#include <utility>
+
 namespace brivon {
 
 namespace {
@@ -84,9 +87,11 @@ QByteArray latin1(const QString& xml) {
 
 const QString kCabecera = QStringLiteral("<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>\n");
 
-// Written whole or not at all: a full disk leaves the last complete file.
-void escribir(Form& form, const QString& fichero, const QString& cuerpo) {
-    writeFileAtomically(form.programFile(fichero), latin1(kCabecera + cuerpo), FileAccess::Shared);
+// The files of one export, written together at its end.
+using FicherosXml = QList<std::pair<QString, QByteArray>>;
+
+void anadir(Form& form, FicherosXml& ficheros, const QString& fichero, const QString& cuerpo) {
+    ficheros.append({form.programFile(fichero), latin1(kCabecera + cuerpo)});
 }
 
 // The parents (or, with "c.categories_id", the ids) of the sub-categories
@@ -101,10 +106,14 @@ QString featured(const QString& columna = QStringLiteral("c.parent_id")) {
 
 } // namespace
 
-bool ExportarConsultaXML(Form& form, const QString& sql, const QString& fichero, const QStringList& columnas,
-                         const QString& columnaPrefijo, const QString& prefijo) {
+namespace {
+
+// One file's body with the listed columns of the query's result; none when
+// the query returns no rows.
+std::optional<QString> cuerpoXml(Form& form, const QString& sql, const QStringList& columnas,
+                                 const QString& columnaPrefijo, const QString& prefijo) {
     const StoreResult r = form.store().query(sql);
-    if (r.isEmpty()) return false;
+    if (r.isEmpty()) return std::nullopt;
 
     std::vector<int> exportadas;
     for (int i = 0; i < int(r.columns().size()); ++i)
@@ -142,8 +151,24 @@ bool ExportarConsultaXML(Form& form, const QString& sql, const QString& fichero,
     xml.writeEndDocument();
     // The writer opens with a line break of its own; the heading line comes first.
     while (cuerpo.startsWith(QLatin1Char('\n'))) cuerpo.remove(0, 1);
-    escribir(form, fichero, cuerpo);
-    return true;
+    return cuerpo;
+}
+
+// A file whose query returns no rows is left out: the older one stays and is sent again.
+void consulta(Form& form, FicherosXml& ficheros, const QString& sql, const QString& fichero,
+              const QStringList& columnas, const QString& columnaPrefijo = {}, const QString& prefijo = {}) {
+    if (const auto cuerpo = cuerpoXml(form, sql, columnas, columnaPrefijo, prefijo))
+        anadir(form, ficheros, fichero, *cuerpo);
+}
+
+} // namespace
+
+bool ExportarConsultaXML(Form& form, const QString& sql, const QString& fichero, const QStringList& columnas,
+                         const QString& columnaPrefijo, const QString& prefijo) {
+    FicherosXml ficheros;
+    consulta(form, ficheros, sql, fichero, columnas, columnaPrefijo, prefijo);
+    writeFilesTogether(ficheros, FileAccess::Shared);
+    return !ficheros.isEmpty();
 }
 
 void SubirFicherosXML(Form& form) {
@@ -162,22 +187,23 @@ void SubirFicherosXML(Form& form) {
 }
 
 void ExportarXML(Form& form) {
+    FicherosXml ficheros;
     const QString idioma = idiomaSql(form);
     // The texts are selected as they stand: the writer escapes them.
     const QString padres = QStringLiteral(
         "SELECT cd.categories_id id FROM categories ca   left join categories_description cd     on "
         "ca.categories_id = cd.categories_id WHERE ca.parent_id = 0 and ca.categories_id in ( ") +
                            featured() + QStringLiteral(") ");
-    ExportarConsultaXML(form,
-                        QStringLiteral("SELECT cd.categories_id id, cd.categories_name title FROM categories ca   "
-                                       "left join categories_description cd     on ca.categories_id = "
-                                       "cd.categories_id WHERE ca.parent_id = 0 and ca.categories_id in (   ") +
-                            featured() + QStringLiteral(") "),
-                        QStringLiteral("categories.xml"), {QStringLiteral("id"), QStringLiteral("title")});
+    consulta(form, ficheros,
+             QStringLiteral("SELECT cd.categories_id id, cd.categories_name title FROM categories ca   "
+                            "left join categories_description cd     on ca.categories_id = "
+                            "cd.categories_id WHERE ca.parent_id = 0 and ca.categories_id in (   ") +
+                 featured() + QStringLiteral(") "),
+             QStringLiteral("categories.xml"), {QStringLiteral("id"), QStringLiteral("title")});
 
     const QStringList columnasSub = {QStringLiteral("category-id"), QStringLiteral("id"), QStringLiteral("title")};
-    ExportarConsultaXML(
-        form,
+    consulta(
+        form, ficheros,
         QStringLiteral("select distinct cd.categories_id id, cd.categories_name title, c.parent_id \"category-id\" "
                        "from categories c   left join categories_description cd     on c.categories_id = "
                        "cd.categories_id where cd.language_id = ") +
@@ -192,8 +218,8 @@ void ExportarXML(Form& form) {
         QStringLiteral("subcategories.xml"), columnasSub);
 
     if (form.cbModGamasCat.checked() || form.cbModGamasBrand.checked())
-        ExportarConsultaXML(
-            form,
+        consulta(
+            form, ficheros,
             QStringLiteral("select distinct cd.categories_id id, cd.categories_name title, c.parent_id "
                            "\"category-id\" from categories c   left join categories_description cd     on "
                            "c.categories_id = cd.categories_id where cd.language_id = ") +
@@ -207,8 +233,8 @@ void ExportarXML(Form& form) {
     // The picture prefix is put in front here rather than pasted into the select.
     QString prefijo = form.FicherosXML;
     if (!prefijo.endsWith(QLatin1Char('/'))) prefijo += QLatin1Char('/');
-    ExportarConsultaXML(
-        form,
+    consulta(
+        form, ficheros,
         QStringLiteral("select \"new\" action, pd.products_description \"desc\", p.products_id id, p.products_image "
                        "image, p2c.categories_id \"subcategory-id\", pd.products_name as title, \"1\" activo "
                        "from products p left join products_description pd on p.products_id = pd.products_id "
@@ -225,13 +251,16 @@ void ExportarXML(Form& form) {
 
     const QString t1 = version(form);
     const QString t2 = version(form);
-    escribir(form, QStringLiteral("version.xml"),
-             QStringLiteral("<DATAPACKET Version=\"") + t1 +
-                 QStringLiteral("\">\n  <METADATA>\n    <FIELDS>\n"
-                                "      <FIELD ATTRNAME=\"id\" FIELDTYPE=\"String\" WIDTH=\"20\"/>\n"
-                                "      <FIELD ATTRNAME=\"title\" FIELDTYPE=\"String\" WIDTH=\"20\"/>\n"
-                                "    </FIELDS>\n  </METADATA>\n  <ROWDATA>\n    <ROW id=\"") +
-                 t2 + QStringLiteral("\" title=\"Version\"/>\n  </ROWDATA>\n</DATAPACKET>\n"));
+    anadir(form, ficheros, QStringLiteral("version.xml"),
+           QStringLiteral("<DATAPACKET Version=\"") + t1 +
+               QStringLiteral("\">\n  <METADATA>\n    <FIELDS>\n"
+                              "      <FIELD ATTRNAME=\"id\" FIELDTYPE=\"String\" WIDTH=\"20\"/>\n"
+                              "      <FIELD ATTRNAME=\"title\" FIELDTYPE=\"String\" WIDTH=\"20\"/>\n"
+                              "    </FIELDS>\n  </METADATA>\n  <ROWDATA>\n    <ROW id=\"") +
+               t2 + QStringLiteral("\" title=\"Version\"/>\n  </ROWDATA>\n</DATAPACKET>\n"));
+    // The set is written whole or not at all: a full disk leaves the older
+    // files as they were, never new categories beside old products.
+    writeFilesTogether(ficheros, FileAccess::Shared);
 
     if (!form.ftp().connected()) form.click(QStringLiteral("btConectarFTP"), QStringLiteral("btConectarTodo"));
     SubirFicherosXML(form);

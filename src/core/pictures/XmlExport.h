@@ -10,9 +10,10 @@ namespace brivon {
 class Form;
 
 // Writes the files (a query without rows leaves its older file as it is),
-// connects the FTP account and sends them. A file is written whole under a
-// temporary name and then renamed; a failed write throws FileError naming
-// the file and the system's reason.
+// connects the FTP account and sends them. The files are written as one set:
+// all under temporary names, then renamed, so that a failed write leaves
+// every older file as it was; it throws FileError naming the file and the
+// system's reason.
 void ExportarXML(Form& form);
 
 // Writes one file with the listed columns of the query's result; false, and

@@ -1,6 +1,7 @@
 #include "scheduler/Timers.h"
 
 #include "form/Form.h"
+#include "form/HistoryClose.h"
 #include "scheduler/Countdown.h"
 #include "util/Errors.h"
 
@@ -143,16 +144,13 @@ bool Timers::runProcesses(const QString& origin, bool timer1) {
         form_.showStandardError(text);
     }
     if (!ok && rearmAfterFailure_ && !stopping()) history.note(kReactivado);
-    lastRunFailed_ = !ok || history.hasError() || form_.TraspasoIncompleto;
-    history.end(form_.clock().now());
+    if (!ok || history.hasError() || form_.TraspasoIncompleto) anyRunFailed_ = true;
+    closeRunInHistory(form_);
     return ok;
 }
 
 void Timers::afterRun(TimerSlot& other, void (Timers::*otherFires)()) {
-    if (stopping()) {
-        runFailedAtStop_ = runFailedAtStop_ || lastRunFailed_;
-        return;
-    }
+    if (stopping()) return;
     // Still marked as under way: the other timer asks to wait.
     if (other.due(form_.clock().now())) (this->*otherFires)();
 }

@@ -34,8 +34,9 @@ public:
     // no run starts again (the run under way finishes).
     std::function<bool()> stopRequested;
     bool stopping();
-    // The run under way when the stop came ended with an error or before its end.
-    bool runFailedAtStop() const { return runFailedAtStop_; }
+    // A run of either timer ended with an error or stopped before its end (a
+    // refusal is the form's EjecucionRechazada).
+    bool anyRunFailed() const { return anyRunFailed_; }
 
     void cbTempoClick();
     void cbTempo2Click();
@@ -59,8 +60,8 @@ private:
     // The processes of one run, guarded; false when one failed (the failure was shown).
     bool runProcesses(const QString& origin, bool timer1);
     void cleanUp();
-    // After a run: notes a stop that came meanwhile, and defers the other
-    // timer when it fell due meanwhile, so that it starts a moment after.
+    // After a run: unless a stop came meanwhile, defers the other timer when
+    // it fell due meanwhile, so that it starts a moment after.
     void afterRun(TimerSlot& other, void (Timers::*otherFires)());
 
     Form& form_;
@@ -68,8 +69,7 @@ private:
     bool waitRequested_ = false;
     bool rearmAfterFailure_ = false;
     bool stopped_ = false;
-    bool runFailedAtStop_ = false;
-    bool lastRunFailed_ = false;
+    bool anyRunFailed_ = false;
     // The interval each switch was armed with: "Conectar todo" reloads the
     // boxes from the file, and a re-arm keeps what was armed.
     QString armedInterval1_;

@@ -39,13 +39,29 @@ QDateTime fechaDeLosSelectores(const Form& form) {
     return QDateTime(form.dtpFechaTraspaso.dateTime().date(), QTime(t.hour(), t.minute(), t.second()));
 }
 
+// Writes the run's log lines so far; the failure's text (the file and the
+// system's reason) when the file could not be written.
+std::optional<QString> guardarRegistro(Form& form) {
+    try {
+        saveErrorLog(form, kErrorLogFile);
+        return std::nullopt;
+    } catch (const FileError& e) {
+        return e.message();
+    }
+}
+
 // A run that logged lines says so in its closing message, so that a cut
-// value or a left-out record is not hidden behind "Correcto".
+// value or a left-out record is not hidden behind "Correcto". The lines are
+// written first: a message never claims a line the file does not hold.
 QString lineaRegistro(const TransferContext& ctx) {
     const qsizetype n = ctx.form.mmErrLog.lines().size() - ctx.lineasRegistroPrevias;
     if (n <= 0) return {};
-    return n == 1 ? QStringLiteral("\r\rSe ha anotado 1 línea en ") + kErrorLogFile + QLatin1Char('.')
-                  : QStringLiteral("\r\rSe han anotado %1 líneas en ").arg(n) + kErrorLogFile + QLatin1Char('.');
+    const QString fichero = QStringLiteral(" en ") + kErrorLogFile + QLatin1Char('.');
+    if (guardarRegistro(ctx.form))
+        return n == 1 ? QStringLiteral("\r\rNo se ha podido anotar 1 línea") + fichero
+                      : QStringLiteral("\r\rNo se han podido anotar %1 líneas").arg(n) + fichero;
+    return n == 1 ? QStringLiteral("\r\rSe ha anotado 1 línea") + fichero
+                  : QStringLiteral("\r\rSe han anotado %1 líneas").arg(n) + fichero;
 }
 
 void mostrarCorrecto(TransferContext& ctx, const QString& text) {
@@ -109,10 +125,11 @@ void subirImagenes(TransferContext& ctx) {
 }
 
 // The XML export comes after the commit: a failure costs the export, not the
-// uploaded data, and is told like the pictures' (its box, a log line).
-void exportarXmlDelTraspaso(Form& form) {
+// uploaded data, and is told like the pictures' (its box, a log line); false then.
+bool exportarXmlDelTraspaso(Form& form) {
     try {
         exportarXml(form);
+        return true;
     } catch (const std::exception& e) {
         const QString texto = textoError(e);
         QStringList lineas = form.mmErrLog.lines();
@@ -120,6 +137,7 @@ void exportarXmlDelTraspaso(Form& form) {
         form.mmErrLog.setLines(lineas);
         if (dynamic_cast<const FtpError*>(&e)) form.click(QStringLiteral("btDesconFTP"), QStringLiteral("btDesconectarTodo"));
         form.showError(QStringLiteral("Error"), QStringLiteral("Se ha producido un error en la exportación XML.\r\r") + texto);
+        return false;
     }
 }
 
@@ -152,7 +170,7 @@ void traspasar(TransferContext& ctx, const QString& sender) {
         catalogo(sender))
         subirImagenes(ctx);
 
-    if (form.cbXML.checked() && exportarXml) exportarXmlDelTraspaso(form);
+    const bool xmlHecho = !form.cbXML.checked() || !exportarXml || exportarXmlDelTraspaso(form);
 
     form.Procesos.setPosition(form.Procesos.maximum());
     form.Unidades.setPosition(form.Unidades.maximum());
@@ -160,14 +178,16 @@ void traspasar(TransferContext& ctx, const QString& sender) {
     form.lblproceso.setText(QStringLiteral("Traspaso de procesos finalizado correctamente."));
     form.lblunidades.setText(QStringLiteral("Traspaso de subprocesos finalizado correctamente."));
 
-    form.FechaUltimoTraspaso = form.InicioTraspaso;
-    GuardarFechaActualizacion(form);
-    try {
-        saveErrorLog(form, kErrorLogFile);
-    } catch (const FileError& e) {
-        // The shop is up to date; the log's own failure is told as such.
-        form.showError(QStringLiteral("Error"), QStringLiteral("No se ha podido guardar el fichero de errores:\r") + e.message());
+    // A failed export keeps the "from" date where it was, as a failed run
+    // does: the next "Según Fechas" run then takes this run's changes again
+    // and ends with the export.
+    if (xmlHecho) {
+        form.FechaUltimoTraspaso = form.InicioTraspaso;
+        GuardarFechaActualizacion(form);
     }
+    // The shop is up to date; the log's own failure is told as such.
+    if (const auto fallo = guardarRegistro(form))
+        form.showError(QStringLiteral("Error"), QStringLiteral("No se ha podido guardar el fichero de errores:\r") + *fallo);
 
     if (!form.cbTempo.checked() && !form.cbTempo2.checked() && form.cbOmitirPreguntas.checked()) {
         QString text = mensajeEstadisticas(ctx.counters) + QStringLiteral("\r\r");
