@@ -54,6 +54,7 @@ void RunHistory::begin(const QString& origin, const QDateTime& now) {
     lastInfo_.clear();
     error_.clear();
     refusal_.clear();
+    cancelled_.clear();
     note_.clear();
 }
 
@@ -79,6 +80,10 @@ void RunHistory::refused(const QString& text) {
     if (active() && refusal_.isEmpty()) refusal_ = flat(text);
 }
 
+void RunHistory::cancelled(const QString& question) {
+    if (active() && cancelled_.isEmpty()) cancelled_ = flat(question);
+}
+
 void RunHistory::note(const QString& text) {
     if (active()) note_ = flat(text);
 }
@@ -97,6 +102,7 @@ QString RunHistory::line(const QDateTime& end) const {
     QString result;
     if (!error_.isEmpty()) result = QStringLiteral("Error: ") + error_;
     else if (!refusal_.isEmpty()) result = QStringLiteral("Rechazado: ") + refusal_;
+    else if (!cancelled_.isEmpty()) result = QStringLiteral("Cancelado: ") + cancelled_;
     else if (!lastInfo_.isEmpty()) result = QStringLiteral("Correcto: ") + lastInfo_;
     else result = QStringLiteral("Correcto");
     if (!note_.isEmpty()) result += QLatin1String(" / ") + note_;

@@ -33,6 +33,8 @@ public:
     void failed(const QString& text);
     // The run (or one of its processes) was refused: the line says so, not "Correcto".
     void refused(const QString& text);
+    // The person declined the run's confirmation: the line says so, not "Correcto".
+    void cancelled(const QString& question);
     // The open run has shown or met an error so far.
     bool hasError() const { return active() && !error_.isEmpty(); }
     // A remark added after the run's result, e.g. what became of its timer.
@@ -58,6 +60,7 @@ private:
     QString lastInfo_;
     QString error_;
     QString refusal_;
+    QString cancelled_;
     QString note_;
 };
 
