@@ -119,5 +119,6 @@ int main(int argc, char** argv) {
     // The executable, known before any Qt application object exists.
     const QString self = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
     const QString dir = brivon::programFolder(line->dir, self.isEmpty() ? QString::fromLocal8Bit(argv[0]) : self);
+    brivon::providePlaceholder(dir);
     return line->headless ? runHeadless(argc, argv, *line, dir) : runWindow(argc, argv, *line, dir);
 }
