@@ -113,6 +113,10 @@ int main(int argc, char** argv) {
         QTextStream(stderr) << error << '\n' << brivon::commandLineUsage();
         return 2;
     }
+    if (line->help) {
+        QTextStream(stdout) << brivon::commandLineHelp();
+        return 0;
+    }
     // Before Qt or the database clients start a thread, so that every thread
     // inherits the blocked stop signals.
     if (line->headless && line->keepRunning) brivon::stopsignals::block();
