@@ -5,6 +5,7 @@
 #include "MainWindow.h"
 #include "ProgramFolder.h"
 #include "QtUi.h"
+#include "RunReport.h"
 #include "ScriptRunner.h"
 #include "StopSignals.h"
 #include "TimerTicks.h"
@@ -64,6 +65,7 @@ int runHeadless(int argc, char** argv, const brivon::CommandLine& line, const QS
         // a stop signal; the run under way finishes, everything is
         // disconnected, and the exit status says whether that run failed.
         app.timers().setRearmAfterFailure(true);
+        brivon::reportRuns(app.form());
         brivon::TimerTicks ticks(app);
         ticks.quitOnStopSignal();
         const int status = application.exec();

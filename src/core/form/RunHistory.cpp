@@ -55,6 +55,7 @@ void RunHistory::begin(const QString& origin, const QDateTime& now) {
     error_.clear();
     refusal_.clear();
     cancelled_.clear();
+    summary_.clear();
     note_.clear();
 }
 
@@ -84,6 +85,13 @@ void RunHistory::cancelled(const QString& question) {
     if (active() && cancelled_.isEmpty()) cancelled_ = flat(question);
 }
 
+void RunHistory::summary(const QString& text) {
+    if (!active()) return;
+    // A timer's run may hold several processes, each with its counts.
+    if (!summary_.isEmpty()) summary_ += QLatin1String(" / ");
+    summary_ += flat(text);
+}
+
 void RunHistory::note(const QString& text) {
     if (active()) note_ = flat(text);
 }
@@ -91,11 +99,13 @@ void RunHistory::note(const QString& text) {
 void RunHistory::end(const QDateTime& now) {
     if (depth_ == 0) return;
     if (--depth_ > 0) return;
+    const QString text = line(now);
     try {
-        append(line(now));
+        append(text);
     } catch (...) {
         // The history never costs a run: a folder that cannot be written loses the line.
     }
+    if (written) written(text, !error_.isEmpty() || !refusal_.isEmpty());
 }
 
 QString RunHistory::line(const QDateTime& end) const {
@@ -105,6 +115,7 @@ QString RunHistory::line(const QDateTime& end) const {
     else if (!cancelled_.isEmpty()) result = QStringLiteral("Cancelado: ") + cancelled_;
     else if (!lastInfo_.isEmpty()) result = QStringLiteral("Correcto: ") + lastInfo_;
     else result = QStringLiteral("Correcto");
+    if (!summary_.isEmpty()) result += QLatin1String(" / ") + summary_;
     if (!note_.isEmpty()) result += QLatin1String(" / ") + note_;
     QString text = QStringList{start_.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")), origin_,
                                processes_.isEmpty() ? QStringLiteral("-") : processes_.join(QLatin1String(", ")),

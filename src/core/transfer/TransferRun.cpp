@@ -258,9 +258,11 @@ void btArtWebClick(Form& form, const QString& sender) {
     // customers would race the customer merge. Held until the failure
     // handler has rolled back.
     std::optional<ShopWriter> writer;
+    bool tomada = false;
     try {
         writer.emplace(form, RunHistory::processName(sender));
-        if (writer->taken()) {
+        tomada = writer->taken();
+        if (tomada) {
             // The error log holds this run's lines only.
             form.mmErrLog.setLines({});
             ctx.lineasRegistroPrevias = 0;
@@ -271,6 +273,7 @@ void btArtWebClick(Form& form, const QString& sender) {
     } catch (const std::exception& e) {
         informarError(ctx, e, sinTransacciones);
     }
+    if (tomada) form.history().summary(resumenTraspaso(ctx.counters, form.mmErrLog.lines().size()));
     writer.reset();
     form.click(QStringLiteral("btDesconectarTodo"));
 }
