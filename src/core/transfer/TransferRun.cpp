@@ -97,6 +97,7 @@ void subirImagenes(TransferContext& ctx) {
             form.ui().processEvents();
             ctx.EtapaTraspaso = 9;
             fila->subir(ctx);
+            form.Unidades.setPosition(form.Unidades.maximum());
             form.Procesos.setPosition(form.Procesos.position() + 1);
             form.ui().processEvents();
         }
@@ -142,7 +143,12 @@ void traspasar(TransferContext& ctx, const QString& sender) {
 
     for (const FilaEtapa& fila : tablaEtapas()) {
         const bool alcance = fila.clientes ? clientes(sender) : catalogo(sender);
-        if (alcance && fila.ejecutar && fila.seleccionada(form)) fila.ejecutar(ctx);
+        if (alcance && fila.ejecutar && fila.seleccionada(form)) {
+            fila.ejecutar(ctx);
+            // A stage counts its steps against a maximum it guesses at its
+            // start; done, its bar shows it whole.
+            form.Unidades.setPosition(form.Unidades.maximum());
+        }
     }
     if (store.inTransaction()) confirmarDescTransaccion(store);
     borrarTablasDelTraspaso(store);
