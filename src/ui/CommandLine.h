@@ -2,7 +2,7 @@
 // The program's command line:
 //   brivon-osc [--dir DIR] [--headless] [--set NAME=VALUE]... [--click NAME]...
 //              [--answer yes|no] [--file PATH] [--print NAME]... [--keep-running]
-//              [--password-file PATH]
+//              [--password-file PATH] [--help]
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -19,10 +19,14 @@ struct CommandLine {
     QStringList prints;
     std::optional<QString> passwordFile;  // its first line answers the configuration password
     bool keepRunning = false;       // headless: keep the timers going until SIGTERM, SIGINT or SIGHUP
+    bool help = false;              // --help: the usage on standard output, nothing else
 };
 
 // Parses the arguments after the program name; on error returns nullopt and sets the reason.
 std::optional<CommandLine> parseCommandLine(const QStringList& arguments, QString& error);
+// The synopsis (printed after a wrong argument).
 QString commandLineUsage();
+// The synopsis with each option explained (--help).
+QString commandLineHelp();
 
 } // namespace brivon

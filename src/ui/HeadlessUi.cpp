@@ -21,7 +21,8 @@ MsgResult HeadlessUi::show(const Message& message) {
     out_ << '[' << message.caption << "] " << oneLine(message.text) << Qt::endl;
     switch (message.buttons) {
     case MsgButtons::Ok: return MsgResult::Ok;
-    case MsgButtons::OkCancel: return answerYes_ ? MsgResult::Ok : MsgResult::Cancel;
+    case MsgButtons::OkCancel:
+    case MsgButtons::OkCancelDefaultCancel: return answerYes_ ? MsgResult::Ok : MsgResult::Cancel;
     case MsgButtons::YesNo:
     case MsgButtons::YesNoDefaultNo: return answerYes_ ? MsgResult::Yes : MsgResult::No;
     }

@@ -32,13 +32,14 @@ void buildOsCommercePage(WidgetFactory& f) {
                                          "configurarla según se seleccione."),
                           "note");
     note->setFixedWidth(200);
+    note->setWordWrap(true);
     language->addWidget(note);
     language->addStretch(1);
 
     // Fourteen rows of "Si" / "No" / "Sin cambios"; row n holds rb<n>1, rb<n>2, rb<n>3.
     QGroupBox* settings = f.box(QStringLiteral("Parámetros inciales"));
     auto* grid = new QGridLayout(settings);
-    grid->setHorizontalSpacing(14);
+    grid->setHorizontalSpacing(8);
     grid->setVerticalSpacing(4);
     for (int n = 1; n <= 14; ++n) {
         grid->addWidget(f.text(preconfigurationLabel(n)), n - 1, 0);

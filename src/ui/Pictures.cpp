@@ -1,5 +1,6 @@
 #include "Pictures.h"
 
+#include <QFile>
 #include <QImageReader>
 #include <QPainter>
 
@@ -11,12 +12,16 @@ namespace brivon::pictures {
 
 namespace {
 
-QImage render(const QString& name, QSize size) {
+void ensureResources() {
     static const bool registered = [] {
         registerPictureResources();
         return true;
     }();
     (void)registered;
+}
+
+QImage render(const QString& name, QSize size) {
+    ensureResources();
     QImageReader reader(QStringLiteral(":/brivon/%1.svg").arg(name));
     if (size.isValid()) reader.setScaledSize(size);
     return reader.read().convertToFormat(QImage::Format_ARGB32);
@@ -65,6 +70,12 @@ QIcon crossedIcon(const QString& name) {
     QIcon result;
     result.addPixmap(QPixmap::fromImage(image));
     return result;
+}
+
+QByteArray placeholder() {
+    ensureResources();
+    QFile file(QStringLiteral(":/brivon/sinfoto.jpg"));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 bool isTakenPicture(const QString& path) {

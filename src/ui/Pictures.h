@@ -1,6 +1,7 @@
 #pragma once
 // The program's own pictures (resources under :/brivon), rendered at the size
 // each place needs.
+#include <QByteArray>
 #include <QIcon>
 #include <QPixmap>
 #include <QSize>
@@ -15,6 +16,9 @@ QIcon icon(const QString& name);
 QIcon processIcon(const QString& name);
 // A glyph with a red cross over it (the deletion buttons).
 QIcon crossedIcon(const QString& name);
+
+// The placeholder picture for articles without one (sinfoto.jpg), as the program carries it.
+QByteArray placeholder();
 
 // The one rule for a picture file the program takes (a logo, an article's
 // picture to send): JPEG, GIF, BMP, PNG or an icon that reads as such,

@@ -1,5 +1,7 @@
 #include "ProgramFolder.h"
 
+#include "Pictures.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -8,19 +10,35 @@
 
 namespace brivon {
 
+bool isSystemFolder(const QString& folder) {
+    static const QStringList system = {QStringLiteral("/usr"), QStringLiteral("/bin"),   QStringLiteral("/sbin"),
+                                       QStringLiteral("/lib"), QStringLiteral("/lib64"), QStringLiteral("/lib32"),
+                                       QStringLiteral("/opt"), QStringLiteral("/etc"),   QStringLiteral("/boot")};
+    const QString clean = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    if (clean == QLatin1String("/")) return true;
+    for (const QString& root : system)
+        if (clean == root || clean.startsWith(root + QLatin1Char('/'))) return true;
+    return false;
+}
+
 QString programFolder(const QString& given, const QString& executable) {
     if (!given.isEmpty()) return given;
     const QString exeDir = QFileInfo(executable).absolutePath();
-    if (QFileInfo(exeDir).isWritable()) return exeDir;
+    if (!isSystemFolder(exeDir) && QFileInfo(exeDir).isWritable()) return exeDir;
 
     QCoreApplication::setApplicationName(QStringLiteral("brivon-osc"));
     const QString dataDir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     QDir().mkpath(dataDir);
-    // The package puts the placeholder beside the program's share folder: <prefix>/share/brivon-osc.
-    const QString installed = QDir(exeDir).filePath(QStringLiteral("../share/brivon-osc/sinfoto.jpg"));
-    const QString local = QDir(dataDir).filePath(QStringLiteral("sinfoto.jpg"));
-    if (!QFileInfo::exists(local) && QFileInfo::exists(installed)) QFile::copy(installed, local);
     return dataDir;
+}
+
+void providePlaceholder(const QString& folder) {
+    const QString path = QDir(folder).filePath(QStringLiteral("sinfoto.jpg"));
+    if (QFileInfo::exists(path)) return;
+    // A folder the program may not write keeps going without it; the upload
+    // then names the missing file in its error log.
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) file.write(pictures::placeholder());
 }
 
 } // namespace brivon

@@ -60,10 +60,12 @@ MsgResult QtUi::show(const Message& message) {
         box.addButton(QStringLiteral("Aceptar"), QMessageBox::AcceptRole);
         box.exec();
         return MsgResult::Ok;
-    case MsgButtons::OkCancel: {
+    case MsgButtons::OkCancel:
+    case MsgButtons::OkCancelDefaultCancel: {
         QPushButton* ok = box.addButton(QStringLiteral("Aceptar"), QMessageBox::AcceptRole);
-        box.setEscapeButton(box.addButton(QStringLiteral("Cancelar"), QMessageBox::RejectRole));
-        box.setDefaultButton(ok);
+        QPushButton* cancel = box.addButton(QStringLiteral("Cancelar"), QMessageBox::RejectRole);
+        box.setEscapeButton(cancel);
+        box.setDefaultButton(message.buttons == MsgButtons::OkCancel ? ok : cancel);
         box.exec();
         return box.clickedButton() == ok ? MsgResult::Ok : MsgResult::Cancel;
     }

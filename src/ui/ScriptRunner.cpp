@@ -95,7 +95,10 @@ bool applyClicks(Form& form, const CommandLine& line, OpenedPages& opened, QStri
             continue;
         }
         if (!mayUse(form, name, opened, refused)) return false;
+        // A section button that brings a guarded page forward asked for its password.
+        const QString before = form.activePage();
         form.userClick(name);
+        if (form.activePage() != before && isGuardedPage(form.activePage())) opened.insert(form.activePage());
         if (pacing.clickEnded) pacing.clickEnded();
     }
     return true;

@@ -6,6 +6,7 @@
 #include "MainWindow.h"
 #include "ProgramFolder.h"
 #include "QtUi.h"
+#include "RunReport.h"
 #include "ScriptRunner.h"
 #include "StopSignals.h"
 #include "TimerTicks.h"
@@ -67,6 +68,7 @@ int runHeadless(int argc, char** argv, const brivon::CommandLine& line, const QS
         // Unattended: the timers run, a failed run re-arming its timer, until
         // a stop signal; the run under way finishes and no other starts.
         app.timers().setRearmAfterFailure(true);
+        brivon::reportRuns(app.form());
         brivon::TimerTicks ticks(app);
         ticks.quitOnStopSignal();
         application.exec();
@@ -113,6 +115,10 @@ int main(int argc, char** argv) {
         QTextStream(stderr) << error << '\n' << brivon::commandLineUsage();
         return 2;
     }
+    if (line->help) {
+        QTextStream(stdout) << brivon::commandLineHelp();
+        return 0;
+    }
     // Before Qt or the database clients start a thread, so that every thread
     // inherits the blocked stop signals: every headless mode stops the same
     // way (HeadlessOutcome). The window keeps the system's default.
@@ -120,5 +126,6 @@ int main(int argc, char** argv) {
     // The executable, known before any Qt application object exists.
     const QString self = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
     const QString dir = brivon::programFolder(line->dir, self.isEmpty() ? QString::fromLocal8Bit(argv[0]) : self);
+    brivon::providePlaceholder(dir);
     return line->headless ? runHeadless(argc, argv, *line, dir) : runWindow(argc, argv, *line, dir);
 }

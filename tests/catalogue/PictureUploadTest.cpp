@@ -97,10 +97,11 @@ TEST(PictureUpload, MirrorsFoldersFallsBackToThePlaceholderAndRefusesEscapes) {
     f.userClick("btArtWeb");
 
     EXPECT_EQ(f.mmErrLog.lines().join("\n").toStdString(),
-              QStringList({"El artículo CON002 Espárragos de Navarra D.O. 500g ha fallado al cargar la imagen " + r + "B2/falta.jpg",
+              QStringList({"El artículo CON002 Espárragos de Navarra D.O. 500g ha fallado al cargar la imagen " + r +
+                               "B2/falta.jpg (no existe " + r + "B2/falta.jpg)",
                            "El artículo LIM001 Lejía perfumada 2L tiene una ruta de imagen fuera de la carpeta de imágenes: " +
                                r + "../fuera.jpg",
-                           "El artículo MEN001 Sartén antiadherente 24 cm ha fallado al cargar la imagen "})
+                           "El artículo MEN001 Sartén antiadherente 24 cm ha fallado al cargar la imagen (sin ruta de imagen)"})
                   .join("\n")
                   .toStdString());
     const QByteArray sinFoto = PictureFixture::bytes(fx.h.file("sinfoto.jpg"));
@@ -240,7 +241,9 @@ TEST(PictureUpload, ARefusedFileIsLoggedARefusedFolderEndsTheStep) {
 
     const QStringList subida = f.mmErrLog.lines().filter("Error al subir en la carpeta: ");
     ASSERT_EQ(subida.size(), 1) << f.mmErrLog.lines().join("\n").toStdString();
-    EXPECT_TRUE(subida[0].startsWith("Error al subir en la carpeta: " + r + "RO/x.jpg\\x.jpg - ")) << subida[0].toStdString();
+    // The remote folder and name with one separator, then the server's reason.
+    EXPECT_TRUE(subida[0].contains("RO/x.jpg - ")) << subida[0].toStdString();
+    EXPECT_FALSE(subida[0].contains('\\')) << subida[0].toStdString();
     EXPECT_TRUE(QFile::exists(fx.remote("OK/a.jpg")));
     EXPECT_FALSE(QFile::exists(fx.remote("OK/b.jpg")));
     EXPECT_FALSE(QFile::exists(fx.remote("Z/z.jpg")));

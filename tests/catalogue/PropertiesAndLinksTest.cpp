@@ -112,7 +112,7 @@ TEST(AdditionalPictures, SixSlotsPerArticleWithAndWithoutASubFolder) {
         EXPECT_TRUE(QFile::exists(fx.remote("adicionales/sinfoto.jpg")));
         EXPECT_TRUE(fx.form().mmErrLog.lines().contains(
             "La imagen adicional del artículo VIN001 Vino tinto Rioja Gran Reserva 2015 75cl ha fallado al cargar la imagen " +
-            adicionales + "vin001_3.jpg"))
+            adicionales + "vin001_3.jpg (no existe " + adicionales + "vin001_3.jpg)"))
             << fx.form().mmErrLog.lines().join("\n").toStdString();
     }
 }

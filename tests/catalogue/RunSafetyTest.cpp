@@ -292,8 +292,10 @@ TEST(RunSafety, NullsAndNumbersBeyondTheShopThroughAWholeRun) {
     cleanLog.replaceInStrings(clean.h.dir.path(), "<dir>");
     log.replaceInStrings(fx.h.dir.path(), "<dir>");
     for (const QString& line : cleanLog) log.removeOne(line);
-    log.removeAll("Error al subir en la carpeta: <dir>/sinfoto.jpg\\sinfoto.jpg - <dir>/sinfoto.jpg: No such file or "
-                  "directory");
+    log.removeIf([](const QString& line) {
+        return line.startsWith("Error al subir en la carpeta: ") &&
+               line.endsWith("sinfoto.jpg - <dir>/sinfoto.jpg: No such file or directory");
+    });
     EXPECT_EQ(asSet(log),
               QSet<QString>({
                   "El fabricante NUL \"\": manufacturers.manufacturers_name vacío en lugar de nulo",
@@ -308,7 +310,7 @@ TEST(RunSafety, NullsAndNumbersBeyondTheShopThroughAWholeRun) {
                   "El registro 60 de articulosweb: specials.superofertas_web 0 en lugar de nulo",
                   "El registro 60 de articulosweb: specials.oferta_web 0 en lugar de nulo",
                   "La propiedad PNUL \"\": properties.properties_name vacío en lugar de nulo",
-                  "La imagen adicional del artículo NUL001  ha fallado al cargar la imagen ",
+                  "La imagen adicional del artículo NUL001  ha fallado al cargar la imagen (sin ruta de imagen)",
               }))
         << log.join("\n").toStdString();
     EXPECT_EQ(log.size(), 12);

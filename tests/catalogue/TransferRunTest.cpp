@@ -36,7 +36,17 @@ TEST(TransferRun, LoadsTheCatalogueReportsAndRemembersItsStart) {
     CatalogueFixture fx;
     Form& f = fx.form();
     f.mmErrLog.setLines({"línea anterior"});
+    // Where each stage's bar stood when the next stage took the caption.
+    QStringList stageEnds;
+    f.lblproceso.setObserver([&](Control& c) {
+        stageEnds << QStringLiteral("%1 %2/%3").arg(c.text()).arg(f.Unidades.position()).arg(f.Unidades.maximum());
+    });
     f.userClick("btArtWeb");
+    ASSERT_GE(stageEnds.size(), 3);
+    for (const QString& end : stageEnds.mid(1)) {
+        const QStringList bar = end.section(' ', -1).split('/');
+        EXPECT_EQ(bar[0], bar[1]) << "the stage before " << end.toStdString() << " ended short of 100 %";
+    }
 
     ASSERT_EQ(fx.h.ui.messages.size(), 1) << fx.h.ui.texts().join("\n").toStdString();
     const Message& m = fx.h.ui.messages[0];
@@ -55,6 +65,13 @@ TEST(TransferRun, LoadsTheCatalogueReportsAndRemembersItsStart) {
     EXPECT_EQ(savedDate(fx), start);
     EXPECT_EQ(f.dtpFechaTraspaso.dateTime(), start);
     EXPECT_EQ(readTextList(fx.h.file(kErrorLogFile)), QStringList()) << "the log holds this run's lines only";
+    // The history line carries the counts and the error-log lines.
+    QFile history(fx.h.file("Historial.log"));
+    ASSERT_TRUE(history.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromLatin1(history.readAll())
+                    .endsWith("/ Fabricantes: 4 nuevos, 0 actualizados; Categorías: 8 nuevas, 0 actualizadas; Artículos: 0 "
+                              "nuevos, 0 actualizados, 0 desactivados; Clientes: 0 nuevos, 0 actualizados, 0 sin acceso; "
+                              "Imágenes: 0 subidas; Errores_Varmeta.log: 0 líneas\r\n"));
     EXPECT_FALSE(f.store().isOpen()) << "Desconectar todo at the end";
     EXPECT_FALSE(f.erp().isOpen());
 

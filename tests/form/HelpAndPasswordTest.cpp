@@ -53,7 +53,7 @@ TEST(Help, EveryHelpButtonShowsItsText) {
     EXPECT_TRUE(h.ui.messages.isEmpty());
 }
 
-TEST(PasswordGate, GuardsTheConfigurationTabsChosenByThePerson) {
+TEST(PasswordGate, GuardsEveryWayToTheConfigurationPages) {
     struct Case {
         const char* name;
         bool protect;
@@ -68,30 +68,56 @@ TEST(PasswordGate, GuardsTheConfigurationTabsChosenByThePerson) {
         {"empty password, empty answer", true, "", std::nullopt, true},
         {"protection off", false, "plovertin", "x", true},
     };
+    const auto gateError = [](AppHarness& h, const Case& c) {
+        if (c.passes) {
+            EXPECT_TRUE(h.ui.messages.isEmpty()) << c.name;
+            return;
+        }
+        ASSERT_EQ(h.ui.messages.size(), 1) << c.name;
+        EXPECT_EQ(h.ui.messages[0].caption, "Error");
+        EXPECT_EQ(h.ui.messages[0].icon, MsgIcon::Error);
+        EXPECT_EQ(h.ui.messages[0].text, "La contraseña introducida no coincide.\rPor favor, contacte con su administrador.");
+    };
     for (const Case& c : cases) {
+        // The section buttons: a wrong answer leaves the window as it was.
+        for (const char* section : {"btCfg", "btUtils"}) {
+            AppHarness h;
+            h.app->start();
+            Form& f = h.form();
+            f.cbProtec.setChecked(c.protect);
+            f.edPass.setText(c.stored);
+            f.userClick("btOpciones");
+            if (c.typed) h.ui.passwords.push_back(*c.typed);
+            f.userClick(section);
+            EXPECT_EQ(h.ui.passwordAsked, c.protect ? 1 : 0) << c.name << ' ' << section;
+            EXPECT_EQ(f.activePage(), c.passes ? (section == QLatin1String("btCfg") ? "tsConf" : "tsUtil") : "tsOpciones")
+                << c.name << ' ' << section;
+            EXPECT_EQ(f.tsOpciones.visible(), !c.passes) << c.name << ' ' << section;
+            gateError(h, c);
+            if (c.passes && c.protect) {
+                f.userClick(section);
+                EXPECT_EQ(h.ui.passwordAsked, 1) << "the page already shown asks nothing";
+            }
+        }
+
+        // The tabs, once the section is open.
         AppHarness h;
         h.app->start();
         Form& f = h.form();
         f.cbProtec.setChecked(c.protect);
         f.edPass.setText(c.stored);
+        h.ui.passwords.push_back(c.stored);
+        f.userClick("btCfg");
+        ASSERT_EQ(f.activePage(), "tsConf") << c.name;
+        h.ui.passwordAsked = 0;
         if (c.typed) h.ui.passwords.push_back(*c.typed);
-
-        f.userClick("btCfg");  // a section button opens "Cfg. conexión" without a question
-        EXPECT_EQ(h.ui.passwordAsked, 0) << c.name;
         f.userClick("tsParamOsc");
         EXPECT_EQ(h.ui.passwordAsked, c.protect ? 1 : 0) << c.name;
         EXPECT_EQ(f.activePage(), c.passes ? "tsParamOsc" : "tsConf") << c.name;
         EXPECT_EQ(f.PaginaAnterior, 0) << c.name;
         EXPECT_TRUE(f.pnContenidoConf.visible()) << c.name;
         EXPECT_TRUE(f.pnContenidoParamOsc.visible()) << c.name;
-        if (c.passes) {
-            EXPECT_TRUE(h.ui.messages.isEmpty()) << c.name;
-        } else {
-            ASSERT_EQ(h.ui.messages.size(), 1) << c.name;
-            EXPECT_EQ(h.ui.messages[0].caption, "Error");
-            EXPECT_EQ(h.ui.messages[0].icon, MsgIcon::Error);
-            EXPECT_EQ(h.ui.messages[0].text, "La contraseña introducida no coincide.\rPor favor, contacte con su administrador.");
-        }
+        gateError(h, c);
     }
 }
 
@@ -100,6 +126,7 @@ TEST(PasswordGate, AsksWhileTheConnectionPagesShowNothingAndSparesOtherPages) {
     h.app->start();
     Form& f = h.form();
     ASSERT_TRUE(f.cbProtec.checked()) << "protected by default";
+    h.ui.passwords.push_back("plovertin");
     f.userClick("btCfg");
     bool hiddenWhileAsked = false;
     f.on("PageControl1", ControlEvent::Change, [&](const QString&) {
@@ -115,6 +142,6 @@ TEST(PasswordGate, AsksWhileTheConnectionPagesShowNothingAndSparesOtherPages) {
     // The options page is not guarded; a page changed by an operation never asks.
     h.ui.passwordAsked = 0;
     f.userClick("btOpciones");
-    f.userClick("btCfg");
+    f.setActivePage("tsConf");
     EXPECT_EQ(h.ui.passwordAsked, 0);
 }

@@ -43,6 +43,7 @@ TEST(Navigation, SectionsShowTheirTabs) {
     AppHarness h;
     h.app->start();
     Form& f = h.form();
+    f.cbProtec.setChecked(false);  // the password gate has tests of its own
     f.userClick("btCfg");
     EXPECT_EQ(visibleTabs(f), QStringList({"Cfg. conexión", "Cfg. OsCommerce", "Módulos OcCommerce",
                                            "Cfg. Traspaso I", "Cfg. Traspaso II", "Cfg. Pedidos"}));
@@ -65,6 +66,7 @@ TEST(Navigation, CoverPanelFollowsThePageState) {
     AppHarness h;
     h.app->start();
     Form& f = h.form();
+    f.cbProtec.setChecked(false);
     f.userClick("btTraspaso");
     EXPECT_EQ(visibleTabs(f), QStringList({"Traspaso de Datos a Ocommerce"}));
     EXPECT_TRUE(f.pnConCarga.visible());

@@ -64,6 +64,7 @@ TEST(ShopWriter, EveryWriterIsRefusedWhileAnotherProgramHoldsTheShop) {
         fx.form().userClick(QStringLiteral("btConectarTodo"));  // the runs before disconnect at their end
         fx.h.ui.clear();
         fx.form().EjecucionRechazada = false;
+        fx.h.ui.answers = {MsgResult::Ok};  // a deletion's confirmation defaults to "Cancelar"
         fx.form().userClick(QString::fromLatin1(button));
         ASSERT_FALSE(fx.h.ui.messages.empty());
         const Message& refusal = fx.h.ui.messages.back();

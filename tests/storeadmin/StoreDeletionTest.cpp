@@ -5,6 +5,7 @@
 #include "storeadmin/StoreDeletion.h"
 #include "support/AppHarness.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -28,6 +29,12 @@ const QStringList kOrderTables = {"orders", "orders_products", "orders_products_
 const QStringList kKeptTables = {"customers_basket", "customers_basket_attributes", "whos_online", "countries"};
 
 struct Deletion : ::testing::Test {
+    // A deletion as the person confirms it ("Aceptar"; the question's default is "Cancelar").
+    void confirmed(const char* button) {
+        h.ui.answers.push_back(MsgResult::Ok);
+        h.form().userClick(QString::fromLatin1(button));
+    }
+
     Deletion() {
         h.app->start();
         freshShop();
@@ -86,7 +93,7 @@ TEST_F(Deletion, EachButtonEmptiesItsGroupsInOrder) {
         SCOPED_TRACE(c.button);
         freshShop();
         h.ui.clear();
-        h.form().userClick(c.button);
+        confirmed(c.button);
         ASSERT_EQ(h.ui.messages.size(), 2);
         EXPECT_EQ(h.ui.messages.at(0).text, QStringLiteral("¿Está seguro de borrar los datos de la OsCommerce ") +
                                                 QString::fromUtf8(c.question));
@@ -106,14 +113,20 @@ TEST_F(Deletion, EachButtonEmptiesItsGroupsInOrder) {
 }
 
 TEST_F(Deletion, CancelDeletesNothingAndWithoutModulesOnlyThePlainTablesGo) {
-    h.ui.answers.push_back(MsgResult::Cancel);
+    // "Cancelar" is the default: the question left unanswered (Enter) deletes nothing,
+    // and the history says the run was cancelled.
     h.form().userClick("btBorrarTodo");
-    EXPECT_EQ(h.ui.messages.size(), 1);
+    ASSERT_EQ(h.ui.messages.size(), 1);
+    EXPECT_EQ(h.ui.messages[0].buttons, MsgButtons::OkCancelDefaultCancel);
+    QFile history(h.file(QStringLiteral("Historial.log")));
+    ASSERT_TRUE(history.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(history.readAll().endsWith(
+        " | Manual | Borrar todo | 0 s | Cancelado: \xbf" "Est\xe1 seguro de borrar los datos de la OsCommerce (TODO)?\r\n"));
     EXPECT_EQ(filled(kCustomerTables + kArticleTables + kOrderTables), kCustomerTables + kArticleTables + kOrderTables);
     EXPECT_EQ(h.form().Borrado1.position(), 0);
     EXPECT_EQ(h.form().Borrado2.position(), 0);
 
-    h.form().userClick("btBorrarArt");
+    confirmed("btBorrarArt");
     EXPECT_EQ(h.ui.lastText(), "Se han borrado:  Artículos");
     EXPECT_EQ(filled(kArticleTables), QStringList());
     EXPECT_EQ(filled(kModuleTables), kModuleTables);
@@ -125,7 +138,7 @@ TEST_F(Deletion, AFailingGroupIsLeftWholeAndStopsTheRest) {
     // The shop refuses to empty one table in the middle of the articles.
     db->exec("create trigger keep_products before delete on products for each row "
              "signal sqlstate '45000' set message_text='productos protegidos'");
-    h.form().userClick("btBorrarTodo");
+    confirmed("btBorrarTodo");
     EXPECT_EQ(h.ui.lastText(), "No se han podido borrar los artículos de la OsCommerce.\rproductos protegidos"
                                "\rSe han borrado:  Clientes");
     EXPECT_EQ(h.ui.messages.last().caption, "Error");
@@ -137,7 +150,7 @@ TEST_F(Deletion, AFailingGroupIsLeftWholeAndStopsTheRest) {
     db->exec("drop trigger keep_products");
     db->exec("drop table featured2");
     h.ui.clear();
-    h.form().userClick("btBorrarArt");
+    confirmed("btBorrarArt");
     EXPECT_EQ(h.ui.lastText(), "No se han podido borrar los artículos de la OsCommerce.\r"
                                "La tienda no tiene la tabla \"featured2\".");
     EXPECT_EQ(filled(kArticleTables), kArticleTables);
@@ -148,7 +161,7 @@ TEST_F(Deletion, OnMyIsamTheTablesEmptiedBeforeAFailureAreNamed) {
     checkModules(true);
     db->exec("create trigger keep_products before delete on products for each row "
              "signal sqlstate '45000' set message_text='productos protegidos'");
-    h.form().userClick("btBorrarArt");
+    confirmed("btBorrarArt");
     // Nothing can give back the rows of the tables before "products".
     const QStringList gone = kArticleTables.mid(0, kArticleTables.indexOf("products"));
     EXPECT_EQ(h.ui.lastText(), "No se han podido borrar los artículos de la OsCommerce.\rproductos protegidos"
@@ -158,7 +171,7 @@ TEST_F(Deletion, OnMyIsamTheTablesEmptiedBeforeAFailureAreNamed) {
 
     db->exec("drop trigger keep_products");
     h.ui.clear();
-    h.form().userClick("btBorrarTodo");
+    confirmed("btBorrarTodo");
     EXPECT_EQ(h.ui.lastText(), "Se han borrado:  Clientes, Artículos, Pedidos");
     EXPECT_EQ(filled(kCustomerTables + kArticleTables + kModuleTables + kOrderTables), QStringList());
 }

@@ -13,6 +13,7 @@ MsgResult ScriptedUi::show(const Message& message) {
         return answer;
     }
     if (message.buttons == MsgButtons::YesNoDefaultNo) return MsgResult::No;
+    if (message.buttons == MsgButtons::OkCancelDefaultCancel) return MsgResult::Cancel;
     return message.buttons == MsgButtons::YesNo ? MsgResult::Yes : MsgResult::Ok;
 }
 

@@ -22,7 +22,7 @@ public:
     bool unattended = false;  // plays the headless mode
 
     // Answers for questions, in order; an unanswered question gets the affirmative button,
-    // or "No" where that is the question's default.
+    // or "No"/"Cancelar" where that is the question's default.
     std::deque<MsgResult> answers;
     // Paths returned by the open, save and picture dialogs, in order; none means cancel.
     std::deque<QString> files;

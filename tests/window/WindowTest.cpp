@@ -29,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -80,6 +81,12 @@ protected:
     void click(const char* name) {
         widget<QAbstractButton>(name)->click();
         settle();
+    }
+
+    // The configuration section, protected by default, with its password.
+    void openConfiguration() {
+        h.ui.passwords.push_back(QStringLiteral("plovertin"));
+        click("btCfg");
     }
 
     QStringList visibleTabs() const {
@@ -134,7 +141,7 @@ TEST_F(WindowTest, OpensWithTitleSectionsAndEveryPage) {
 }
 
 TEST_F(WindowTest, SectionButtonsShowTheirTabs) {
-    click("btCfg");
+    openConfiguration();
     EXPECT_EQ(visibleTabs(), kConfigurationTabs);
     EXPECT_EQ(currentTab(), QStringLiteral("Cfg. conexión"));
     EXPECT_TRUE(window->pageControl()->isVisible());
@@ -147,6 +154,61 @@ TEST_F(WindowTest, SectionButtonsShowTheirTabs) {
     click("btOpciones");
     EXPECT_EQ(visibleTabs(), QStringList{"Opciones"});
     EXPECT_EQ(currentTab(), QStringLiteral("Opciones"));
+}
+
+// With protection on, a configuration page asks for the password whichever
+// way the person reaches it; a wrong answer leaves the page that was showing.
+TEST_F(WindowTest, EveryWayToAGuardedPageAsksForThePassword) {
+    ASSERT_TRUE(form().cbProtec.checked()) << "protected by default";
+    QTabWidget* tabs = window->pageControl();
+    QTabBar* bar = tabs->tabBar();
+    const auto mouse = [](QWidget* target, QPoint at) {
+        QMouseEvent press(QEvent::MouseButtonPress, at, target->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, target->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &press);
+        QCoreApplication::sendEvent(target, &release);
+    };
+    const auto key = [](QWidget* target, int code, Qt::KeyboardModifiers modifiers) {
+        QKeyEvent press(QEvent::KeyPress, code, modifiers);
+        QKeyEvent release(QEvent::KeyRelease, code, modifiers);
+        QCoreApplication::sendEvent(target, &press);
+        QCoreApplication::sendEvent(target, &release);
+    };
+    struct Route {
+        const char* name;
+        bool fromConfiguration;  // reached from "Cfg. conexión", else from "Opciones"
+        std::function<void()> go;
+        const char* reached;
+    };
+    const Route routes[] = {
+        {"menu button, mouse", false,
+         [&] { mouse(widget<QPushButton>("btCfg"), widget<QPushButton>("btCfg")->rect().center()); }, "Cfg. conexión"},
+        {"menu button, space bar", false, [&] { key(widget<QPushButton>("btUtils"), Qt::Key_Space, Qt::NoModifier); },
+         "Utilidades"},
+        {"tab, mouse", true, [&] { mouse(bar, bar->tabRect(1).center()); }, "Cfg. OsCommerce"},
+        {"tab, Ctrl+Tab", true, [&] { key(tabs, Qt::Key_Tab, Qt::ControlModifier); }, "Cfg. OsCommerce"},
+        {"tab, arrow key", true, [&] { key(bar, Qt::Key_Right, Qt::NoModifier); }, "Cfg. OsCommerce"},
+    };
+    for (const Route& route : routes) {
+        for (const bool right : {false, true}) {
+            SCOPED_TRACE(std::string(route.name) + (right ? ", right password" : ", wrong password"));
+            click("btOpciones");
+            if (route.fromConfiguration) openConfiguration();
+            const QString before = currentTab();
+            h.ui.passwordAsked = 0;
+            h.ui.clear();
+            h.ui.passwords.push_back(right ? QStringLiteral("plovertin") : QStringLiteral("otra"));
+            route.go();
+            settle();
+            EXPECT_EQ(h.ui.passwordAsked, 1);
+            EXPECT_EQ(currentTab(), right ? QString::fromUtf8(route.reached) : before);
+            EXPECT_EQ(h.ui.texts(), right ? QStringList()
+                                          : QStringList{"La contraseña introducida no coincide.\rPor favor, contacte "
+                                                        "con su administrador."});
+        }
+    }
 }
 
 TEST_F(WindowTest, TransferWhileDisconnectedIsCovered) {
@@ -188,7 +250,7 @@ TEST_F(WindowTest, ModelChangesReachTheWidgets) {
 }
 
 TEST_F(WindowTest, UserInputReachesTheModelOnce) {
-    click("btCfg");
+    openConfiguration();
     auto* database = widget<QLineEdit>("edBD");
     database->setFocus();
     for (const char* key : {"o", "s", "c"}) {
@@ -238,7 +300,7 @@ TEST_F(WindowTest, UserInputReachesTheModelOnce) {
 TEST_F(WindowTest, TabChosenByUserRecordsThePageLeftAndRunsTheChange) {
     int changes = 0;
     form().on(QStringLiteral("PageControl1"), ControlEvent::Change, [&changes](const QString&) { ++changes; });
-    click("btCfg");
+    openConfiguration();
     EXPECT_EQ(changes, 0);
 
     QTabBar* bar = window->pageControl()->tabBar();
@@ -269,7 +331,7 @@ TEST_F(WindowTest, SelectorFiresEnterExitAndPickAsClick) {
     // As when everything is connected.
     form().tsGestion.setEnabled(true);
     form().GroupBox15.setEnabled(true);
-    click("btCfg");
+    openConfiguration();
     form().setActivePage(QStringLiteral("tsGestion"));
     form().cbxAlmacenes.setItems({QStringLiteral("Central"), QStringLiteral("Norte")});
     settle();
@@ -290,7 +352,7 @@ TEST_F(WindowTest, SelectorFiresEnterExitAndPickAsClick) {
 }
 
 TEST_F(WindowTest, MissingFieldShowsMessageAndFocusesIt) {
-    click("btCfg");
+    openConfiguration();
     click("btConectarMy");
     EXPECT_EQ(h.ui.lastText(), QStringLiteral("Indique un valor en Usuario"));
     EXPECT_TRUE(widget<QLineEdit>("edUsuario")->hasFocus());

@@ -201,6 +201,12 @@ MsgResult Form::ask(const QString& caption, const QString& text, MsgIcon icon, M
     return show({caption, text, icon, buttons});
 }
 
+bool Form::confirm(const QString& caption, const QString& text, MsgButtons buttons) {
+    if (ask(caption, text, MsgIcon::Question, buttons) == MsgResult::Ok) return true;
+    history_.cancelled(text);
+    return false;
+}
+
 void Form::refuse(const QString& text) {
     EjecucionRechazada = true;
     history_.refused(text);

@@ -138,6 +138,9 @@ public:
     MsgResult showInfo(const QString& caption, const QString& text);
     MsgResult showError(const QString& caption, const QString& text);
     MsgResult ask(const QString& caption, const QString& text, MsgIcon icon, MsgButtons buttons);
+    // The confirmation a run starts with: true on "Aceptar"; a cancelled
+    // confirmation is written to the history as cancelled.
+    bool confirm(const QString& caption, const QString& text, MsgButtons buttons);
     void showStandardError(const QString& text);
     // A run that did not start because something else holds what it needs:
     // shown as a warning, written to the history as a refusal.

@@ -1,6 +1,7 @@
 #include "form/Navigation.h"
 
 #include "form/Form.h"
+#include "form/HelpTexts.h"
 #include "clients/erp/ErpDb.h"
 #include "clients/ftp/FtpClient.h"
 #include "clients/store/StoreDb.h"
@@ -9,19 +10,29 @@ namespace brivon {
 
 namespace {
 
+// A section that opens on a guarded page asks for the password first, as a
+// tab chosen by the person does; a wrong answer leaves the window as it was.
+// A section already showing that page asks nothing.
+bool mayOpen(Form& form, const Control& first) {
+    if (!isGuardedPage(first.name()) || !form.cbProtec.checked()) return true;
+    if (form.PageControl1.visible() && first.visible() && form.activePage() == first.name()) return true;
+    return passwordMatches(form);
+}
+
 // Makes the given tabs visible and shows the page control. Every tab was
 // hidden first, so no visible page is active: the section opens on its first.
-void showSection(Form& form, std::initializer_list<Control*> sectionPages) {
+bool showSection(Form& form, std::initializer_list<Control*> sectionPages) {
+    if (!mayOpen(form, **sectionPages.begin())) return false;
     form.FondoProg.setVisible(false);
     OcultarPaginas(form);
     for (Control* page : sectionPages) page->setVisible(true);
     form.setActivePage((*sectionPages.begin())->name());
     form.PageControl1.setVisible(true);
+    return true;
 }
 
 void showCoveredSection(Form& form, Control& page, Control& cover) {
-    showSection(form, {&page});
-    cover.setVisible(!page.enabled());
+    if (showSection(form, {&page})) cover.setVisible(!page.enabled());
 }
 
 } // namespace

@@ -11,8 +11,9 @@ namespace brivon {
 
 enum class MsgIcon { None, Information, Warning, Error, Question };
 // YesNoDefaultNo: a question whose safe answer is "No" (Enter and an
-// unanswered question give it).
-enum class MsgButtons { Ok, OkCancel, YesNo, YesNoDefaultNo };
+// unanswered question give it); OkCancelDefaultCancel likewise for
+// "Cancelar", the default of every confirmation of a deletion.
+enum class MsgButtons { Ok, OkCancel, YesNo, YesNoDefaultNo, OkCancelDefaultCancel };
 enum class MsgResult { Ok, Cancel, Yes, No };
 
 struct Message {

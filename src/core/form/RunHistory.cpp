@@ -54,6 +54,8 @@ void RunHistory::begin(const QString& origin, const QDateTime& now) {
     lastInfo_.clear();
     error_.clear();
     refusal_.clear();
+    cancelled_.clear();
+    summary_.clear();
     note_.clear();
 }
 
@@ -79,6 +81,17 @@ void RunHistory::refused(const QString& text) {
     if (active() && refusal_.isEmpty()) refusal_ = flat(text);
 }
 
+void RunHistory::cancelled(const QString& question) {
+    if (active() && cancelled_.isEmpty()) cancelled_ = flat(question);
+}
+
+void RunHistory::summary(const QString& text) {
+    if (!active()) return;
+    // A timer's run may hold several processes, each with its counts.
+    if (!summary_.isEmpty()) summary_ += QLatin1String(" / ");
+    summary_ += flat(text);
+}
+
 void RunHistory::note(const QString& text) {
     if (active()) note_ = flat(text);
 }
@@ -86,15 +99,20 @@ void RunHistory::note(const QString& text) {
 void RunHistory::end(const QDateTime& now) {
     if (depth_ == 0) return;
     if (--depth_ > 0) return;
-    append(line(now));
+    const QString text = line(now);
+    // Told before it is written: a journal still gets the line when the file cannot take it.
+    if (written) written(text, !error_.isEmpty() || !refusal_.isEmpty());
+    append(text); // throws when the file cannot take the line; the run's closer names the file
 }
 
 QString RunHistory::line(const QDateTime& end) const {
     QString result;
     if (!error_.isEmpty()) result = QStringLiteral("Error: ") + error_;
     else if (!refusal_.isEmpty()) result = QStringLiteral("Rechazado: ") + refusal_;
+    else if (!cancelled_.isEmpty()) result = QStringLiteral("Cancelado: ") + cancelled_;
     else if (!lastInfo_.isEmpty()) result = QStringLiteral("Correcto: ") + lastInfo_;
     else result = QStringLiteral("Correcto");
+    if (!summary_.isEmpty()) result += QLatin1String(" / ") + summary_;
     if (!note_.isEmpty()) result += QLatin1String(" / ") + note_;
     QString text = QStringList{start_.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")), origin_,
                                processes_.isEmpty() ? QStringLiteral("-") : processes_.join(QLatin1String(", ")),

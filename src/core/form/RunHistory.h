@@ -33,8 +33,13 @@ public:
     void failed(const QString& text);
     // The run (or one of its processes) was refused: the line says so, not "Correcto".
     void refused(const QString& text);
+    // The person declined the run's confirmation: the line says so, not "Correcto".
+    void cancelled(const QString& question);
     // The open run has shown or met an error so far.
     bool hasError() const { return active() && !error_.isEmpty(); }
+    // A process's counts and its error-log lines, in one line of text; they
+    // follow the result whether the run ended well or not, each process's in turn.
+    void summary(const QString& text);
     // A remark added after the run's result, e.g. what became of its timer.
     void note(const QString& text);
     // Closes the innermost level; the outermost writes the line, and throws
@@ -44,6 +49,9 @@ public:
 
     // Texts never written into the file (the passwords of the moment).
     std::function<QStringList()> secrets;
+    // Called with each run's line as it is written, and whether the run
+    // failed or was refused (the unattended mode prints it).
+    std::function<void(const QString& line, bool failed)> written;
 
     // The line for a run, without the line end.
     QString line(const QDateTime& end) const;
@@ -60,6 +68,8 @@ private:
     QString lastInfo_;
     QString error_;
     QString refusal_;
+    QString cancelled_;
+    QString summary_;
     QString note_;
 };
 

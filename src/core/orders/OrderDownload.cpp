@@ -217,6 +217,11 @@ void descargar(Form& f) {
         }
         cerrojo.reset();
         guardarRegistro(f, d.registro);
+        f.history().summary(QStringLiteral("Pedidos: %1 nuevos, %2 actualizados; %3: %4 líneas")
+                                .arg(d.PedidosNuevos)
+                                .arg(d.PedidosActualizados)
+                                .arg(kOrdersErrorLogFile)
+                                .arg(d.registro.size()));
         if (!d.fallos.isEmpty()) {
             f.lblPedidos1.setText(QStringLiteral("Error producido en el traspaso de procesos."));
             f.lblPedidos2.setText(QStringLiteral("Error producido en el traspaso de subprocesos."));

@@ -62,6 +62,16 @@ struct Registro {
     qsizetype inicial;
 };
 
+// Why a picture could not be taken, for its error-log line: the file the
+// program looked for, as it read the ERP's path.
+QString motivoImagen(const QString& local) {
+    if (local.isEmpty()) return QStringLiteral("sin ruta de imagen");
+    const QFileInfo info(local);
+    if (!info.exists()) return QStringLiteral("no existe ") + local;
+    if (!info.isFile()) return local + QStringLiteral(" no es un fichero");
+    return local + QStringLiteral(" no se puede leer");
+}
+
 QDateTime alMinuto(const QDateTime& t) {
     return QDateTime(t.date(), QTime(t.time().hour(), t.time().minute()));
 }
@@ -133,7 +143,9 @@ private:
             relativa = kSinFoto;
             fichero = sinFotoLocal_;
             registro_.anotar(clase_.registro + fila.codigo + QLatin1Char(' ') + fila.nombre +
-                             QStringLiteral(" ha fallado al cargar la imagen ") + fila.imagen);
+                             QStringLiteral(" ha fallado al cargar la imagen ") +
+                             (fila.imagen.isEmpty() ? QString() : fila.imagen + QLatin1Char(' ')) + QLatin1Char('(') +
+                             motivoImagen(local) + QLatin1Char(')'));
         }
         if (!(estadoSinFoto_ == 2 && relativa == kSinFoto)) enviar(fichero, relativa);
         if (estadoSinFoto_ == 1 && relativa != kSinFoto) estadoSinFoto_ = 2;
@@ -196,7 +208,9 @@ private:
             ftp_.upload(fichero, relativa);
             if (carpeta) carpeta->ficheros.insert(relativa, {false, relativa, info.size(), alMinuto(info.lastModified())});
         } catch (const Error& e) {
-            registro_.anotar(QStringLiteral("Error al subir en la carpeta: ") + fichero + QLatin1Char('\\') + relativa +
+            // The remote folder (from the FTP login, each step ending in "/")
+            // and the name; the reason names the local file.
+            registro_.anotar(QStringLiteral("Error al subir en la carpeta: ") + ftp_.currentDir() + relativa +
                              QStringLiteral(" - ") + e.message());
             terminarSiSePerdio(e);
         }

@@ -135,9 +135,9 @@ void btBorrarTodoClick(Form& form, const QString& sender) {
     form.Borrado2.setPosition(0);
     form.Borrado1.setMaximum(int(groups.size()));
     form.Borrado2.setMaximum(statements);
-    if (form.ask(QStringLiteral("Confirmación"),
-                 QStringLiteral("¿Está seguro de borrar los datos de la OsCommerce ") + questionSuffix(sender),
-                 MsgIcon::Question, MsgButtons::OkCancel) != MsgResult::Ok)
+    if (!form.confirm(QStringLiteral("Confirmación"),
+                      QStringLiteral("¿Está seguro de borrar los datos de la OsCommerce ") + questionSuffix(sender),
+                      MsgButtons::OkCancelDefaultCancel))
         return;
     const ShopWriter writer(form, RunHistory::processName(sender));
     if (!writer.taken()) return;

@@ -117,8 +117,7 @@ bool GuardarCfgOsc(Form& form) {
 }
 
 void btAceptarClick(Form& form) {
-    if (form.ask(QStringLiteral("Confirmación"), kConfirm, MsgIcon::Question, MsgButtons::OkCancel) != MsgResult::Ok)
-        return;
+    if (!form.confirm(QStringLiteral("Confirmación"), kConfirm, MsgButtons::OkCancel)) return;
     const QList<CfgOscChoice> choices = cfgOscChoices(form);
     StoreDb& store = form.store();
 

@@ -1,5 +1,6 @@
 #include "transfer/TransferMessages.h"
 
+#include "form/ErrorLog.h"
 #include "staging/ImageKinds.h"
 
 #include <QStringList>
@@ -28,6 +29,20 @@ QString mensajeEstadisticas(const TransferCounters& c) {
            QStringLiteral(", Actualizadas: ") + n(c.RelacionadosActualizados) + QStringLiteral("\r\r") +
            QStringLiteral("Clientes: Nuevos: ") + n(c.ClientesNuevos) + QStringLiteral(", Actualizados: ") +
            n(c.ClientesActualizados) + QStringLiteral(", Sin acceso: ") + n(c.ClientesSinAcceso);
+}
+
+QString resumenTraspaso(const TransferCounters& c, qsizetype lineasRegistro) {
+    qint32 imagenes = 0;
+    for (const ClaseImagenes& clase : clasesImagenes()) imagenes += c.*clase.contador;
+    return QStringLiteral("Fabricantes: ") + n(c.FabricantesNuevos) + QStringLiteral(" nuevos, ") +
+           n(c.FabricantesActualizados) + QStringLiteral(" actualizados; Categorías: ") + n(c.CategoriasNuevas) +
+           QStringLiteral(" nuevas, ") + n(c.CategoriasActualizadas) + QStringLiteral(" actualizadas; Artículos: ") +
+           n(c.ArticulosNuevos) + QStringLiteral(" nuevos, ") + n(c.ArticulosActualizados) +
+           QStringLiteral(" actualizados, ") + n(c.ArticulosDesactivados) + QStringLiteral(" desactivados; Clientes: ") +
+           n(c.ClientesNuevos) + QStringLiteral(" nuevos, ") + n(c.ClientesActualizados) +
+           QStringLiteral(" actualizados, ") + n(c.ClientesSinAcceso) + QStringLiteral(" sin acceso; Imágenes: ") +
+           n(imagenes) + QStringLiteral(" subidas; ") + kErrorLogFile + QStringLiteral(": ") +
+           QString::number(lineasRegistro) + QStringLiteral(" líneas");
 }
 
 QString mensajeImagenes(const TransferCounters& c) {

@@ -113,6 +113,7 @@ void subirImagenes(TransferContext& ctx) {
             form.ui().processEvents();
             ctx.EtapaTraspaso = 9;
             fila->subir(ctx);
+            form.Unidades.setPosition(form.Unidades.maximum());
             form.Procesos.setPosition(form.Procesos.position() + 1);
             form.ui().processEvents();
         }
@@ -160,7 +161,12 @@ void traspasar(TransferContext& ctx, const QString& sender) {
 
     for (const FilaEtapa& fila : tablaEtapas()) {
         const bool alcance = fila.clientes ? clientes(sender) : catalogo(sender);
-        if (alcance && fila.ejecutar && fila.seleccionada(form)) fila.ejecutar(ctx);
+        if (alcance && fila.ejecutar && fila.seleccionada(form)) {
+            fila.ejecutar(ctx);
+            // A stage counts its steps against a maximum it guesses at its
+            // start; done, its bar shows it whole.
+            form.Unidades.setPosition(form.Unidades.maximum());
+        }
     }
     if (store.inTransaction()) confirmarDescTransaccion(store);
     borrarTablasDelTraspaso(store);
@@ -278,9 +284,11 @@ void btArtWebClick(Form& form, const QString& sender) {
     // customers would race the customer merge. Held until the failure
     // handler has rolled back.
     std::optional<ShopWriter> writer;
+    bool tomada = false;
     try {
         writer.emplace(form, RunHistory::processName(sender));
-        if (writer->taken()) {
+        tomada = writer->taken();
+        if (tomada) {
             // The error log holds this run's lines only.
             form.mmErrLog.setLines({});
             ctx.lineasRegistroPrevias = 0;
@@ -291,6 +299,7 @@ void btArtWebClick(Form& form, const QString& sender) {
     } catch (const std::exception& e) {
         informarError(ctx, e, sinTransacciones);
     }
+    if (tomada) form.history().summary(resumenTraspaso(ctx.counters, form.mmErrLog.lines().size()));
     writer.reset();
     form.click(QStringLiteral("btDesconectarTodo"));
 }
