@@ -2,9 +2,11 @@
 // changed in the shop, and a rollback that leaves every shop table as it was.
 #include "form/PreviewList.h"
 #include "catalogue/CatalogueFixture.h"
+#include "catalogue/PictureFixture.h"
 #include "form/RunHistory.h"
 #include "ini/FileIo.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -137,4 +139,35 @@ TEST(TransferPreview, TheCsvReadsBack) {
                                      "Precio: 2,50 → 2,75; Nombre: Ñu viejo → Ñu nuevo"},
                                     {"Clientes", "Nuevo", "7 Ana Pérez", ""}}));
     EXPECT_EQ(v.recuento(), QStringList({"Artículos: 1 cambiado", "Clientes: 1 nuevo"}));
+}
+
+// The pictures a run would send, from the upload's own comparison with the
+// server's listing: listed, none sent, no folder made.
+TEST(TransferPreview, ListsThePicturesARunWouldSendAndSendsNone) {
+    test::PictureFixture fx;
+    fx.set("Carga", "Imagenes", true);
+    fx.set("Carga", "Fabricantes", false);
+    test::PictureFixture::copy("articulos/ace001_red.jpg", fx.root + "A/x.jpg");
+    test::PictureFixture::copy("articulos/con001_red.gif", fx.root + "B/y.gif");
+    fx.erpExec(QStringLiteral("update articulos set imagen_reducida_web = '%1'").arg(fx.root + "A/x.jpg"));
+    fx.erpExec(QStringLiteral("update articulos set imagen_reducida_web = '%1' where idarticulos = 3").arg(fx.root + "B/y.gif"));
+    Form& f = fx.form();
+    auto porEnviar = [&] {
+        fx.h.ui.previews.clear();
+        f.userClick("btVistaPrevia");
+        QStringList ficheros;
+        for (const FilaVistaPrevia& fila : fx.h.ui.previews.value(0).filas)
+            if (fila.tabla == "Imágenes (FTP)") ficheros << fila.cambios.value(0).despues;
+        ficheros.sort();
+        return ficheros;
+    };
+    EXPECT_EQ(porEnviar(), QStringList({"A/x.jpg", "B/y.gif", "sinfoto.jpg"}));
+    EXPECT_EQ(QDir(fx.remote(QString())).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+
+    f.userClick("btArtWeb");
+    ASSERT_TRUE(QFile::exists(fx.remote("B/y.gif")));
+    EXPECT_EQ(porEnviar(), QStringList());
+    test::PictureFixture::copy("articulos/vin001_red.jpg", fx.root + "B/y.gif");
+    EXPECT_EQ(porEnviar(), QStringList({"B/y.gif"}));
+    EXPECT_NE(test::PictureFixture::bytes(fx.remote("B/y.gif")), test::PictureFixture::bytes(fx.root + "B/y.gif"));
 }
