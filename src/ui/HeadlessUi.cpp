@@ -2,6 +2,8 @@
 
 #include "Pictures.h"
 
+#include "util/Errors.h"
+
 #include <QCoreApplication>
 
 namespace brivon {
@@ -41,6 +43,16 @@ void HeadlessUi::processEvents() { QCoreApplication::processEvents(); }
 bool HeadlessUi::openTextViewer(const QString&, const QString&) { return false; }
 
 void HeadlessUi::showHelp(const QString& text) { out_ << "[Ayuda] " << oneLine(text) << Qt::endl; }
+
+void HeadlessUi::showPreview(const VistaPrevia& vista, const QString& csvPath) {
+    out_ << '[' << vista.titulo << "] " << oneLine(vista.recuento().join(QLatin1Char('\r'))) << Qt::endl;
+    try {
+        guardarVistaPreviaCsv(vista, csvPath);
+        out_ << '[' << vista.titulo << "] " << oneLine(QStringLiteral("Lista guardada en ") + csvPath) << Qt::endl;
+    } catch (const Error& e) {
+        show({vista.titulo, QStringLiteral("No se ha podido guardar la lista:\r") + e.message(), MsgIcon::Error, MsgButtons::Ok});
+    }
+}
 
 QString HeadlessUi::askPassword() {
     out_ << "[Control de accesos] Introduzca la contraseña" << Qt::endl;

@@ -19,6 +19,8 @@ public:
     void processEvents() override;
     bool openTextViewer(const QString& path, const QString& workingFolder) override;
     void showHelp(const QString& text) override;
+    // The counts per table on one line, and the whole list as the CSV at csvPath.
+    void showPreview(const VistaPrevia& vista, const QString& csvPath) override;
     QString askPassword() override;
     // The answer to the configuration password question.
     void setPassword(const QString& password) { password_ = password; }

@@ -134,6 +134,8 @@ void buildCargaPage(WidgetFactory& f) {
         actions->addWidget(button);
     }
     actions->addStretch(1);
+    actions->addWidget(f.button(form.btVistaPrevia));
+    actions->addSpacing(12);
     actions->addWidget(f.pictureButton(form.btTraspasarTodo, QStringLiteral("transferall")));
     actions->addWidget(f.link(form.Label41));
     actions->addSpacing(12);

@@ -9,6 +9,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QPushButton>
 #include <QLabel>
 #include <QProgressBar>
 #include <QToolButton>
@@ -33,7 +34,8 @@ void buildDescargaPage(WidgetFactory& f) {
     grid->setColumnStretch(2, 1);
     QToolButton* refresh = f.pictureButton(form.btDescPed, QStringLiteral("estado"));
     refresh->setAutoRaise(false);
-    grid->addWidget(refresh, 0, 3, 2, 1, Qt::AlignVCenter | Qt::AlignRight);
+    grid->addWidget(f.button(form.btVistaPreviaPedidos), 0, 3, 2, 1, Qt::AlignVCenter | Qt::AlignRight);
+    grid->addWidget(refresh, 0, 4, 2, 1, Qt::AlignVCenter | Qt::AlignRight);
     page->addWidget(processes);
 
     QGroupBox* viewer = f.box(QStringLiteral("Visor de opciones preseleccionadas "));

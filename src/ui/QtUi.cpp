@@ -3,6 +3,7 @@
 #include "Pictures.h"
 
 #include "HelpDialog.h"
+#include "PreviewDialog.h"
 
 #include "ProvinceDialog.h"
 
@@ -123,6 +124,11 @@ bool QtUi::openTextViewer(const QString& path, const QString& workingFolder) {
 
 void QtUi::showHelp(const QString& text) {
     HelpDialog dialog(text, parent_.data());
+    dialog.exec();
+}
+
+void QtUi::showPreview(const VistaPrevia& vista, const QString& csvPath) {
+    PreviewDialog dialog(vista, csvPath, parent_.data());
     dialog.exec();
 }
 

@@ -23,6 +23,7 @@ public:
     void showHelp(const QString& text) override;
     QString askPassword() override;
     int pickProvince(const QStringList& zoneNames) override;
+    void showPreview(const VistaPrevia& vista, const QString& csvPath) override;
 
     // "Description|*.a;*.b" (pairs may repeat) as a Qt filter "Description (*.a *.b)".
     static QString qtFilter(const QString& filter);

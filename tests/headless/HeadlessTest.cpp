@@ -3,6 +3,7 @@
 #include "support/ErpFixture.h"
 #include "support/StoreFixture.h"
 #include "support/TestEnv.h"
+#include "form/PreviewList.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,6 +11,8 @@
 #include <QHash>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
+#include "form/PreviewList.h"
+
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -137,6 +140,31 @@ TEST(Headless, UploadsTheCatalogueUnattended) {
     EXPECT_EQ(db.query("select count(*) from manufacturers").value(0).value(0), "4");
     EXPECT_GT(db.query("select count(*) from categories where categories_status = 1").value(0).value(0).toInt(), 0);
     EXPECT_TRUE(QFile::exists(QDir(dir.path()).filePath("Errores_Varmeta.log")));
+}
+
+// The scripted preview prints the counts per table and writes the same list
+// into the program folder; the shop stays empty.
+TEST(Headless, PreviewPrintsTheCountsAndWritesTheListBesideTheProgram) {
+    StoreFixtureDb db;
+    brivon::test::ErpTestDb erp;
+    QTemporaryDir dir;
+    writeConfig(dir.path(), connectedConfig(db, erp,
+                                            QStringLiteral("Actividad Final=5\r\n"
+                                                           "[Carga]\r\nImagenes=0\r\nOmitir Preguntas=1\r\n")));
+    const ProgramRun run = runProgram({"--dir", dir.path(), "--headless", "--click", "btConectarMy", "--click",
+                                       "btnScriptsOsC", "--click", "btVistaPrevia"});
+    EXPECT_EQ(run.exitCode, 0) << run.lines.join('\n').toStdString();
+    ASSERT_EQ(run.lines.size(), 4) << run.lines.join('\n').toStdString();
+    EXPECT_TRUE(run.lines[2].startsWith("[Vista previa del traspaso] Fabricantes: 4 nuevos\\r")) << run.lines[2].toStdString();
+    const QString csv = QDir(dir.path()).filePath("VistaPrevia.csv");
+    EXPECT_EQ(run.lines[3], "[Vista previa del traspaso] Lista guardada en " + csv);
+    QFile file(csv);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QList<QStringList> rows = brivon::leerCsv(file.readAll());
+    ASSERT_GT(rows.size(), 4);
+    EXPECT_EQ(rows[0], QStringList({"Tabla", "Tipo", "Clave", "Cambios"}));
+    EXPECT_EQ(rows[1].value(0), "Fabricantes");
+    EXPECT_EQ(db.query("select count(*) from manufacturers").value(0).value(0), "0");
 }
 
 // A scheduled job must tell that nothing was done: a run that stops on one

@@ -58,8 +58,8 @@ TEST(ShopWriter, EveryWriterIsRefusedWhileAnotherProgramHoldsTheShop) {
     fx.form().vle.setLines({QStringLiteral("MODULE_SHIPPING_TABLE_COST=PEN")});
     const auto before = fx.shopState();
 
-    for (const char* button : {"btDescPed", "btCliWeb", "btArtWeb", "btTraspasarTodo", "btBorrarTodo", "btAceptar",
-                               "btnScriptsOsC", "btTraspPortes"}) {
+    for (const char* button : {"btDescPed", "btCliWeb", "btArtWeb", "btTraspasarTodo", "btVistaPrevia", "btBorrarTodo",
+                               "btAceptar", "btnScriptsOsC", "btTraspPortes"}) {
         SCOPED_TRACE(button);
         fx.form().userClick(QStringLiteral("btConectarTodo"));  // the runs before disconnect at their end
         fx.h.ui.clear();

@@ -32,6 +32,13 @@ public:
     QList<QStringList> provinceLists;
 
     void showHelp(const QString& text) override { helps << text; }
+    // The preview lists shown, with the CSV path each offered.
+    void showPreview(const VistaPrevia& vista, const QString& csvPath) override {
+        previews << vista;
+        previewPaths << csvPath;
+    }
+    QList<VistaPrevia> previews;
+    QStringList previewPaths;
     // Answers of the password dialog, in order; none is an empty answer.
     QString askPassword() override {
         ++passwordAsked;

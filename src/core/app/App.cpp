@@ -14,6 +14,7 @@
 #include "connections/ModeSwitches.h"
 #include "connections/Selectors.h"
 #include "orders/OrderDownload.h"
+#include "orders/OrderPreview.h"
 #include "storeadmin/SchemaScripts.h"
 #include "storeadmin/ShippingZones.h"
 #include "storeadmin/StoreDeletion.h"
@@ -38,6 +39,7 @@ App::App(Ui& ui, const Clock& clock, const QString& programDir) : form_(ui, cloc
     registerShippingZones(form_);
     registerStoreDeletion(form_);
     registerOrders(form_);
+    registerOrderPreview(form_);
     registerTimers(form_, timers_);
     registerHelp(form_);
     form_.on("btSalir", ControlEvent::Click, [this](const QString&) {

@@ -101,6 +101,11 @@ const char* const kCarga =
     "cambiadas.\r\r"
     "Los clientes con acceso a la venta web necesitan un e-mail como usuario en Brivon SQL; su primera "
     "contraseña figura en el manual de usuario.\r\r"
+    "\"Vista previa\" hace el traspaso de los procesos elegidos sin escribir nada: lista lo que cambiaría en la "
+    "tienda (artículos, precios, categorías, clientes... nuevos, cambiados, desactivados o borrados, con el valor "
+    "de ahora y el de después) y lo deshace todo; no sube imágenes ni el XML. Sirve también para ver diferencias: "
+    "en una tienda al día no lista nada, y un precio cambiado a mano en la tienda aparece como un cambio de vuelta "
+    "al valor de Brivon SQL. \"Guardar\" escribe la lista en un fichero CSV para la hoja de cálculo.\r\r"
     "Para más información sobre este asunto contacte con su distribuidor.";
 
 const char* const kDescarga =

@@ -2,6 +2,8 @@
 // The two ports through which the program meets the person and the time:
 // message boxes and dialogs (Ui) and the local clock (Clock). The window,
 // the headless mode and the tests each give their own implementation.
+#include "form/PreviewList.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -51,6 +53,13 @@ public:
     virtual int pickProvince(const QStringList& zoneNames) {
         (void)zoneNames;
         return -1;
+    }
+    // The list of what a run would change. The window shows it in a dialog
+    // whose "Guardar" writes the CSV (starting at `csvPath`); the headless mode
+    // prints the counts per table and writes the CSV to `csvPath`.
+    virtual void showPreview(const VistaPrevia& vista, const QString& csvPath) {
+        (void)vista;
+        (void)csvPath;
     }
     // False when nobody sits at the screen: questions whose yes would lower
     // the protection (trusting a server's certificate) are then answered no.

@@ -251,6 +251,12 @@ void RenumerarClienteWeb(Descarga& d, qint64 nuevo, qint64 viejo, const PedidoWe
         {{"principal", principal}, {"cliente", nuevo}});
 }
 
+std::optional<qint64> ClienteErpEnlazado(Descarga& d, const PedidoWeb& p) {
+    const Busqueda b = buscarClienteErp(d, p);
+    if (b.claveVacia && clienteErpExiste(d, p.cliente())) return p.cliente();
+    return b.id;
+}
+
 qint64 PasoCliente(Descarga& d, const PedidoWeb& p, bool completando) {
     const qint64 tienda = p.cliente();
     const Busqueda b = buscarClienteErp(d, p);

@@ -15,6 +15,10 @@ class PedidoWeb;
 // order exists already (a run cut short before its shop commit made it).
 qint64 PasoCliente(Descarga& d, const PedidoWeb& pedido, bool completando);
 
+// The ERP customer the step would link the order's customer to, read only;
+// none when the step would register it (the order preview).
+std::optional<qint64> ClienteErpEnlazado(Descarga& d, const PedidoWeb& pedido);
+
 // Whether a tax number is a company's: a letter followed by a 32-bit number.
 bool esEmpresa(const QString& nif);
 

@@ -80,7 +80,8 @@ class Subida {
 public:
     Subida(TransferContext& ctx, int tipo, ListadosFtp& listados)
         : form_(ctx.form), ftp_(ctx.form.ftp()), clase_(claseImagenes(tipo)), listados_(listados), registro_(ctx.form),
-          contador_(ctx.counters.*clase_.contador), sinFotoLocal_(ctx.form.programFile(kSinFoto)) {}
+          contador_(ctx.counters.*clase_.contador), sinFotoLocal_(ctx.form.programFile(kSinFoto)),
+          porEnviar_(ctx.imagenesPorEnviar) {}
 
     void ejecutar(const std::vector<FilaImagen>& filas) {
         const QString raiz = form_.CarpetaImagenesFTP;
@@ -123,6 +124,8 @@ private:
                                  e.message());
                 terminarSiSePerdio(e);
             }
+            carpetaNueva_ = false;
+            carpetaRemota_ = partes->mid(0, partes->size() - 1).join(QLatin1Char('/'));
             for (qsizetype i = 0; i + 1 < partes->size(); ++i) entrarCreando(partes->at(i));
             relativa = partes->last();
             ultimaCarpeta_ = carpetaLocal;
@@ -139,6 +142,7 @@ private:
             usoSinFoto_ = true;
         }
         form_.lblunidades.setText(relativa);
+        filaActual_ = &fila;
         if (local.isEmpty() || !QFileInfo(local).isFile()) {
             relativa = kSinFoto;
             fichero = sinFotoLocal_;
@@ -154,7 +158,13 @@ private:
     // One step down the remote tree; the folder is made when the listing
     // lacks it. Failing to step into it ends the upload.
     void entrarCreando(const QString& nombre) {
+        // A preview stops at the first folder the server lacks: everything below it would be sent.
+        if (carpetaNueva_) return;
         ListadosFtp::Carpeta& carpeta = listadoActual();
+        if (porEnviar_ && !carpeta.carpetas.contains(nombre)) {
+            carpetaNueva_ = true;
+            return;
+        }
         if (!carpeta.carpetas.contains(nombre)) {
             try {
                 ftp_.makeDir(nombre);
@@ -194,14 +204,29 @@ private:
                it->fecha >= alMinuto(local.lastModified());
     }
 
+    // What a preview lists instead of sending: the row's article (or kind) and the file as the server would name it.
+    void anotarPorEnviar(const QString& relativa) {
+        const QString ruta = relativa == kSinFoto || carpetaRemota_.isEmpty() ? relativa : carpetaRemota_ + QLatin1Char('/') + relativa;
+        if (enviadas_.contains(ruta)) return;
+        enviadas_.insert(ruta);
+        const QString clave = filaActual_ ? (filaActual_->codigo + QLatin1Char(' ') + filaActual_->nombre).trimmed() : QString();
+        porEnviar_->append(FilaVistaPrevia{QStringLiteral("Imágenes (FTP)"), QStringLiteral("Se enviaría"),
+                                           clave.isEmpty() ? ruta : clave, {{QStringLiteral("Fichero"), QString(), ruta}}});
+    }
+
     void enviar(const QString& fichero, const QString& relativa) {
         const QFileInfo info(fichero);
         ListadosFtp::Carpeta* carpeta = nullptr;
         try {
-            carpeta = &listadoActual();
+            if (!carpetaNueva_) carpeta = &listadoActual();
         } catch (const Error& e) {
             // Without a listing the file is simply sent; the send reports.
             terminarSiSePerdio(e);
+        }
+        if (porEnviar_) {
+            if (!carpetaNueva_ && carpeta && igualEnServidor(*carpeta, relativa, info)) return;
+            anotarPorEnviar(relativa);
+            return;
         }
         if (carpeta && igualEnServidor(*carpeta, relativa, info)) return;
         try {
@@ -220,6 +245,9 @@ private:
     // pictures folder, so the placeholder must be there even when the rows
     // that fell back to it were in deeper folders.
     void asegurarSinFotoEnRaiz(const QString& raiz) {
+        carpetaNueva_ = false;
+        carpetaRemota_.clear();
+        filaActual_ = nullptr;
         try {
             ftp_.changeDirFromLogin(raiz);
         } catch (const Error& e) {
@@ -249,6 +277,11 @@ private:
     std::optional<QString> ultimaCarpeta_ = QString();  // none: the next row walks from the pictures folder
     int estadoSinFoto_ = 0;  // 1: the placeholder was needed; 2: a real picture followed, it is not sent again
     bool usoSinFoto_ = false;
+    QList<FilaVistaPrevia>* porEnviar_;
+    bool carpetaNueva_ = false;       // preview: the row's folder is not on the server yet
+    QString carpetaRemota_;           // the row's folder below the pictures folder
+    const FilaImagen* filaActual_ = nullptr;
+    QSet<QString> enviadas_;
 };
 
 } // namespace

@@ -17,6 +17,11 @@ void confirmarDescTransaccion(StoreDb& store) {
     store.exec(QStringLiteral("SET autocommit=1"));
 }
 
+void anularDescTransaccion(StoreDb& store) {
+    store.rollback();
+    store.exec(QStringLiteral("SET autocommit=1"));
+}
+
 void deshacerDescTransaccion(StoreDb& store) noexcept {
     try {
         if (store.inTransaction()) store.rollback();

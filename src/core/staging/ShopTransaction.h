@@ -8,6 +8,9 @@ class StoreDb;
 
 void iniciarDescTransaccion(StoreDb& store);
 void confirmarDescTransaccion(StoreDb& store);
+// Rolls back on purpose (a preview): a failure throws, since the caller must
+// not claim that nothing was written.
+void anularDescTransaccion(StoreDb& store);
 // Never throws: it runs while another failure is being reported.
 void deshacerDescTransaccion(StoreDb& store) noexcept;
 

@@ -1,6 +1,7 @@
 #pragma once
 // What the stages of one transfer run share besides the form: the run
 // counters, the stage under way and the progress of the two gauges.
+#include "form/PreviewList.h"
 #include "staging/TransferCounters.h"
 
 #include <QString>
@@ -26,6 +27,9 @@ struct TransferContext {
     int EtapaTraspaso = 0;
     // The remote folders the picture upload has listed, kept for the whole run.
     std::shared_ptr<ListadosFtp> listadosFtp;
+    // A preview: the picture upload lists here what it would send, and sends
+    // nothing and makes no folder.
+    QList<FilaVistaPrevia>* imagenesPorEnviar = nullptr;
     // The lines mmErrLog held when the run began; the run's own follow them.
     qsizetype lineasRegistroPrevias = 0;
 };

@@ -5,6 +5,7 @@
 #include "form/Form.h"
 #include "form/ShopWriter.h"
 #include "staging/ErpFilters.h"
+#include "staging/ShopChanges.h"
 #include "staging/ShopTransaction.h"
 #include "staging/StagingTables.h"
 #include "staging/TransferContext.h"
@@ -24,9 +25,11 @@ namespace {
 const QString kArtWeb = QStringLiteral("btArtWeb");
 const QString kCliWeb = QStringLiteral("btCliWeb");
 const QString kTraspasarTodo = QStringLiteral("btTraspasarTodo");
+// The preview runs what "Traspasar todo" runs and then rolls it back.
+const QString kVistaPrevia = QStringLiteral("btVistaPrevia");
 
-bool catalogo(const QString& sender) { return sender == kArtWeb || sender == kTraspasarTodo; }
-bool clientes(const QString& sender) { return sender == kCliWeb || sender == kTraspasarTodo; }
+bool catalogo(const QString& sender) { return sender == kArtWeb || sender == kTraspasarTodo || sender == kVistaPrevia; }
+bool clientes(const QString& sender) { return sender == kCliWeb || sender == kTraspasarTodo || sender == kVistaPrevia; }
 
 QString textoError(const std::exception& e) {
     if (const auto* error = dynamic_cast<const Error*>(&e)) return error->message();
@@ -118,7 +121,8 @@ void subirImagenes(TransferContext& ctx) {
             form.ui().processEvents();
         }
         form.click(QStringLiteral("btDesconFTP"), QStringLiteral("btDesconectarTodo"));
-        if (!form.cbTempo.checked() && !form.cbOmitirPreguntas.checked()) mostrarCorrecto(ctx, mensajeImagenes(ctx.counters));
+        if (!ctx.imagenesPorEnviar && !form.cbTempo.checked() && !form.cbOmitirPreguntas.checked())
+            mostrarCorrecto(ctx, mensajeImagenes(ctx.counters));
     } catch (const std::exception& e) {
         form.click(QStringLiteral("btDesconFTP"), QStringLiteral("btDesconectarTodo"));
         form.showError(QStringLiteral("Error"), claseImagenes(tipo).error + textoError(e));
@@ -148,6 +152,19 @@ bool algunaImagen(const TransferCounters& c) {
     return false;
 }
 
+// The preview's end: nothing was sent, exported or saved; the list goes to the window
+// (or, headless, to the counts and the CSV in the program folder).
+void terminarVistaPrevia(TransferContext& ctx, VistaPrevia vista) {
+    Form& form = ctx.form;
+    vista.titulo = QStringLiteral("Vista previa del traspaso");
+    form.Procesos.setPosition(form.Procesos.maximum());
+    form.Unidades.setPosition(form.Unidades.maximum());
+    form.lblProgArt.setText(QString());
+    form.lblproceso.setText(QStringLiteral("Vista previa terminada: no se ha escrito nada en la tienda."));
+    form.lblunidades.setText(QString());
+    form.ui().showPreview(vista, form.programFile(kVistaPreviaCsv));
+}
+
 // Steps after the checks: the stages in one shop transaction, then the rest
 // of a successful run. Any failure goes to the caller's handler. The staging
 // tables are created before the transaction and dropped after it, so that no
@@ -155,7 +172,12 @@ bool algunaImagen(const TransferCounters& c) {
 void traspasar(TransferContext& ctx, const QString& sender) {
     Form& form = ctx.form;
     StoreDb& store = form.store();
+    const bool previa = sender == kVistaPrevia;
     crearTablasDelTraspaso(store);
+    // A preview copies what the stages write before they start, inside the
+    // same session, and compares after the merges.
+    std::optional<CambiosTienda> cambios;
+    if (previa) cambios.emplace(store);
     iniciarDescTransaccion(store);
     form.lblunidades.setText(QStringLiteral("Realizando proceso."));
 
@@ -167,6 +189,20 @@ void traspasar(TransferContext& ctx, const QString& sender) {
             // start; done, its bar shows it whole.
             form.Unidades.setPosition(form.Unidades.maximum());
         }
+    }
+    if (previa) {
+        VistaPrevia vista = cambios->leer();
+        anularDescTransaccion(store);
+        cambios.reset();
+        borrarTablasDelTraspaso(store);
+        // The pictures a run would send, from the upload's own comparison with the server's listing.
+        QList<FilaVistaPrevia> imagenes;
+        ctx.imagenesPorEnviar = &imagenes;
+        if (!form.SoloPreciosStock) subirImagenes(ctx);
+        ctx.imagenesPorEnviar = nullptr;
+        vista.filas += imagenes;
+        terminarVistaPrevia(ctx, std::move(vista));
+        return;
     }
     if (store.inTransaction()) confirmarDescTransaccion(store);
     borrarTablasDelTraspaso(store);
@@ -202,13 +238,15 @@ void traspasar(TransferContext& ctx, const QString& sender) {
     }
 }
 
-void informarError(TransferContext& ctx, const std::exception& e, const TablasSinTransacciones& sinTransacciones) {
+void informarError(TransferContext& ctx, const std::exception& e, const TablasSinTransacciones& sinTransacciones,
+                   bool previa) {
     Form& form = ctx.form;
     form.TraspasoIncompleto = true;
     deshacerDescTransaccion(form.store());
     borrarTablasDelTraspaso(form.store());
     try {
-        saveErrorLog(form, kErrorLogFile);
+        // The log file is the last real run's; a preview leaves it alone.
+        if (!previa) saveErrorLog(form, kErrorLogFile);
     } catch (const Error&) {
         // The stage's own message below matters more than the log file.
     }
@@ -222,6 +260,8 @@ void informarError(TransferContext& ctx, const std::exception& e, const TablasSi
                               : QString();
     if (ctx.EtapaTraspaso != 9) form.showError(QStringLiteral("Error"), text + textoError(e) + aviso);
 }
+
+QString mensajeVistaPreviaSinTransacciones(const TablasSinTransacciones& t);
 
 } // namespace
 
@@ -293,11 +333,19 @@ void btArtWebClick(Form& form, const QString& sender) {
             form.mmErrLog.setLines({});
             ctx.lineasRegistroPrevias = 0;
             sinTransacciones = tablasDeTiendaSinTransacciones(form.store());
+            const TablasSinTransacciones sinDeshacer =
+                tablasSinTransacciones(form.store(), tablasEscritasPorElTraspaso());
+            if (sender == kVistaPrevia && !sinDeshacer.vacio()) {
+                form.refuse(mensajeVistaPreviaSinTransacciones(sinDeshacer));
+                writer.reset();
+                form.click(QStringLiteral("btDesconectarTodo"));
+                return;
+            }
             traspasar(ctx, sender);
             form.TraspasoIncompleto = false;
         }
     } catch (const std::exception& e) {
-        informarError(ctx, e, sinTransacciones);
+        informarError(ctx, e, sinTransacciones, sender == kVistaPrevia);
     }
     if (tomada) form.history().summary(resumenTraspaso(ctx.counters, form.mmErrLog.lines().size()));
     writer.reset();
@@ -306,11 +354,35 @@ void btArtWebClick(Form& form, const QString& sender) {
 
 void btTraspasarTodoClick(Form& form) { form.click(kArtWeb, kTraspasarTodo); }
 
+namespace {
+
+QString mensajeVistaPreviaSinTransacciones(const TablasSinTransacciones& t) {
+    const QString nombres =
+        t.tablas.size() <= 6 ? QStringLiteral(" (") + t.tablas.join(QStringLiteral(", ")) + QLatin1Char(')') : QString();
+    return QStringLiteral("La vista previa no es posible en esta tienda: tiene tablas ") + t.motores.join(QStringLiteral(", ")) +
+           nombres +
+           QStringLiteral(" que no deshacen cambios, y la vista previa prueba el traspaso y lo deshace. No se ha "
+                          "escrito nada.\r\"Scripts OsC\" (en \"Utilidades\") puede pasar esas tablas a InnoDB; haga "
+                          "antes una copia de seguridad de la base de datos.");
+}
+
+} // namespace
+
+void btVistaPreviaClick(Form& form) {
+    // A preview is no run: the state the timers and the next run read stays as it was.
+    const bool incompleto = form.TraspasoIncompleto;
+    const QStringList registro = form.mmErrLog.lines();
+    btArtWebClick(form, kVistaPrevia);
+    form.TraspasoIncompleto = incompleto;
+    form.mmErrLog.setLines(registro);
+}
+
 void registerTransfer(Form& form) {
     for (const QString& button : {kArtWeb, kCliWeb})
         form.on(button, ControlEvent::Click, [&form](const QString& sender) { btArtWebClick(form, sender); });
     for (const char* button : {"btTraspasarTodo", "Label41"})
         form.on(button, ControlEvent::Click, [&form](const QString&) { btTraspasarTodoClick(form); });
+    form.on(kVistaPrevia, ControlEvent::Click, [&form](const QString&) { btVistaPreviaClick(form); });
 }
 
 } // namespace brivon

@@ -14,6 +14,10 @@ class Form;
 // customers, "btTraspasarTodo" both.
 void btArtWebClick(Form& form, const QString& sender);
 void btTraspasarTodoClick(Form& form);
+// "Vista previa": the run of "Traspasar todo" up to the end of its merges,
+// then the list of what it changed in the shop, and a rollback. Nothing goes
+// to the FTP server, the XML export or the saved date.
+void btVistaPreviaClick(Form& form);
 // The gauges' maxima for the coming run.
 void PrepararProgreso(Form& form, const QString& sender);
 // The message of the first check the selections fail, in the run's order.
