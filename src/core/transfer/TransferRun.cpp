@@ -4,6 +4,7 @@
 #include "catalogue/ProductChoices.h"
 #include "form/Form.h"
 #include "form/ShopWriter.h"
+#include "staging/AccountMark.h"
 #include "staging/ErpFilters.h"
 #include "staging/ShopTransaction.h"
 #include "staging/StagingTables.h"
@@ -137,6 +138,8 @@ void traspasar(TransferContext& ctx, const QString& sender) {
     Form& form = ctx.form;
     StoreDb& store = form.store();
     crearTablasDelTraspaso(store);
+    // The customer block tells the ERP customers' accounts by their mark.
+    if (clientes(sender)) asegurarMarcaCuentas(store);
     iniciarDescTransaccion(store);
     form.lblunidades.setText(QStringLiteral("Realizando proceso."));
 
