@@ -130,8 +130,20 @@ StagingLoad CargarClientesWeb(Form& form, BuscadorPaises& paises) {
                row.text(QStringLiteral("nombre")) + QStringLiteral("\"");
     };
     carga.destinos = {
-        {QStringLiteral("codigo"), QStringLiteral("customers.customers_id"), true},
+        {QStringLiteral("codigo"), QStringLiteral("customers.customers_id"), QueEs::Clave},
+        {QStringLiteral("codigo"), QStringLiteral("address_book.customers_id"), QueEs::Clave},
+        {QStringLiteral("codigo_direnv"), QStringLiteral("customers.customers_default_address_id"), QueEs::Clave},
+        {QStringLiteral("codigo_direnv"), QStringLiteral("address_book.address_book_id"), QueEs::Clave},
+        {QStringLiteral("tarifa"), QString(), QueEs::Enlace},
+        {QStringLiteral("pais"), QStringLiteral("address_book.entry_country_id"), QueEs::Enlace},
+        {QStringLiteral("nombre"), QStringLiteral("address_book.entry_firstname")},
         {QStringLiteral("nombre"), QStringLiteral("customers.customers_firstname")},
+        {QStringLiteral("razon"), QStringLiteral("customers.customers_lastname")},
+        {QStringLiteral("razon"), QStringLiteral("address_book.entry_company")},
+        {QStringLiteral("razon"), QStringLiteral("address_book.entry_lastname")},
+        {QStringLiteral("fecha"), QStringLiteral("customers.customers_dob")},
+        {QStringLiteral("pass"), QStringLiteral("customers.customers_password")},
+        {QStringLiteral("news"), QStringLiteral("customers.customers_newsletter")},
         {QStringLiteral("mail"), QStringLiteral("customers.customers_email_address")},
         {QStringLiteral("telf"), QStringLiteral("customers.customers_telephone")},
         {QStringLiteral("fax"), QStringLiteral("customers.customers_fax")},
@@ -258,8 +270,9 @@ StagingLoad CargarClientesEnvioWeb(Form&, BuscadorPaises& paises) {
                QStringLiteral(" \"") + row.text(QStringLiteral("nombre")) + QStringLiteral("\"");
     };
     carga.destinos = {
-        {QStringLiteral("codigo"), QStringLiteral("address_book.address_book_id"), true},
-        {QStringLiteral("cliente"), QStringLiteral("address_book.customers_id"), true},
+        {QStringLiteral("codigo"), QStringLiteral("address_book.address_book_id"), QueEs::Clave},
+        {QStringLiteral("cliente"), QStringLiteral("address_book.customers_id"), QueEs::Clave},
+        {QStringLiteral("pais"), QStringLiteral("address_book.entry_country_id"), QueEs::Enlace},
         {QStringLiteral("nombre"), QStringLiteral("address_book.entry_firstname")},
         {QStringLiteral("direccion"), QStringLiteral("address_book.entry_street_address")},
         {QStringLiteral("localidad"), QStringLiteral("address_book.entry_city")},

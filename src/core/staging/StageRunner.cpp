@@ -1,8 +1,8 @@
 #include "staging/StageRunner.h"
 
 #include "form/Form.h"
-#include "staging/MergeFitting.h"
 #include "staging/ShopColumns.h"
+#include "staging/ShopFieldNames.h"
 #include "staging/StagingBatch.h"
 #include "staging/ValueFitting.h"
 #include "clients/erp/ErpDb.h"
@@ -70,7 +70,7 @@ struct Ajuste {
         ShopColumn columna;
     };
     std::vector<Columna> columnas;
-    bool obligatoria = false;
+    QueEs que = QueEs::Valor;
     QString siNoCabe;
 };
 
@@ -98,10 +98,10 @@ std::vector<Ajuste> planDeAjuste(StoreDb& store, const StagingBatch& lote, const
             a.columnas.push_back({columna, columnas.value(lote.table().toLower() + QLatin1Char('.') + columna)});
         for (const DestinoStaging& d : carga.destinos) {
             if (columna.isEmpty() || d.columna.compare(columna, Qt::CaseInsensitive) != 0) continue;
-            a.obligatoria = a.obligatoria || d.obligatoria;
+            a.que = std::max(a.que, d.que);
             if (!d.siNoCabe.isEmpty()) a.siNoCabe = d.siNoCabe;
             const auto it = columnas.constFind(d.destino.toLower());
-            if (it != columnas.constEnd()) a.columnas.push_back({d.destino, *it});
+            if (it != columnas.constEnd()) a.columnas.push_back({campoTienda(d.destino), *it});
         }
         plan.push_back(a);
     }
@@ -114,7 +114,7 @@ QString ajustarFila(StagingRow& fila, const std::vector<Ajuste>& plan, QStringLi
     QList<QVariant>& valores = fila.values();
     for (size_t i = 0; i < plan.size(); ++i) {
         QVariant valor = valores[qsizetype(i)];
-        if (plan[i].obligatoria && valor.isNull()) {
+        if (plan[i].que == QueEs::Clave && valor.isNull()) {
             const QString nombre = plan[i].columnas.empty() ? fila.names().value(qsizetype(i)) : plan[i].columnas.back().nombre;
             return nombre + QStringLiteral(" le falta el valor");
         }
@@ -128,7 +128,7 @@ QString ajustarFila(StagingRow& fila, const std::vector<Ajuste>& plan, QStringLi
         QStringList hechos;
         QString recorte;
         for (const Ajuste::Columna& c : plan[i].columnas) {
-            const FittedValue v = fitValue(valor, c.columna, plan[i].obligatoria);
+            const FittedValue v = fitValue(valor, c.columna, plan[i].que);
             // Named by the shop column the value was meant for.
             if (!v.refusal.isEmpty()) return plan[i].columnas.back().nombre + QLatin1Char(' ') + v.refusal;
             for (const QString& cambio : v.changes) {
@@ -188,6 +188,7 @@ void cargarStaging(Form& form, ErpQuery& cursor, const StagingLoad& carga) {
             if (!rechazo.isEmpty()) {
                 form.mmErrLog.addLine(registro + QStringLiteral(": no se ha enviado, ") + rechazo);
                 form.showMessage(fallo);
+                if (carga.alDejarFuera) carga.alDejarFuera(cursor);
                 return;
             }
             for (const QString& c : cambios) form.mmErrLog.addLine(registro + QStringLiteral(": ") + c);
@@ -232,7 +233,6 @@ void ejecutarStaging(Form& form, const StagingStep& paso) {
 }
 
 qint32 ejecutarMerge(Form& form, const QString& sql) {
-    ajustarAntesDelMerge(form, sql);
     return static_cast<qint32>(form.store().exec(sql));
 }
 

@@ -3,6 +3,7 @@
 // counters, the stage under way and the progress of the two gauges.
 #include "staging/TransferCounters.h"
 
+#include <QHash>
 #include <QString>
 #include <memory>
 #include <optional>
@@ -28,6 +29,9 @@ struct TransferContext {
     std::shared_ptr<ListadosFtp> listadosFtp;
     // The lines mmErrLog held when the run began; the run's own follow them.
     qsizetype lineasRegistroPrevias = 0;
+    // The ERP's VAT types (id, code) that the shop did not get in this run:
+    // their articles are left out too, never sold at another class's rate.
+    QHash<qint64, QString> ivasRechazados;
 };
 
 } // namespace brivon
