@@ -2,6 +2,7 @@
 
 #include "form/Form.h"
 #include "staging/ShopColumns.h"
+#include "staging/SqlOrder.h"
 #include "staging/ShopFieldNames.h"
 #include "staging/StagingBatch.h"
 #include "staging/ValueFitting.h"
@@ -19,46 +20,18 @@ const QString kFallado = QStringLiteral(" ha fallado");
 // change the count, and sorting every row only to count them costs as much
 // as the select itself.
 QString sinOrdenFinal(const QString& sql) {
-    int depth = 0;
-    QChar quote;
-    qsizetype last = -1;
-    for (qsizetype i = 0; i < sql.size(); ++i) {
-        const QChar ch = sql[i];
-        if (!quote.isNull()) {
-            if (ch == quote) quote = QChar();
-        } else if (ch == u'\'' || ch == u'"') {
-            quote = ch;
-        } else if (ch == u'(') {
-            ++depth;
-        } else if (ch == u')') {
-            --depth;
-        } else if (depth == 0 && (ch == u'o' || ch == u'O') && (i == 0 || !sql[i - 1].isLetterOrNumber()) &&
-                   sql.mid(i, 5).compare(QLatin1String("order"), Qt::CaseInsensitive) == 0) {
-            qsizetype j = i + 5;
-            while (j < sql.size() && sql[j].isSpace()) ++j;
-            if (j > i + 5 && sql.mid(j, 2).compare(QLatin1String("by"), Qt::CaseInsensitive) == 0) last = i;
-        }
-    }
-    return last < 0 ? sql : sql.left(last);
+    const qsizetype orden = posicionOrdenFinal(sql);
+    return orden < 0 ? sql : sql.left(orden);
 }
 
-// The number of rows the select returns, without holding them: the server
-// counts them when it can, otherwise a second cursor walks them.
+// The number of rows the select returns, counted by the server without
+// holding them. A failure (a lost connection) is the stage's, as any other.
 int contarFilas(Form& form, const QString& sql) {
-    try {
-        ErpQuery count =
-            form.erp().query(QStringLiteral("select count(*) from (") + sinOrdenFinal(sql) + QStringLiteral(") t"));
-        count.open();
-        const int total = count.next() ? count.value(0).toInt() : 0;
-        count.close();
-        return total;
-    } catch (const ErpError&) {
-        ErpQuery walk = form.erp().query(sql);
-        walk.open();
-        int total = 0;
-        while (walk.next()) ++total;
-        return total;
-    }
+    ErpQuery count = form.erp().query(QStringLiteral("select count(*) from (") + sinOrdenFinal(sql) + QStringLiteral(") t"));
+    count.open();
+    const int total = count.next() ? count.value(0).toInt() : 0;
+    count.close();
+    return total;
 }
 
 QString tablaDe(const QString& destino) { return destino.section(QLatin1Char('.'), 0, 0); }
