@@ -279,7 +279,7 @@ TEST(PictureUpload, OneNameForTheShopAndTheFileWhateverTheRootsLastCharacter) {
     EXPECT_EQ(fx.rows(image.arg(2)).value(0).value(0), fx.sub + "/sinfoto.jpg");
     EXPECT_TRUE(QFile::exists(fx.remote("sinfoto.jpg")));
     const QStringList log = f.mmErrLog.lines();
-    EXPECT_TRUE(log.filter("products.products_image no admite \"" + fx.sub + "/" + largo + "\" por largo").size() == 1)
+    EXPECT_TRUE(log.filter("(products.products_image) no admite \"" + fx.sub + "/" + largo + "\" por largo").size() == 1)
         << log.join('\n').toStdString();
     // The closing message counts the lines of the log.
     const QString count = log.size() == 1 ? QStringLiteral("\r\rSe ha anotado 1 línea en Errores_Varmeta.log.")

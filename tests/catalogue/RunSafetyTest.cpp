@@ -36,44 +36,50 @@ QSet<QString> asSet(const QStringList& lines) { return {lines.begin(), lines.end
 
 } // namespace
 
-TEST(ValueFitting, TextIsCutAndCleanedNumbersAreBroughtToTheColumnsLimit) {
+TEST(ValueFitting, PlainValuesAreFittedAndValuesNamingAnotherRowNever) {
     struct Case {
         const char* name;
         QVariant value;
         ShopColumn column;
-        bool required;
+        QueEs que;
         QVariant expected;       // when kept
         int changes;
         bool refused;
     };
     const QString clef = QString::fromUcs4(U"\U0001D11E");
     const Case cases[] = {
-        {"plain text", "O'Brien \\ 100%", texto(32, "latin1"), false, "O'Brien \\ 100%", 0, false},
-        {"Windows-1252 characters", "€ y ñ", texto(8, "latin1"), false, "€ y ñ", 0, false},
-        {"outside latin1", "✓ listo", texto(8, "latin1"), false, "? listo", 1, false},
-        {"outside the BMP", "a" + clef + "b", texto(8, "latin1"), false, "a?b", 1, false},
-        {"three-byte utf8", "a" + clef + "b", texto(8, "utf8mb3"), false, "a?b", 1, false},
-        {"utf8mb4 holds it", "a" + clef + "b", texto(8, "utf8mb4"), false, "a" + clef + "b", 0, false},
-        {"too long", "abcdefghij", texto(8, "latin1"), false, "abcdefgh", 1, false},
-        {"cut after the clean-up", "✓✓✓✓✓✓✓✓✓✓", texto(4, "latin1"), false, "????", 2, false},
-        {"NULL text, NOT NULL column", QVariant(), texto(8, "latin1", false), false, "", 1, false},
-        {"NULL text, nullable column", QVariant(), texto(8, "latin1"), false, QVariant(), 0, false},
-        {"NULL key", QVariant(), entero("int", "int(11)"), true, {}, 0, true},
-        {"NULL number, NOT NULL column", QVariant(), entero("int", "int(11)"), false, 0, 1, false},
-        {"int at its limit", 2147483647LL, entero("int", "int(11)"), false, 2147483647LL, 0, false},
-        {"int beyond its limit", 2147493000.0, entero("int", "int(11)"), false, 2147483647LL, 1, false},
-        {"key beyond its limit", 2147493000.0, entero("int", "int(11)"), true, {}, 0, true},
-        {"negative into unsigned", -1, entero("int", "int(10) unsigned"), false, 0LL, 1, false},
-        {"a number in a tinyint", 128, entero("tinyint", "tinyint(4)"), false, 127LL, 1, false},
-        {"not a number", "12x", entero("int", "int(11)"), false, {}, 0, true},
-        {"decimal that fits", 999.9999, decimal(7, 4), false, 999.9999, 0, false},
-        {"decimal rounding over", 999.99995, decimal(7, 4), false, 999.9999, 1, false},
-        {"decimal far over", 1e20, decimal(7, 4), false, 999.9999, 1, false},
-        {"decimal far under", -1500.0, decimal(5, 2), false, -999.99, 1, false},
+        {"plain text", "O'Brien \\ 100%", texto(32, "latin1"), QueEs::Valor, "O'Brien \\ 100%", 0, false},
+        {"Windows-1252 characters", "€ y ñ", texto(8, "latin1"), QueEs::Valor, "€ y ñ", 0, false},
+        {"outside latin1", "✓ listo", texto(8, "latin1"), QueEs::Valor, "? listo", 1, false},
+        {"outside the BMP", "a" + clef + "b", texto(8, "latin1"), QueEs::Valor, "a?b", 1, false},
+        {"three-byte utf8", "a" + clef + "b", texto(8, "utf8mb3"), QueEs::Valor, "a?b", 1, false},
+        {"utf8mb4 holds it", "a" + clef + "b", texto(8, "utf8mb4"), QueEs::Valor, "a" + clef + "b", 0, false},
+        {"too long", "abcdefghij", texto(8, "latin1"), QueEs::Valor, "abcdefgh", 1, false},
+        {"cut after the clean-up", "✓✓✓✓✓✓✓✓✓✓", texto(4, "latin1"), QueEs::Valor, "????", 2, false},
+        {"NULL text, NOT NULL column", QVariant(), texto(8, "latin1", false), QueEs::Valor, "", 1, false},
+        {"NULL text, nullable column", QVariant(), texto(8, "latin1"), QueEs::Valor, QVariant(), 0, false},
+        {"NULL key", QVariant(), entero("int", "int(11)"), QueEs::Clave, {}, 0, true},
+        {"NULL number, NOT NULL column", QVariant(), entero("int", "int(11)"), QueEs::Valor, 0, 1, false},
+        {"int at its limit", 2147483647LL, entero("int", "int(11)"), QueEs::Valor, 2147483647LL, 0, false},
+        {"int beyond its limit", 2147493000.0, entero("int", "int(11)"), QueEs::Valor, 2147483647LL, 1, false},
+        {"key beyond its limit", 2147493000.0, entero("int", "int(11)"), QueEs::Clave, {}, 0, true},
+        {"negative into unsigned", -1, entero("int", "int(10) unsigned"), QueEs::Valor, 0LL, 1, false},
+        {"a number in a tinyint", 128, entero("tinyint", "tinyint(4)"), QueEs::Valor, 127LL, 1, false},
+        {"not a number", "12x", entero("int", "int(11)"), QueEs::Valor, {}, 0, true},
+        {"decimal that fits", 999.9999, decimal(7, 4), QueEs::Valor, 999.9999, 0, false},
+        {"decimal rounding over", 999.99995, decimal(7, 4), QueEs::Valor, 999.9999, 1, false},
+        {"decimal far over", 1e20, decimal(7, 4), QueEs::Valor, 999.9999, 1, false},
+        {"decimal far under", -1500.0, decimal(5, 2), QueEs::Valor, -999.99, 1, false},
+        {"a link beyond an earlier shop's tinyint", 300, entero("tinyint", "tinyint(4)"), QueEs::Enlace, {}, 0, true},
+        {"NULL link, NOT NULL column", QVariant(), entero("int", "int(11)"), QueEs::Enlace, {}, 0, true},
+        {"NULL link, nullable column", QVariant(),
+         describeColumn("int", "int(11)", 0, 0, {}, true, 0, 0), QueEs::Enlace, QVariant(), 0, false},
+        {"a code longer than its column", "ABCDEFGHIJ", texto(8, "latin1"), QueEs::Enlace, {}, 0, true},
+        {"a link that fits", 120, entero("tinyint", "tinyint(4)"), QueEs::Enlace, 120, 0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const FittedValue v = fitValue(c.value, c.column, c.required);
+        const FittedValue v = fitValue(c.value, c.column, c.que);
         EXPECT_EQ(!v.refusal.isEmpty(), c.refused) << v.refusal.toStdString();
         if (c.refused) continue;
         EXPECT_EQ(v.value, c.expected);
@@ -113,7 +119,8 @@ TEST(RunSafety, HostileErpValuesThroughEveryBuiltStage) {
     EXPECT_EQ(asSet(texts.mid(0, texts.size() - 1)),
               QSet<QString>({"La categoría (Grupo)2147493000 ha fallado", "La categoría (Familia)CON ha fallado",
                              "La categoría (Familia)COL ha fallado", "La categoría (Familia)HUE ha fallado",
-                             "El iva R ha fallado"}));
+                             "El iva R ha fallado", "El artículo ACE001 ha fallado", "El artículo ACE002 ha fallado",
+                             "El artículo CON001 ha fallado"}));
     EXPECT_FALSE(f.TraspasoIncompleto);
 
     EXPECT_EQ(fx.rows("select manufacturers_id, manufacturers_name from manufacturers order by 1"),
@@ -131,18 +138,27 @@ TEST(RunSafety, HostileErpValuesThroughEveryBuiltStage) {
     EXPECT_EQ(fx.rows("select tax_class_id from tax_class order by 1"), Rows({{"1"}, {"3"}}));
 
     const QSet<QString> log = asSet(readTextList(fx.h.file(kErrorLogFile)));
-    const QStringList expected = {
-        "El fabricante OLI \"" + fabricante + "\": manufacturers.manufacturers_name recortado a 32 caracteres",
-        "El fabricante BOD \"\": manufacturers.manufacturers_name vacío en lugar de nulo",
-        "La categoría (Familia) ACE \"" + familia + "\": categories_description.categories_name recortado a 32 caracteres",
-        "La categoría (Familia) CON \"Conservas\": no se ha enviado, categories.parent_id le falta el valor",
-        "La categoría (Familia) HUE \"Huérfana\": no se ha enviado, categories.parent_id valor fuera de rango (2147493000)",
-        "La categoría (Grupo) 2147493000 \"Grupo enorme\": no se ha enviado, categories.categories_id valor fuera de "
-        "rango (2147493000)",
+    QStringList expected = {
+        "El fabricante OLI \"" + fabricante + "\": nombre del fabricante (manufacturers.manufacturers_name) recortado a 32 caracteres",
+        "El fabricante BOD \"\": nombre del fabricante (manufacturers.manufacturers_name) vacío en lugar de nulo",
+        "La categoría (Familia) ACE \"" + familia + "\": nombre de la categoría (categories_description.categories_name) recortado a 32 "
+        "caracteres",
+        "La categoría (Familia) CON \"Conservas\": no se ha enviado, categoría superior (categories.parent_id) le falta el valor",
+        "La categoría (Familia) HUE \"Huérfana\": no se ha enviado, categoría superior (categories.parent_id) valor fuera de rango "
+        "(2147493000)",
+        "La categoría (Grupo) 2147493000 \"Grupo enorme\": no se ha enviado, número de categoría (categories.categories_id) "
+        "valor fuera de rango (2147493000)",
         "La categoría (Familia) COL \"Colisión\": no se ha enviado, el id 10001 coincide con las categorías de los "
         "grupos de familias y las gamas (10000 en adelante)",
-        "El iva R \"IVA Reducido 10%\": no se ha enviado, tax_rates.tax_rate valor fuera de rango (99999999)",
+        "El iva R \"IVA Reducido 10%\": no se ha enviado, porcentaje de IVA (tax_rates.tax_rate) valor fuera de "
+        "rango (99999999)",
     };
+    // Its articles are not sold at another class's rate: they stay out with it.
+    for (const char* articulo : {"ACE001 \"Aceite de oliva virgen extra 1L\"", "ACE002 \"Aceite de girasol 'La Abuela' 1L\"",
+                                 "CON001 \"Atún claro en aceite de oliva, pack 3\""})
+        expected << QStringLiteral("El artículo %1: no se ha enviado, su tipo de IVA R no ha llegado a la tienda")
+                        .arg(QString::fromUtf8(articulo));
+    EXPECT_EQ(fx.rows("select products_id from products where products_tax_class_id = 2"), Rows());
     for (const QString& line : expected) EXPECT_TRUE(log.contains(line)) << line.toStdString();
     EXPECT_EQ(log.size(), expected.size()) << QStringList(log.values()).join("\n").toStdString();
 }
@@ -298,22 +314,26 @@ TEST(RunSafety, NullsAndNumbersBeyondTheShopThroughAWholeRun) {
     });
     EXPECT_EQ(asSet(log),
               QSet<QString>({
-                  "El fabricante NUL \"\": manufacturers.manufacturers_name vacío en lugar de nulo",
-                  "La categoría (Grupo) 10060 \"\": categories_description.categories_name vacío en lugar de nulo",
-                  "La categoría (Familia) FNUL \"\": categories_description.categories_name vacío en lugar de nulo",
-                  "El iva NUL \"\": tax_rates.tax_description vacío en lugar de nulo",
-                  "El artículo NUL001: products.products_price fuera de rango, 99999999999.9999 en su lugar (era "
+                  "El fabricante NUL \"\": nombre del fabricante (manufacturers.manufacturers_name) vacío en lugar de nulo",
+                  "La categoría (Grupo) 10060 \"\": nombre de la categoría (categories_description.categories_name) "
+                  "vacío en lugar de nulo",
+                  "La categoría (Familia) FNUL \"\": nombre de la categoría (categories_description.categories_name) "
+                  "vacío en lugar de nulo",
+                  "El iva NUL \"\": descripción del porcentaje de IVA (tax_rates.tax_description) vacío en lugar de "
+                  "nulo",
+                  "El artículo NUL001: precio (products.products_price) fuera de rango, 99999999999.9999 en su lugar (era "
                   "123456789012)",
-                  "El artículo NUL001: products.products_weight fuera de rango, 999.99 en su lugar (era 1500)",
-                  "El registro 60 de articulosweb: products.novedad 0 en lugar de nulo",
-                  "El registro 60 de articulosweb: products.destacado 0 en lugar de nulo",
-                  "El registro 60 de articulosweb: specials.superofertas_web 0 en lugar de nulo",
-                  "El registro 60 de articulosweb: specials.oferta_web 0 en lugar de nulo",
-                  "La propiedad PNUL \"\": properties.properties_name vacío en lugar de nulo",
+                  "El artículo NUL001: peso (products.products_weight) fuera de rango, 999.99 en su lugar (era 1500)",
+                  "El artículo NUL001: novedad (products.novedad) 0 en lugar de nulo",
+                  "El artículo NUL001: destacado (products.destacado) 0 en lugar de nulo",
+                  "El artículo NUL001: superoferta (specials.superofertas_web) 0 en lugar de nulo",
+                  "El artículo NUL001: oferta web (specials.oferta_web) 0 en lugar de nulo",
+                  "El artículo NUL001: nombre del producto (products_description.products_name) vacío en lugar de nulo",
+                  "La propiedad PNUL \"\": nombre de la propiedad (properties.properties_name) vacío en lugar de nulo",
                   "La imagen adicional del artículo NUL001  ha fallado al cargar la imagen (sin ruta de imagen)",
               }))
         << log.join("\n").toStdString();
-    EXPECT_EQ(log.size(), 12);
+    EXPECT_EQ(log.size(), 13);
 
     // Every other record as the clean run left it.
     const QMap<QString, Rows> after = shopTables(fx);

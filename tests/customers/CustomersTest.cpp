@@ -233,8 +233,8 @@ TEST(Customers, AwkwardErpDataIsStoredAsTheShopCanHoldIt) {
     // The texts were cut by the run's fitting rule, which says so.
     const QStringList log = readTextList(fx.h.file(kErrorLogFile));
     EXPECT_TRUE(log.contains("El cliente C00001 \"O'Brien \\ 100% \"Ñ\" €uro y un nombre larguísimo de más\": "
-                             "customers.customers_firstname recortado a 32 caracteres"))
+                             "nombre del cliente (customers.customers_firstname) recortado a 32 caracteres"))
         << log.join('\n').toStdString();
     EXPECT_TRUE(log.contains("El cliente C00001 \"O'Brien \\ 100% \"Ñ\" €uro y un nombre larguísimo de más\": "
-                             "customers.customers_nif recortado a 12 caracteres"));
+                             "NIF (customers.customers_nif) recortado a 12 caracteres"));
 }

@@ -125,6 +125,12 @@ TEST(SchemaScripts, AShopOfAnEarlierVersionGetsTodaysTypesAndDefaults) {
     StoreFixtureDb db(brivon::test::StoreShape::EarlierVersion);
     // The earlier customers_nif stops the shop's own sign-up in strict mode.
     EXPECT_ANY_THROW(signUpAsTheShopDoes(db));
+    // An account that may be an ERP customer's, and one from the shop's own numbering.
+    db.exec("insert into customers (customers_id, customers_firstname, customers_lastname, customers_email_address, "
+            "customers_telephone, customers_fax, customers_newsletter, customers_password, customers_gender, "
+            "customers_dob, customers_nif) values (6, 'Lucía', 'Fernández', 'lucia@casa.example', '', '', '0', '', "
+            "'f', '1980-01-01 00:00:00', ''), (500000003, 'Eva', 'Gil', 'eva@example.com', '', '', '0', '', 'f', "
+            "'1980-01-01 00:00:00', '')");
     db.exec("insert into products (products_quantity, products_price, products_date_added, products_weight, "
             "products_status, products_tax_class_id, brand_id, products_image) "
             "values (1, 1, now(), 0, 1, 0, 100, 'a.jpg')");
@@ -148,6 +154,7 @@ TEST(SchemaScripts, AShopOfAnEarlierVersionGetsTodaysTypesAndDefaults) {
         {"categories", "categories_image", "varchar(255) YES NULL"},
         {"properties", "properties_image", "varchar(255) NO ''"},
         {"brand", "brand_image", "varchar(255) YES NULL"},
+        {"customers", "cuenta_brivon", "tinyint(1) NO 0"},
     };
     for (const Case& c : cases) EXPECT_EQ(columnType(db, c.table, c.column), c.expected) << c.table << "." << c.column;
     // A range id above 127 now fits, and the rows stay.
@@ -155,6 +162,9 @@ TEST(SchemaScripts, AShopOfAnEarlierVersionGetsTodaysTypesAndDefaults) {
     EXPECT_EQ(db.query("select brand_id, products_image from products").value(0), QStringList({"300", "a.jpg"}));
     signUpAsTheShopDoes(db);
     EXPECT_EQ(db.query("select customers_nif from customers where customers_firstname = 'Ana'").value(0).value(0), "");
+    // The accounts there before are marked by their numbers, the sign-up as a visitor's.
+    EXPECT_EQ(db.query("select customers_firstname, cuenta_brivon from customers order by customers_id"),
+              QList<QStringList>({{"Lucía", "1"}, {"Eva", "0"}, {"Ana", "0"}}));
 }
 
 TEST(SchemaScripts, AFreshShopKeepsTheShopsOwnSignUpWorking) {

@@ -3,7 +3,7 @@
 // and for each of the two add-ons: the price a guest and a customer of each
 // price group sees, offers, the tax of the customer's zone, a product's
 // options, and logins of ERP customers and of visitors who signed up.
-#include "Storefront.h"
+#include "support/Storefront.h"
 
 #include "catalogue/CatalogueFixture.h"
 #include "form/ErrorLog.h"
@@ -189,7 +189,8 @@ TEST(Storefront, AnAccountNeverPassesFromOnePersonToAnother) {
         EXPECT_EQ(fx.rows("select customers_id, entry_street_address from address_book where address_book_id=1"),
                   Rows({{"1", "Avenida de la Paz 12"}}));
         const QStringList log = fx.log();
-        EXPECT_TRUE(log.contains("La cuenta 1 de la tienda (\"Ana López\") no es del cliente 1 del ERP: pasa al número 8."))
+        EXPECT_TRUE(log.contains("La cuenta 1 de la tienda (\"Ana López\") es de un alta en la tienda, no del cliente 1 "
+                                 "del ERP: pasa al número 8."))
             << log.join('\n').toStdString();
         EXPECT_TRUE(log.contains("La dirección 1 del cliente 8 de la tienda pasa al número 2000000001: el ERP usa su "
                                  "número para una dirección del cliente 1."));

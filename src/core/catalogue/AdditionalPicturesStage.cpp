@@ -54,7 +54,7 @@ StagingLoad CargarArticulosImagenesWeb(Form& form) {
         return QStringLiteral("El artículo ") + actual->codigo + QStringLiteral(" \"") + actual->nombre +
                QStringLiteral("\"");
     };
-    carga.destinos = {{QStringLiteral("articulo"), QStringLiteral("products.products_id"), true}};
+    carga.destinos = {{QStringLiteral("articulo"), QStringLiteral("products.products_id"), QueEs::Clave}};
     for (int n = 1; n <= kHuecos; ++n)
         carga.destinos.push_back({hueco(n), QStringLiteral("products.products_subimage") + QString::number(n)});
     return carga;

@@ -31,14 +31,14 @@ QString registro(const char* sujeto, const ErpQuery& row, const QString& codigo)
 
 std::vector<DestinoStaging> destinosCategoria(const QString& padre) {
     std::vector<DestinoStaging> destinos = {
-        {QStringLiteral("codigo"), QStringLiteral("categories_description.categories_id"), true},
-        {QStringLiteral("codigo"), QStringLiteral("categories.categories_id"), true},
+        {QStringLiteral("codigo"), QStringLiteral("categories_description.categories_id"), QueEs::Clave},
+        {QStringLiteral("codigo"), QStringLiteral("categories.categories_id"), QueEs::Clave},
         {QStringLiteral("nombre"), QStringLiteral("categories_description.categories_name")},
         {QStringLiteral("imagen"), QStringLiteral("categories.categories_image")},
         {QStringLiteral("orden"), QStringLiteral("categories.sort_order")},
-        {QStringLiteral("lenguaje"), QStringLiteral("categories_description.language_id"), true},
+        {QStringLiteral("lenguaje"), QStringLiteral("categories_description.language_id"), QueEs::Clave},
     };
-    if (!padre.isEmpty()) destinos.push_back({padre, QStringLiteral("categories.parent_id"), true});
+    if (!padre.isEmpty()) destinos.push_back({padre, QStringLiteral("categories.parent_id"), QueEs::Clave});
     return destinos;
 }
 
@@ -70,9 +70,9 @@ StagingLoad cargaGamas(Form& form, const QString& insert, const QString& columna
     carga.registro = [](const ErpQuery& row) { return registro("La gama ", row, QStringLiteral("gama")); };
     if (columna == QLatin1String("fabricante")) {
         carga.destinos = {
-            {QStringLiteral("codigo"), QStringLiteral("brand.brand_id"), true},
+            {QStringLiteral("codigo"), QStringLiteral("brand.brand_id"), QueEs::Clave},
             {QStringLiteral("nombre"), QStringLiteral("brand.brand_name")},
-            {QStringLiteral("fabricante"), QStringLiteral("brand.manufacturers_id"), true},
+            {QStringLiteral("fabricante"), QStringLiteral("brand.manufacturers_id"), QueEs::Clave},
         };
     } else {
         carga.destinos = destinosCategoria(QStringLiteral("familia"));

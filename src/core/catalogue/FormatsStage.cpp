@@ -111,10 +111,16 @@ StagingLoad CargarFormatosWeb(Form& form) {
         return QStringLiteral("El formato ") + row.text(QStringLiteral("codigo")) + QStringLiteral(" ha fallado");
     };
     carga.destinos = {
-        {QStringLiteral("codigo"), QStringLiteral("products_options_values.products_options_values_id"), true},
-        {QStringLiteral("articulo"), QStringLiteral("products_options.products_options_id"), true},
+        {QStringLiteral("codigo"), QStringLiteral("products_options_values.products_options_values_id"), QueEs::Clave},
+        {QStringLiteral("articulo"), QStringLiteral("products_options.products_options_id"), QueEs::Clave},
+        {QStringLiteral("codigo"), QStringLiteral("products_attributes.options_values_id"), QueEs::Clave},
+        {QStringLiteral("articulo"), QStringLiteral("products_attributes.products_id"), QueEs::Clave},
+        {QStringLiteral("articulo"), QStringLiteral("products_attributes.options_id"), QueEs::Clave},
+        {QStringLiteral("lenguaje"), QStringLiteral("products_options.language_id"), QueEs::Enlace},
+        {QStringLiteral("lenguaje"), QStringLiteral("products_options_values.language_id"), QueEs::Enlace},
         {QStringLiteral("obs"), QStringLiteral("products_options.products_options_name")},
         {QStringLiteral("precioart"), QStringLiteral("products_attributes.options_values_price")},
+        {QStringLiteral("prefijo"), QStringLiteral("products_attributes.price_prefix")},
     };
     return carga;
 }

@@ -52,8 +52,8 @@ StagingLoad cargaEnlace(const QString& tabla, const QString& primera, const QStr
         return texto.arg(row.text(primera), row.text(QStringLiteral("articulo"))) + QStringLiteral(" ha fallado");
     };
     carga.destinos = {
-        {primera, destinoPrimera, true},
-        {QStringLiteral("articulo"), destinoArticulo, true},
+        {primera, destinoPrimera, QueEs::Clave},
+        {QStringLiteral("articulo"), destinoArticulo, QueEs::Clave},
     };
     return carga;
 }

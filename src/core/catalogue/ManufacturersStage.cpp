@@ -37,10 +37,10 @@ StagingLoad CargarFabricantesWeb(Form& form) {
                row.text(QStringLiteral("nombre")) + QStringLiteral("\"");
     };
     carga.destinos = {
-        {QStringLiteral("codigo"), QStringLiteral("manufacturers_info.manufacturers_id"), true},
-        {QStringLiteral("codigo"), QStringLiteral("manufacturers.manufacturers_id"), true},
+        {QStringLiteral("codigo"), QStringLiteral("manufacturers_info.manufacturers_id"), QueEs::Clave},
+        {QStringLiteral("codigo"), QStringLiteral("manufacturers.manufacturers_id"), QueEs::Clave},
         {QStringLiteral("nombre"), QStringLiteral("manufacturers.manufacturers_name")},
-        {QStringLiteral("imagen"), QStringLiteral("manufacturers.manufacturers_image"), false, NombreSinFoto(form)},
+        {QStringLiteral("imagen"), QStringLiteral("manufacturers.manufacturers_image"), QueEs::Valor, NombreSinFoto(form)},
         {QStringLiteral("paginaweb"), QStringLiteral("manufacturers_info.manufacturers_url")},
     };
     return carga;

@@ -49,6 +49,7 @@ struct FilaTarifa {
 struct ArticuloEnCurso {
     QVariant id;
     QString codigo;
+    QString nombre;  // as the staff know it: the ERP's name, whatever the shop shows
     QVariant ofertaWeb, novedad, destacado, superoferta;
     std::vector<FilaTarifa> filas;
     bool ordenar = false;  // the select leaves the order of the tariff rows to the filler
@@ -123,7 +124,11 @@ void enlazarOferta(const Form& form, const ArticuloEnCurso& a, const FilaTarifa&
 void enlazarArticulo(Form& form, const ErpQuery& row, const Columnas& c, StagingRow& insert) {
     insert.bind(s("codigo"), row.value(c.id));
     insert.bind(s("codigo_brivon"), row.value(c.codigo));
-    insert.bind(s("nombre"), recortado(texto(row, form.rbNombreSi.checked() ? c.nombre : c.subtitulo).toString()));
+    // A NULL name stays NULL for the fitting, which gives it its line.
+    const int nombre = form.rbNombreSi.checked() ? c.nombre : c.subtitulo;
+    const QVariant nombreErp = opcional(row, nombre);
+    insert.bind(s("nombre"), nombre >= 0 && nombreErp.isNull() ? QVariant()
+                                                              : QVariant(recortado(texto(row, nombre).toString())));
     insert.bind(s("modelo"), texto(row, form.rbPartNumberSi.checked() ? c.partnumber : c.subtitulo));
     // A prices-and-stock run reads no pictures.
     const QString imagen = c.imagen < 0 ? QString() : NombreImagenWeb(form, row.text(c.imagen));
@@ -183,7 +188,7 @@ void enlazarTarifas(const Form& form, ArticuloEnCurso& a, StagingRow& insert) {
 
 } // namespace
 
-StagingLoad CargarArticulosWeb(Form& form) {
+StagingLoad CargarArticulosWeb(Form& form, const QHash<qint64, QString>* ivasRechazados) {
     StagingLoad carga;
     carga.insert = QStringLiteral(
         "insert into articulosweb (codigo,nombre,modelo,precio,imagen_red,descripcion,imagen_amp,cantidad,lenguaje,"
@@ -218,6 +223,7 @@ StagingLoad CargarArticulosWeb(Form& form) {
         }
         *articulo = ArticuloEnCurso{id,
                                     row.text(c.codigo),
+                                    c.nombre < 0 ? QString() : row.text(c.nombre).trimmed(),
                                     row.value(c.ofertaWeb),
                                     row.value(c.novedad),
                                     row.value(c.destacados),
@@ -230,25 +236,51 @@ StagingLoad CargarArticulosWeb(Form& form) {
     carga.fallo = [articulo](const ErpQuery&) {
         return QStringLiteral("El artículo ") + articulo->codigo + QStringLiteral(" ha fallado");
     };
-    carga.registro = [articulo](const ErpQuery&) { return QStringLiteral("El artículo ") + articulo->codigo; };
+    carga.registro = [articulo](const ErpQuery&) {
+        return QStringLiteral("El artículo ") + articulo->codigo +
+               (articulo->nombre.isEmpty() ? QString() : QStringLiteral(" \"") + articulo->nombre + QStringLiteral("\""));
+    };
+    if (ivasRechazados && !ivasRechazados->isEmpty())
+        carga.rechazo = [ivasRechazados](const StagingRow& fila) {
+            const QVariant iva = fila.value(QStringLiteral("iva"));
+            const auto it = iva.isNull() ? ivasRechazados->constEnd() : ivasRechazados->constFind(iva.toLongLong());
+            return it == ivasRechazados->constEnd()
+                       ? QString()
+                       : QStringLiteral("su tipo de IVA %1 no ha llegado a la tienda").arg(*it);
+        };
     // Values are fitted to the shop columns they end in; a record without its
     // key or family is left out.
     carga.destinos = {
-        {s("codigo"), s("products.products_id"), true},
-        {s("codigo"), s("products_description.products_id"), true},
-        {s("familia"), s("products_to_categories.categories_id"), true},
-        {s("codigo_brivon"), s("products.products_codigo_brivon")},
+        {s("codigo"), s("products.products_id"), QueEs::Clave},
+        {s("codigo"), s("products_description.products_id"), QueEs::Clave},
+        {s("familia"), s("products_to_categories.categories_id"), QueEs::Clave},
+        {s("codigo"), s("products_to_categories.products_id"), QueEs::Clave},
+        {s("codigo"), s("specials.products_id"), QueEs::Clave},
+        {s("codigo_brivon"), s("products.products_codigo_brivon"), QueEs::Enlace},
         {s("nombre"), s("products_description.products_name")},
         {s("modelo"), s("products.products_model")},
-        {s("imagen_red"), s("products.products_image"), false, NombreSinFoto(form)},
+        {s("imagen_red"), s("products.products_image"), QueEs::Valor, NombreSinFoto(form)},
         {s("descripcion"), s("products_description.products_description")},
         {s("precio"), s("products.products_price")},
         {s("cantidad"), s("products.products_quantity")},
         {s("peso"), s("products.products_weight")},
-        {s("iva"), s("products.products_tax_class_id")},
-        {s("fabricante"), s("products.manufacturers_id")},
-        {s("gama"), s("products.brand_id")},
+        {s("iva"), s("products.products_tax_class_id"), QueEs::Enlace},
+        {s("fabricante"), s("products.manufacturers_id"), QueEs::Enlace},
+        {s("gama"), s("products.brand_id"), QueEs::Enlace},
+        {s("lenguaje"), s("products_description.language_id"), QueEs::Enlace},
+        {s("url"), s("products_description.products_url")},
+        {s("estado"), s("products.products_status")},
         {s("precio_oferta"), s("specials.specials_new_products_price")},
+        {s("fecha_inicio"), s("specials.specials_date_added")},
+        {s("fecha_fin"), s("specials.expires_date")},
+        {s("estadoweb"), s("specials.status")},
+        {s("novedad_web"), s("specials.novedad_web")},
+        {s("destacados_web"), s("specials.destacados_web")},
+        {s("superofertas_web"), s("specials.superofertas_web")},
+        {s("OFERTA_WEB"), s("specials.oferta_web")},
+        // A value's line names the last of its columns: the product's own.
+        {s("novedad_web"), s("products.novedad")},
+        {s("destacados_web"), s("products.destacado")},
     };
     for (int k = 2; k <= kRanuras; ++k)
         carga.destinos.push_back({s("precio") + QString::number(k), s("products.products_price_") + QString::number(k)});

@@ -333,7 +333,7 @@ void ActualizarProducts(TransferContext& ctx) {
 void etapaArticulos(TransferContext& ctx) {
     Form& form = ctx.form;
     ctx.iniciarEtapa(QStringLiteral("Artículos / Precios / Stock"), std::nullopt, 3);
-    ejecutarStaging(form, {ConsultaArticulos, CrearArticulosWeb, CargarArticulosWeb(form)});
+    ejecutarStaging(form, {ConsultaArticulos, CrearArticulosWeb, CargarArticulosWeb(form, &ctx.ivasRechazados)});
     // The list of existing articles only serves to switch off the products
     // that left the selection, which a prices-and-stock run does not do.
     if (!form.SoloPreciosStock)

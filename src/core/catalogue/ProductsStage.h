@@ -6,6 +6,8 @@
 // groups of the same stage are in TariffsStage.
 #include "staging/StageRunner.h"
 
+#include <QHash>
+
 namespace brivon {
 
 class Form;
@@ -22,7 +24,8 @@ void ConsultaArticulosAgrupada(Form& form);
 void CrearArticulosWeb(Form& form);
 // One staged row per article: its first tariff row gives precio and tarifa,
 // the following ones precio2/tarifa2 to precio10/tarifa10.
-StagingLoad CargarArticulosWeb(Form& form);
+// ivasRechazados: VAT types the shop did not get; their articles are left out.
+StagingLoad CargarArticulosWeb(Form& form, const QHash<qint64, QString>* ivasRechazados = nullptr);
 // The articles in range (activities, not discontinued, published when
 // chosen), whatever their tariffs and dates: the total of both articles
 // fillers' progress labels, counted without joining the tariffs.

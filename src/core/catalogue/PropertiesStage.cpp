@@ -33,10 +33,10 @@ StagingLoad CargarPropiedadesWeb(Form& form) {
                row.text(QStringLiteral("nombre_prop")) + QStringLiteral("\"");
     };
     carga.destinos = {
-        {QStringLiteral("codigo"), QStringLiteral("properties.properties_id"), true},
+        {QStringLiteral("codigo"), QStringLiteral("properties.properties_id"), QueEs::Clave},
         {QStringLiteral("nombre"), QStringLiteral("properties.properties_name")},
         {QStringLiteral("obs"), QStringLiteral("properties.properties_memo")},
-        {QStringLiteral("imagen"), QStringLiteral("properties.properties_image"), false, NombreSinFoto(form)},
+        {QStringLiteral("imagen"), QStringLiteral("properties.properties_image"), QueEs::Valor, NombreSinFoto(form)},
     };
     return carga;
 }

@@ -38,6 +38,18 @@ StagingLoad CargarTarifasWeb() {
     carga.fallo = [](const ErpQuery& row) {
         return QStringLiteral("La tarifa ") + row.text(QStringLiteral("nombre")) + QStringLiteral(" ha fallado");
     };
+    carga.registro = [](const ErpQuery& row) {
+        return QStringLiteral("La tarifa ") + row.text(QStringLiteral("idtarifas")) + QStringLiteral(" \"") +
+               row.text(QStringLiteral("nombre")) + QStringLiteral("\"");
+    };
+    // The tariff's id and its position name the shop's groups and are joined on.
+    carga.destinos = {
+        {QStringLiteral("codigo"), QStringLiteral("customers_groups.tarifa_brivon_id"), QueEs::Clave},
+        {QStringLiteral("orden"), QStringLiteral("customers_groups.customers_group_id"), QueEs::Clave},
+        {QStringLiteral("orden"), QStringLiteral("products_groups.customers_group_id"), QueEs::Clave},
+        {QStringLiteral("nombre"), QStringLiteral("customers_groups.customers_groups_name")},
+        {QStringLiteral("nombre"), QStringLiteral("customers_groups.customers_group_name")},
+    };
     return carga;
 }
 
@@ -75,6 +87,17 @@ StagingLoad CargarTarifasAsignadasWeb() {
     };
     carga.fallo = [](const ErpQuery& row) {
         return QStringLiteral("El artículo ") + row.text(QStringLiteral("idarticulos")) + QStringLiteral(" ha fallado");
+    };
+    carga.registro = [](const ErpQuery& row) {
+        return QStringLiteral("El artículo ") + row.text(QStringLiteral("codigo")) + QStringLiteral(" \"") +
+               row.text(QStringLiteral("nombre")) + QStringLiteral("\", tarifa ") + row.text(QStringLiteral("tarifa"));
+    };
+    carga.destinos = {
+        {QStringLiteral("codigo"), QStringLiteral("products_groups.products_id"), QueEs::Clave},
+        {QStringLiteral("tarifa"), QString(), QueEs::Enlace},
+        {QStringLiteral("precio"), QStringLiteral("products_groups.customers_group_price")},
+        {QStringLiteral("paquete"), QStringLiteral("products_groups.products_qty_blocks")},
+        {QStringLiteral("minimo"), QStringLiteral("products_groups.products_min_order_qty")},
     };
     // Its total is the runner's count of the select, without the sort.
     carga.prefijoProgreso = QStringLiteral("Tarifa Asig. ");

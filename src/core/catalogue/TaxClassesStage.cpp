@@ -17,7 +17,7 @@ void ConsultaTiposIVA(Form& form) {
 
 void CrearIvaWeb(Form& form) { crearStaging(form, kIvaWeb); }
 
-StagingLoad CargarIvaWeb() {
+StagingLoad CargarIvaWeb(QHash<qint64, QString>* rechazados) {
     StagingLoad carga;
     carga.insert = QStringLiteral("insert into ivaweb (codigo,nombre,porcentaje) values (:codigo,:nombre,:porcentaje)");
     carga.bind = [](const ErpQuery& row, StagingRow& insert, int) {
@@ -32,14 +32,19 @@ StagingLoad CargarIvaWeb() {
         return QStringLiteral("El iva ") + row.text(QStringLiteral("codigo")) + QStringLiteral(" \"") +
                row.text(QStringLiteral("nombre")) + QStringLiteral("\"");
     };
+    if (rechazados)
+        carga.alDejarFuera = [rechazados](const ErpQuery& row) {
+            rechazados->insert(row.value(QStringLiteral("idtablaiva")).toLongLong(),
+                               row.text(QStringLiteral("codigo")).trimmed());
+        };
     // The name is also the class's description and the rate's, both wider than its title.
     carga.destinos = {
-        {QStringLiteral("codigo"), QStringLiteral("tax_rates.tax_class_id"), true},
-        {QStringLiteral("codigo"), QStringLiteral("tax_class.tax_class_id"), true},
+        {QStringLiteral("codigo"), QStringLiteral("tax_rates.tax_class_id"), QueEs::Clave},
+        {QStringLiteral("codigo"), QStringLiteral("tax_class.tax_class_id"), QueEs::Clave},
         {QStringLiteral("nombre"), QStringLiteral("tax_class.tax_class_title")},
         {QStringLiteral("nombre"), QStringLiteral("tax_class.tax_class_description")},
         {QStringLiteral("nombre"), QStringLiteral("tax_rates.tax_description")},
-        {QStringLiteral("porcentaje"), QStringLiteral("tax_rates.tax_rate"), true},
+        {QStringLiteral("porcentaje"), QStringLiteral("tax_rates.tax_rate"), QueEs::Clave},
     };
     return carga;
 }
@@ -77,7 +82,7 @@ void ActualizarTaxClass(TransferContext& ctx) {
 void etapaTiposIva(TransferContext& ctx) {
     Form& form = ctx.form;
     ctx.iniciarEtapa(QStringLiteral("Tipos de IVA"), 2, 3);
-    ejecutarStaging(form, {ConsultaTiposIVA, CrearIvaWeb, CargarIvaWeb()});
+    ejecutarStaging(form, {ConsultaTiposIVA, CrearIvaWeb, CargarIvaWeb(&ctx.ivasRechazados)});
     ActualizarTaxClass(ctx);
     ctx.avanzar();
 }

@@ -3,6 +3,8 @@
 // tax_class and tax_rates. ivaweb stays until the products stage is over.
 #include "staging/StageRunner.h"
 
+#include <QHash>
+
 namespace brivon {
 
 class Form;
@@ -10,7 +12,8 @@ struct TransferContext;
 
 void ConsultaTiposIVA(Form& form);
 void CrearIvaWeb(Form& form);
-StagingLoad CargarIvaWeb();
+// rechazados: where the VAT types left out are noted (id, code).
+StagingLoad CargarIvaWeb(QHash<qint64, QString>* rechazados = nullptr);
 void ActualizarTaxClass(TransferContext& ctx);
 
 void etapaTiposIva(TransferContext& ctx);

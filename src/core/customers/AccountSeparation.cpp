@@ -52,20 +52,12 @@ void apartarDirecciones(Form& form, const QString& select) {
 
 } // namespace
 
-QString cuentaEnviadaPorErp(const QString& alias) {
-    return QStringLiteral("(coalesce(%1.customers_lastname,'')='' and (%1.customers_default_address_id=1000000000+"
-                          "%1.customers_id or exists (select 1 from address_book principal where "
-                          "principal.address_book_id=1000000000+%1.customers_id and principal.customers_id="
-                          "%1.customers_id)))")
-        .arg(alias);
-}
-
 void apartarCuentasDeLaTienda(Form& form) {
     StoreDb& store = form.store();
     const StoreResult ajenas = store.query(
         QStringLiteral("select c.customers_id, c.customers_firstname, c.customers_lastname from customers c join "
-                       "clientesweb w on w.codigo=c.customers_id where upper(c.customers_email_address)<>upper(w.mail) and not ") +
-        cuentaEnviadaPorErp(QStringLiteral("c")) + QStringLiteral(" order by c.customers_id"));
+                       "clientesweb w on w.codigo=c.customers_id where c.%1=0 order by c.customers_id")
+            .arg(QLatin1String(kMarcaCuenta)));
     if (ajenas.rowCount() == 0) return;
     const QSet<QString> tablas = tablasDeLaTienda(store);
     for (int r = 0; r < ajenas.rowCount(); ++r) {
@@ -79,8 +71,8 @@ void apartarCuentasDeLaTienda(Form& form) {
                             .arg(QLatin1String(ref.tabla), QLatin1String(ref.columna)),
                  {{QStringLiteral("nuevo"), nuevo}, {QStringLiteral("id"), id}});
         }
-        form.mmErrLog.addLine(QStringLiteral("La cuenta %1 de la tienda (\"%2 %3\") no es del cliente %1 del ERP: "
-                                             "pasa al número %4.")
+        form.mmErrLog.addLine(QStringLiteral("La cuenta %1 de la tienda (\"%2 %3\") es de un alta en la tienda, "
+                                             "no del cliente %1 del ERP: pasa al número %4.")
                                   .arg(id)
                                   .arg(ajenas.value(r, 1).toString(), ajenas.value(r, 2).toString())
                                   .arg(nuevo));

@@ -5,17 +5,19 @@
 // the shop's next free numbers. These helpers keep the two apart, so that an
 // account (with its password, orders and history) never passes from one
 // person to another.
+#include "staging/AccountMark.h"
+
 #include <QString>
 
 namespace brivon {
 
 class Form;
 
-// An account holding a staged ERP customer id is that customer's own when its
-// login is the ERP web user name, or when it is an account the ERP sent (see
-// cuentaEnviadaPorErp). Any other account holding the id is a visitor's: it
-// moves to the next free customer id in every table that refers to it, with a
-// line in the error log. Reads clientesweb.
+// An account holding a staged ERP customer id is that customer's unless its
+// mark (AccountMark.h) says the shop's sign-up made it: such an account is a
+// visitor's and moves to the next free customer id in every table that
+// refers to it, with a line in the error log. Names and e-mail decide
+// nothing: the customer may have changed them in the shop. Reads clientesweb.
 void apartarCuentasDeLaTienda(Form& form);
 
 // A shop address holding an id the ERP gives to another customer's address
@@ -32,15 +34,6 @@ void apartarDireccionesDeEnvio(Form& form);
 // which moves the table's counter.
 void reservarNumeracionTienda(Form& form);
 
-inline constexpr qint64 kPrimerClienteTienda = 500000000;
 inline constexpr qint64 kPrimeraDireccionTienda = 2000000000;
-
-// The condition under which the account `alias` (a customers row) came from
-// the ERP: the customer upload and the order download's registration write
-// an ERP account without a last name and with its main address under
-// 1000000000 + its id. A visitor's sign-up always gets an address id the
-// shop numbers (from kPrimeraDireccionTienda on), whether or not the shop
-// asks for a last name.
-QString cuentaEnviadaPorErp(const QString& alias);
 
 } // namespace brivon

@@ -130,8 +130,20 @@ StagingLoad CargarClientesWeb(Form& form, BuscadorPaises& paises) {
                row.text(QStringLiteral("nombre")) + QStringLiteral("\"");
     };
     carga.destinos = {
-        {QStringLiteral("codigo"), QStringLiteral("customers.customers_id"), true},
+        {QStringLiteral("codigo"), QStringLiteral("customers.customers_id"), QueEs::Clave},
+        {QStringLiteral("codigo"), QStringLiteral("address_book.customers_id"), QueEs::Clave},
+        {QStringLiteral("codigo_direnv"), QStringLiteral("customers.customers_default_address_id"), QueEs::Clave},
+        {QStringLiteral("codigo_direnv"), QStringLiteral("address_book.address_book_id"), QueEs::Clave},
+        {QStringLiteral("tarifa"), QString(), QueEs::Enlace},
+        {QStringLiteral("pais"), QStringLiteral("address_book.entry_country_id"), QueEs::Enlace},
+        {QStringLiteral("nombre"), QStringLiteral("address_book.entry_firstname")},
         {QStringLiteral("nombre"), QStringLiteral("customers.customers_firstname")},
+        {QStringLiteral("razon"), QStringLiteral("customers.customers_lastname")},
+        {QStringLiteral("razon"), QStringLiteral("address_book.entry_company")},
+        {QStringLiteral("razon"), QStringLiteral("address_book.entry_lastname")},
+        {QStringLiteral("fecha"), QStringLiteral("customers.customers_dob")},
+        {QStringLiteral("pass"), QStringLiteral("customers.customers_password")},
+        {QStringLiteral("news"), QStringLiteral("customers.customers_newsletter")},
         {QStringLiteral("mail"), QStringLiteral("customers.customers_email_address")},
         {QStringLiteral("telf"), QStringLiteral("customers.customers_telephone")},
         {QStringLiteral("fax"), QStringLiteral("customers.customers_fax")},
@@ -157,7 +169,7 @@ QStringList sentenciasCustomers(const OpcionesClientes& o, const QString& ahora)
     QStringList insert{QStringLiteral(
         "insert into customers (customers_id,customers_firstname,customers_lastname,customers_dob, "
         "customers_email_address, customers_default_address_id, customers_telephone,customers_fax, "
-        "customers_password, customers_newsletter, customers_gender")};
+        "customers_password, customers_newsletter, customers_gender, ") + QLatin1String(kMarcaCuenta)};
     if (xppp) insert << QStringLiteral(",customers_groups_id");
     if (sppc) insert << QStringLiteral(",customers_group_id");
     // The tax number only links customers by tax number; otherwise a column
@@ -165,8 +177,9 @@ QStringList sentenciasCustomers(const OpcionesClientes& o, const QString& ahora)
     const bool nifNuevos = o.enlaceNif || o.columnaNif;
     if (nifNuevos) insert << QStringLiteral(",customers_nif");
     // A customer without a registration date keeps the column's empty date.
+    // The account is marked as the ERP customer's (AccountMark.h).
     insert << QStringLiteral(") select codigo,nombre,razon,ifnull(fecha,'0000-00-00 00:00:00'),mail,codigo_direnv,telf,"
-                             "fax,pass,news,0 ");
+                             "fax,pass,news,0,1 ");
     if (xppp) insert << QStringLiteral(",") + grupoDeTarifa("customers_groups_id") + QStringLiteral(" ");
     if (sppc) insert << QStringLiteral(",") + grupoDeTarifa("customers_group_id") + QStringLiteral(" ");
     if (nifNuevos) insert << (o.enlaceNif ? QStringLiteral(",nif ") : QStringLiteral(",'' "));
@@ -179,12 +192,12 @@ QStringList sentenciasCustomers(const OpcionesClientes& o, const QString& ahora)
         // into a derived table, which the server keys, so that a large run does
         // not compare every customer with every staged row. With automatic
         // registration the shop takes sign-ups on purpose and their first
-        // order registers them in the ERP: an account the ERP never sent keeps
-        // its login.
+        // order registers them in the ERP: an account the program never
+        // created nor took over keeps its login.
         QStringLiteral("update customers left join (select clientesweb.codigo from clientesweb) staged on "
                        "staged.codigo=customers.customers_id set customers_email_address=\"\" where staged.codigo "
                        "is null") +
-            (o.altaAutomatica ? QStringLiteral(" and ") + cuentaEnviadaPorErp(QStringLiteral("customers")) : QString()),
+            (o.altaAutomatica ? QStringLiteral(" and customers.%1=1").arg(QLatin1String(kMarcaCuenta)) : QString()),
         QStringLiteral("insert into customers_info (customers_info_id,customers_info_number_of_logons,"
                        "customers_info_date_account_created) select codigo,0,") +
             ahora +
@@ -257,8 +270,9 @@ StagingLoad CargarClientesEnvioWeb(Form&, BuscadorPaises& paises) {
                QStringLiteral(" \"") + row.text(QStringLiteral("nombre")) + QStringLiteral("\"");
     };
     carga.destinos = {
-        {QStringLiteral("codigo"), QStringLiteral("address_book.address_book_id"), true},
-        {QStringLiteral("cliente"), QStringLiteral("address_book.customers_id"), true},
+        {QStringLiteral("codigo"), QStringLiteral("address_book.address_book_id"), QueEs::Clave},
+        {QStringLiteral("cliente"), QStringLiteral("address_book.customers_id"), QueEs::Clave},
+        {QStringLiteral("pais"), QStringLiteral("address_book.entry_country_id"), QueEs::Enlace},
         {QStringLiteral("nombre"), QStringLiteral("address_book.entry_firstname")},
         {QStringLiteral("direccion"), QStringLiteral("address_book.entry_street_address")},
         {QStringLiteral("localidad"), QStringLiteral("address_book.entry_city")},

@@ -109,7 +109,7 @@ FittedValue ajustarTienda(std::optional<ShopColumns>& columnas, StoreDb& store, 
     if (!columnas) columnas = readShopColumns(store, {QStringLiteral("customers"), QStringLiteral("address_book")});
     const auto it = columnas->constFind(tabla + u'.' + columna);
     if (it == columnas->constEnd()) return {texto, {}, {}};
-    return fitValue(texto, *it, false);
+    return fitValue(texto, *it, QueEs::Valor);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "form/Form.h"
 #include "staging/AddressIds.h"
 #include "staging/FormatsSelect.h"
+#include "staging/SqlOrder.h"
 #include "orders/WebCustomers.h"
 #include "orders/DownloadContext.h"
 #include "orders/OrderAmounts.h"
@@ -170,9 +171,8 @@ void AgenteVenta(Descarga& d, qint64 pedido) {
 // The catalogue's formats select for one format: cut at its ordering, the
 // format's condition goes in between.
 QString consultaFormato(Form& f) {
-    ConsultaFormatos(f);
-    const QString& sql = f.SentenciaSQL;
-    const qsizetype orden = sql.indexOf(QLatin1String("order"));
+    const QString sql = seleccionFormatos(f);
+    const qsizetype orden = posicionOrdenFinal(sql);
     if (orden < 0) return sql + QStringLiteral(" and formatos.idformatos=:formato");
     return sql.left(orden) + QStringLiteral(" and formatos.idformatos=:formato ") + sql.mid(orden);
 }

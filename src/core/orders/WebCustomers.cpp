@@ -1,6 +1,7 @@
 #include "orders/WebCustomers.h"
 #include "staging/CustomerReferences.h"
 
+#include "staging/AccountMark.h"
 #include "staging/AddressIds.h"
 #include "form/Form.h"
 #include "orders/CustomerCode.h"
@@ -17,6 +18,23 @@ namespace {
 constexpr qsizetype kUsuarioWeb = 35;
 
 QString emailDe(const PedidoWeb& p) { return p.texto(QStringLiteral("customers_email_address")); }
+
+// The account now holding the ERP customer's id is that customer's: the
+// customer upload updates it and never moves it aside (AccountMark.h). A
+// shop without the mark gets it at the next customer upload, which then
+// counts every account below the shop's own numbering as an ERP customer's.
+void marcarCuentaDelCliente(Descarga& d, qint64 id) {
+    if (!tieneMarcaCuentas(d.store)) return;
+    d.ejecutarTienda(QStringLiteral("update customers set %1 = 1 where customers_id = :id").arg(QLatin1String(kMarcaCuenta)),
+                     {{"id", id}});
+}
+
+bool cuentaMarcada(Descarga& d, qint64 id) {
+    if (!tieneMarcaCuentas(d.store)) return false;
+    const StoreResult r = d.consultaTienda(
+        QStringLiteral("select %1 from customers where customers_id = :id").arg(QLatin1String(kMarcaCuenta)), {{"id", id}});
+    return !r.isEmpty() && r.value(0, 0).toInt() == 1;
+}
 
 // The ERP customer of the order's customer, by web user or tax number.
 struct Busqueda {
@@ -259,6 +277,9 @@ std::optional<qint64> ClienteErpEnlazado(Descarga& d, const PedidoWeb& p) {
 
 qint64 PasoCliente(Descarga& d, const PedidoWeb& p, bool completando) {
     const qint64 tienda = p.cliente();
+    // An account the program created or took over is its ERP customer's,
+    // whatever name or e-mail the customer has given it in the shop since.
+    if (cuentaMarcada(d, tienda) && clienteErpExiste(d, tienda)) return tienda;
     const Busqueda b = buscarClienteErp(d, p);
     // An empty key names no one: the order's customer stays when the ERP has
     // a customer with its id (a customer uploaded without a tax number or
@@ -273,6 +294,7 @@ qint64 PasoCliente(Descarga& d, const PedidoWeb& p, bool completando) {
                 const QString persona = personaDe(d, p);
                 if (registradoDesde(d, *erp, p, persona)) RenumerarClienteWeb(d, *erp, tienda, p, persona);
             }
+            marcarCuentaDelCliente(d, tienda);
             return tienda;
         }
         apartarClienteTienda(d, *erp, tienda, p);
@@ -285,11 +307,13 @@ qint64 PasoCliente(Descarga& d, const PedidoWeb& p, bool completando) {
             if (registradoDesde(d, *erp, p, persona)) nombre = persona;
         }
         RenumerarClienteWeb(d, *erp, tienda, p, nombre);
+        marcarCuentaDelCliente(d, *erp);
         return *erp;
     }
     const auto [nuevo, persona] = AltaClienteBrivon(d, p);
     apartarClienteTienda(d, nuevo, tienda, p);
     RenumerarClienteWeb(d, nuevo, tienda, p, persona);
+    marcarCuentaDelCliente(d, nuevo);
     return nuevo;
 }
 

@@ -5,7 +5,7 @@
 
 namespace brivon {
 
-void ConsultaFormatos(Form& form) {
+QString seleccionFormatos(const Form& form) {
     QString sql = QStringLiteral(
         "select formatos.idformatos, formatos.codigo, formatos.nombre, formatos.unidadesstock1, formatos.articulo, "
         "formatos.observaciones, intervalostarifasarticulos.importeventa  from (((formatos left join articulos on "
@@ -18,7 +18,9 @@ void ConsultaFormatos(Form& form) {
     sql += articulosEnRango(form);
     sql += QStringLiteral("and (formatos.unidadesstock1 between intervalostarifasarticulos.desde and "
                           "intervalostarifasarticulos.hasta)  order by articulos.idarticulos");
-    form.SentenciaSQL = sql;
+    return sql;
 }
+
+void ConsultaFormatos(Form& form) { form.SentenciaSQL = seleccionFormatos(form); }
 
 } // namespace brivon

@@ -4,10 +4,14 @@
 // order download finds a format line's units in it. One builder, so that both
 // check the selections the same way.
 
+#include <QString>
+
 namespace brivon {
 
 class Form;
 
+QString seleccionFormatos(const Form& form);
+// The transfer's builder: SentenciaSQL := seleccionFormatos.
 void ConsultaFormatos(Form& form);
 
 } // namespace brivon

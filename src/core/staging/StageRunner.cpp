@@ -1,8 +1,9 @@
 #include "staging/StageRunner.h"
 
 #include "form/Form.h"
-#include "staging/MergeFitting.h"
 #include "staging/ShopColumns.h"
+#include "staging/SqlOrder.h"
+#include "staging/ShopFieldNames.h"
 #include "staging/StagingBatch.h"
 #include "staging/ValueFitting.h"
 #include "clients/erp/ErpDb.h"
@@ -19,46 +20,18 @@ const QString kFallado = QStringLiteral(" ha fallado");
 // change the count, and sorting every row only to count them costs as much
 // as the select itself.
 QString sinOrdenFinal(const QString& sql) {
-    int depth = 0;
-    QChar quote;
-    qsizetype last = -1;
-    for (qsizetype i = 0; i < sql.size(); ++i) {
-        const QChar ch = sql[i];
-        if (!quote.isNull()) {
-            if (ch == quote) quote = QChar();
-        } else if (ch == u'\'' || ch == u'"') {
-            quote = ch;
-        } else if (ch == u'(') {
-            ++depth;
-        } else if (ch == u')') {
-            --depth;
-        } else if (depth == 0 && (ch == u'o' || ch == u'O') && (i == 0 || !sql[i - 1].isLetterOrNumber()) &&
-                   sql.mid(i, 5).compare(QLatin1String("order"), Qt::CaseInsensitive) == 0) {
-            qsizetype j = i + 5;
-            while (j < sql.size() && sql[j].isSpace()) ++j;
-            if (j > i + 5 && sql.mid(j, 2).compare(QLatin1String("by"), Qt::CaseInsensitive) == 0) last = i;
-        }
-    }
-    return last < 0 ? sql : sql.left(last);
+    const qsizetype orden = posicionOrdenFinal(sql);
+    return orden < 0 ? sql : sql.left(orden);
 }
 
-// The number of rows the select returns, without holding them: the server
-// counts them when it can, otherwise a second cursor walks them.
+// The number of rows the select returns, counted by the server without
+// holding them. A failure (a lost connection) is the stage's, as any other.
 int contarFilas(Form& form, const QString& sql) {
-    try {
-        ErpQuery count =
-            form.erp().query(QStringLiteral("select count(*) from (") + sinOrdenFinal(sql) + QStringLiteral(") t"));
-        count.open();
-        const int total = count.next() ? count.value(0).toInt() : 0;
-        count.close();
-        return total;
-    } catch (const ErpError&) {
-        ErpQuery walk = form.erp().query(sql);
-        walk.open();
-        int total = 0;
-        while (walk.next()) ++total;
-        return total;
-    }
+    ErpQuery count = form.erp().query(QStringLiteral("select count(*) from (") + sinOrdenFinal(sql) + QStringLiteral(") t"));
+    count.open();
+    const int total = count.next() ? count.value(0).toInt() : 0;
+    count.close();
+    return total;
 }
 
 QString tablaDe(const QString& destino) { return destino.section(QLatin1Char('.'), 0, 0); }
@@ -70,7 +43,7 @@ struct Ajuste {
         ShopColumn columna;
     };
     std::vector<Columna> columnas;
-    bool obligatoria = false;
+    QueEs que = QueEs::Valor;
     QString siNoCabe;
 };
 
@@ -98,10 +71,10 @@ std::vector<Ajuste> planDeAjuste(StoreDb& store, const StagingBatch& lote, const
             a.columnas.push_back({columna, columnas.value(lote.table().toLower() + QLatin1Char('.') + columna)});
         for (const DestinoStaging& d : carga.destinos) {
             if (columna.isEmpty() || d.columna.compare(columna, Qt::CaseInsensitive) != 0) continue;
-            a.obligatoria = a.obligatoria || d.obligatoria;
+            a.que = std::max(a.que, d.que);
             if (!d.siNoCabe.isEmpty()) a.siNoCabe = d.siNoCabe;
             const auto it = columnas.constFind(d.destino.toLower());
-            if (it != columnas.constEnd()) a.columnas.push_back({d.destino, *it});
+            if (it != columnas.constEnd()) a.columnas.push_back({campoTienda(d.destino), *it});
         }
         plan.push_back(a);
     }
@@ -114,7 +87,7 @@ QString ajustarFila(StagingRow& fila, const std::vector<Ajuste>& plan, QStringLi
     QList<QVariant>& valores = fila.values();
     for (size_t i = 0; i < plan.size(); ++i) {
         QVariant valor = valores[qsizetype(i)];
-        if (plan[i].obligatoria && valor.isNull()) {
+        if (plan[i].que == QueEs::Clave && valor.isNull()) {
             const QString nombre = plan[i].columnas.empty() ? fila.names().value(qsizetype(i)) : plan[i].columnas.back().nombre;
             return nombre + QStringLiteral(" le falta el valor");
         }
@@ -128,7 +101,7 @@ QString ajustarFila(StagingRow& fila, const std::vector<Ajuste>& plan, QStringLi
         QStringList hechos;
         QString recorte;
         for (const Ajuste::Columna& c : plan[i].columnas) {
-            const FittedValue v = fitValue(valor, c.columna, plan[i].obligatoria);
+            const FittedValue v = fitValue(valor, c.columna, plan[i].que);
             // Named by the shop column the value was meant for.
             if (!v.refusal.isEmpty()) return plan[i].columnas.back().nombre + QLatin1Char(' ') + v.refusal;
             for (const QString& cambio : v.changes) {
@@ -188,6 +161,7 @@ void cargarStaging(Form& form, ErpQuery& cursor, const StagingLoad& carga) {
             if (!rechazo.isEmpty()) {
                 form.mmErrLog.addLine(registro + QStringLiteral(": no se ha enviado, ") + rechazo);
                 form.showMessage(fallo);
+                if (carga.alDejarFuera) carga.alDejarFuera(cursor);
                 return;
             }
             for (const QString& c : cambios) form.mmErrLog.addLine(registro + QStringLiteral(": ") + c);
@@ -232,7 +206,6 @@ void ejecutarStaging(Form& form, const StagingStep& paso) {
 }
 
 qint32 ejecutarMerge(Form& form, const QString& sql) {
-    ajustarAntesDelMerge(form, sql);
     return static_cast<qint32>(form.store().exec(sql));
 }
 

@@ -13,21 +13,22 @@
 //   ("insert into t (a,b) values (:a,:b)"); the runner sends the rows in
 //   multi-row batches built from it;
 // - the values: StagingLoad::bind binds every parameter from the ERP row;
-// - the widths: every value is fitted to its staging column, and to the shop
-//   column it ends in when StagingLoad::destinos names that column
-//   ("manufacturers.manufacturers_name"): characters the column's character
-//   set cannot hold become "?", text is cut to the column's width, NULL text
-//   becomes empty where the column is NOT NULL. A number the columns cannot
-//   hold, a NULL number where NULL is not allowed, a NULL in a column marked
-//   obligatoria (the record's key, a link it cannot do without), or a reason
-//   given by StagingLoad::rechazo leaves the record out: its " ha fallado"
-//   message is shown and the record is not staged. Each changed value and
-//   each record left out adds one line to the error log naming the record
-//   (StagingLoad::registro), the column and what was done.
+// - the shop columns: StagingLoad::destinos names every shop column a merge
+//   copies a staged value into ("manufacturers.manufacturers_name") and
+//   what the value is there (QueEs): a plain value is fitted to the column
+//   by the one rule of ValueFitting.h; an id, a code or a link is never
+//   changed. A value that cannot be stored as it must, or a reason given by
+//   StagingLoad::rechazo, leaves the record out: its " ha fallado" message is
+//   shown and the record is not staged. Each changed value and each record
+//   left out adds one line to the error log naming the record
+//   (StagingLoad::registro), the column and what was done. Values are fitted
+//   before they are staged, so every statement that reads a staged column
+//   reads the same value; the merges themselves change nothing.
 // Inside the run's transaction the stage's creator only empties its table and
 // the drop at the end of the stage is left to the run (DDL would commit).
 #include "staging/StagingRow.h"
 #include "staging/StagingTables.h"
+#include "staging/ValueFitting.h"
 
 #include <QString>
 #include <functional>
@@ -43,7 +44,7 @@ class Form;
 struct DestinoStaging {
     QString columna;          // the staging column, as in the insert's column list
     QString destino;          // "table.column" in the shop; empty: only the staging column counts
-    bool obligatoria = false; // a NULL leaves the record out (a key or a required link)
+    QueEs que = QueEs::Valor;
     // Not empty: a text too long for a column is replaced by this one instead
     // of being cut. A picture name must name the file that was uploaded.
     QString siNoCabe = {};
@@ -65,6 +66,9 @@ struct StagingLoad {
     // A stage's own reason to leave a fitted row out (an id that would
     // collide in the shop); empty keeps it.
     std::function<QString(const StagingRow& fila)> rechazo = {};
+    // Told of every record left out, while the cursor is on it (not with
+    // mismoRegistro), so that what depends on it can be left out too.
+    std::function<void(const ErpQuery& row)> alDejarFuera = {};
     // Long fillers show "<prefix>n de total" every 100 rows (every 100
     // records when mismoRegistro gathers rows into records) in lblProgArt.
     QString prefijoProgreso = {};
@@ -102,7 +106,8 @@ void crearStaging(Form& form, const StagingTable& tabla);
 void cargarStaging(Form& form, ErpQuery& cursor, const StagingLoad& carga);
 // The select builder, the ERP cursor, the staging table and its rows, in that order.
 void ejecutarStaging(Form& form, const StagingStep& paso);
-// One merge statement; returns the rows the shop reports changed.
+// One merge statement; returns the rows the shop reports changed. It copies
+// staged values as they are: they were fitted when staged.
 qint32 ejecutarMerge(Form& form, const QString& sql);
 // Outside a transaction, drops the stage's staging tables in the given
 // order; inside the run's transaction the run drops them after it ends.

@@ -4,6 +4,7 @@
 #include "form/PreviewList.h"
 #include "staging/TransferCounters.h"
 
+#include <QHash>
 #include <QString>
 #include <memory>
 #include <optional>
@@ -32,6 +33,9 @@ struct TransferContext {
     QList<FilaVistaPrevia>* imagenesPorEnviar = nullptr;
     // The lines mmErrLog held when the run began; the run's own follow them.
     qsizetype lineasRegistroPrevias = 0;
+    // The ERP's VAT types (id, code) that the shop did not get in this run:
+    // their articles are left out too, never sold at another class's rate.
+    QHash<qint64, QString> ivasRechazados;
 };
 
 } // namespace brivon

@@ -186,13 +186,14 @@ FittedValue fitText(const QVariant& value, const ShopColumn& c) {
 
 } // namespace
 
-FittedValue fitValue(const QVariant& value, const ShopColumn& column, bool required) {
+FittedValue fitValue(const QVariant& value, const ShopColumn& column, QueEs que) {
     FittedValue out;
     out.value = value;
     const bool number = column.kind == ShopColumn::Kind::Integer || column.kind == ShopColumn::Kind::Decimal ||
                         column.kind == ShopColumn::Kind::Real;
+    const bool referencia = que != QueEs::Valor;
     if (value.isNull()) {
-        if (required) {
+        if (que == QueEs::Clave || (referencia && !column.nullable && (number || column.kind == ShopColumn::Kind::Text))) {
             out.refusal = QStringLiteral("le falta el valor");
         } else if (!column.nullable) {
             if (column.kind == ShopColumn::Kind::Text) {
@@ -205,7 +206,13 @@ FittedValue fitValue(const QVariant& value, const ShopColumn& column, bool requi
         }
         return out;
     }
-    if (column.kind == ShopColumn::Kind::Text) return fitText(value, column);
+    if (column.kind == ShopColumn::Kind::Text) {
+        FittedValue texto = fitText(value, column);
+        // A code names its row only as it stands.
+        if (referencia && !texto.changes.isEmpty())
+            return {value, {}, QStringLiteral("no cabe en la columna de la tienda (%1)").arg(shown(value))};
+        return texto;
+    }
     if (!number) return out;
     long double n = 0;
     if (!asNumber(value, n)) {
@@ -214,9 +221,12 @@ FittedValue fitValue(const QVariant& value, const ShopColumn& column, bool requi
     }
     const std::optional<long double> limit = limitFor(n, column);
     if (!limit) return out;
-    // A key or a required link cannot take another value: the record stays out.
-    if (required) {
+    // Another number would name another row: the record stays out. A column
+    // narrower than int(11) is one of an earlier shop, which "Scripts OsC" widens.
+    if (referencia) {
         out.refusal = QStringLiteral("valor fuera de rango (%1)").arg(shown(value));
+        if (column.kind == ShopColumn::Kind::Integer && column.maximum < 2147483647ULL)
+            out.refusal += QStringLiteral(": ejecute \"Scripts OsC\" para ensanchar la columna");
         return out;
     }
     out.value = column.kind == ShopColumn::Kind::Integer ? QVariant(qlonglong(*limit)) : QVariant(double(*limit));

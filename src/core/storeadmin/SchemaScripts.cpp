@@ -5,6 +5,7 @@
 #include "form/ErrorLog.h"
 #include "form/Form.h"
 #include "form/ShopWriter.h"
+#include "staging/AccountMark.h"
 #include "util/Errors.h"
 
 #include <QHash>
@@ -366,7 +367,7 @@ QStringList schemaStatements(bool multiTariffModule) {
             s << std::get<Tabla>(paso).create;
         }
     }
-    return s;
+    return s << sentenciasMarcaCuentas();
 }
 
 void btnScriptsOsCClick(Form& form) {
@@ -417,6 +418,11 @@ void btnScriptsOsCClick(Form& form) {
             const Existente* e = esquema->columna(QLatin1String(c.tabla), QLatin1String(c.columna));
             ejecutar(form, e ? ajustes(c, *e) : QStringList{anadir(c)}, errores);
         }
+    }
+    if (esquema && esquema->tiene(QStringLiteral("customers"))) {
+        const Existente* e = esquema->columna(QStringLiteral("customers"), QLatin1String(kMarcaCuenta));
+        const QString defecto = e ? e->defecto.value_or(QString()) : QString();
+        ejecutar(form, pasosMarcaCuentas(e ? &defecto : nullptr), errores);
     }
 
     form.mmErrLog.setLines(registro + errores);

@@ -4,6 +4,7 @@
 #include "catalogue/ProductChoices.h"
 #include "form/Form.h"
 #include "form/ShopWriter.h"
+#include "staging/AccountMark.h"
 #include "staging/ErpFilters.h"
 #include "staging/ShopChanges.h"
 #include "staging/ShopTransaction.h"
@@ -174,6 +175,9 @@ void traspasar(TransferContext& ctx, const QString& sender) {
     StoreDb& store = form.store();
     const bool previa = sender == kVistaPrevia;
     crearTablasDelTraspaso(store);
+    // The customer block tells the ERP customers' accounts by their mark; a
+    // preview writes nothing, so it runs only where the mark is in place.
+    if (clientes(sender) && !previa) asegurarMarcaCuentas(store);
     // A preview copies what the stages write before they start, inside the
     // same session, and compares after the merges.
     std::optional<CambiosTienda> cambios;
@@ -262,6 +266,7 @@ void informarError(TransferContext& ctx, const std::exception& e, const TablasSi
 }
 
 QString mensajeVistaPreviaSinTransacciones(const TablasSinTransacciones& t);
+QString mensajeVistaPreviaSinMarca();
 
 } // namespace
 
@@ -335,8 +340,11 @@ void btArtWebClick(Form& form, const QString& sender) {
             sinTransacciones = tablasDeTiendaSinTransacciones(form.store());
             const TablasSinTransacciones sinDeshacer =
                 tablasSinTransacciones(form.store(), tablasEscritasPorElTraspaso());
-            if (sender == kVistaPrevia && !sinDeshacer.vacio()) {
-                form.refuse(mensajeVistaPreviaSinTransacciones(sinDeshacer));
+            const bool sinMarca = sender == kVistaPrevia && activo(form.cbclientes) &&
+                                  !pasosPendientesMarcaCuentas(form.store()).isEmpty();
+            if (sender == kVistaPrevia && (!sinDeshacer.vacio() || sinMarca)) {
+                form.refuse(sinDeshacer.vacio() ? mensajeVistaPreviaSinMarca()
+                                                : mensajeVistaPreviaSinTransacciones(sinDeshacer));
                 writer.reset();
                 form.click(QStringLiteral("btDesconectarTodo"));
                 return;
@@ -364,6 +372,12 @@ QString mensajeVistaPreviaSinTransacciones(const TablasSinTransacciones& t) {
            QStringLiteral(" que no deshacen cambios, y la vista previa prueba el traspaso y lo deshace. No se ha "
                           "escrito nada.\r\"Scripts OsC\" (en \"Utilidades\") puede pasar esas tablas a InnoDB; haga "
                           "antes una copia de seguridad de la base de datos.");
+}
+
+QString mensajeVistaPreviaSinMarca() {
+    return QStringLiteral("La vista previa no es posible todavía en esta tienda: le falta la marca de las cuentas de "
+                          "los clientes de Brivon SQL, que añade el primer traspaso de clientes. No se ha escrito "
+                          "nada.\r\"Scripts OsC\" (en \"Utilidades\") la añade.");
 }
 
 } // namespace

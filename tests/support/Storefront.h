@@ -44,6 +44,11 @@ public:
     std::optional<qint64> login(const QString& email, const QString& password);
     // The shop's way to give a customer a password (password forgotten).
     void ponerPassword(qint64 cliente, const QString& password);
+    // The account pages as they write: account_password.php (a new password
+    // with a new salt) and account_edit.php (names, e-mail and telephone of
+    // the customer, and the names of the default address).
+    void cambiarPassword(qint64 cliente, const QString& password);
+    void editarCuenta(qint64 cliente, const QString& nombre, const QString& apellido, const QString& email);
     // The account form: customers, address_book and customers_info rows as
     // the shop inserts them; returns the new customers_id.
     qint64 registrar(const QString& nombre, const QString& apellido, const QString& email, const QString& password,

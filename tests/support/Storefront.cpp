@@ -1,4 +1,4 @@
-#include "Storefront.h"
+#include "support/Storefront.h"
 
 #include <QCryptographicHash>
 #include <cmath>
@@ -174,6 +174,31 @@ void Storefront::ponerPassword(qint64 cliente, const QString& password) {
     db_.exec(QStringLiteral("update customers set customers_password = %1 where customers_id = %2")
                  .arg(texto(cifrarPassword(password, QStringLiteral("5e"))))
                  .arg(cliente));
+}
+
+void Storefront::cambiarPassword(qint64 cliente, const QString& password) {
+    db_.exec(QStringLiteral("update customers set customers_password = %1 where customers_id = %2")
+                 .arg(texto(cifrarPassword(password, QStringLiteral("c3"))))
+                 .arg(cliente));
+    db_.exec(QStringLiteral("update customers_info set customers_info_date_account_last_modified = now() where "
+                            "customers_info_id = %1").arg(cliente));
+}
+
+void Storefront::editarCuenta(qint64 cliente, const QString& nombre, const QString& apellido, const QString& email) {
+    db_.exec(QStringLiteral("update customers set customers_firstname = %1, customers_lastname = %2, "
+                            "customers_email_address = %3, customers_telephone = '941555555', customers_fax = '' "
+                            "where customers_id = %4")
+                 .arg(texto(nombre), texto(apellido), texto(email))
+                 .arg(cliente));
+    db_.exec(QStringLiteral("update customers_info set customers_info_date_account_last_modified = now() where "
+                            "customers_info_id = %1").arg(cliente));
+    const QString direccion = valor(
+        QStringLiteral("select customers_default_address_id from customers where customers_id = %1").arg(cliente));
+    db_.exec(QStringLiteral("update address_book set entry_firstname = %1, entry_lastname = %2 where customers_id = %3 "
+                            "and address_book_id = %4")
+                 .arg(texto(nombre), texto(apellido))
+                 .arg(cliente)
+                 .arg(direccion.toLongLong()));
 }
 
 qint64 Storefront::registrar(const QString& nombre, const QString& apellido, const QString& email,
