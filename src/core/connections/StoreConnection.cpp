@@ -49,7 +49,7 @@ QString avisoTablasUnaVez(Form& form, StoreDb& store) {
 
 void keepShopLanguage(Form& form) {
     if (form.idiomaIds.isEmpty()) return;
-    int current = form.idiomaIds.indexOf(form.IdIdioma);
+    int current = int(form.idiomaIds.indexOf(form.IdIdioma));
     if (current < 0) current = 0;
     form.dbGIdioma.setPosition(current);
     form.IdIdioma = form.idiomaIds.at(current);
