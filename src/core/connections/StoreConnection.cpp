@@ -3,7 +3,7 @@
 #include "form/Form.h"
 #include "form/Navigation.h"
 #include "clients/store/StoreDb.h"
-#include "clients/store/StoreEngines.h"
+#include "form/EngineWarnings.h"
 #include "connections/TransportSecurity.h"
 #include "util/Errors.h"
 
@@ -40,7 +40,7 @@ QString avisoTablasUnaVez(Form& form, StoreDb& store) {
     static QSet<QString> avisadas;
     const QString tienda = form.edServidor.text() + QLatin1Char('/') + form.edBD.text();
     if (avisadas.contains(tienda)) return {};
-    const QString aviso = avisoConexionSinTransacciones(tablasSinTransacciones(store));
+    const QString aviso = avisoConexionSinTransacciones(nonTransactionalTables(store));
     if (!aviso.isEmpty()) avisadas.insert(tienda);
     return aviso;
 }

@@ -12,7 +12,7 @@
 #include "transfer/TransferStages.h"
 #include "config/Configuration.h"
 #include "clients/store/StoreDb.h"
-#include "clients/store/StoreEngines.h"
+#include "form/EngineWarnings.h"
 #include "util/Errors.h"
 
 #include <optional>
@@ -27,11 +27,6 @@ const QString kTraspasarTodo = QStringLiteral("btTraspasarTodo");
 
 bool catalogo(const QString& sender) { return sender == kArtWeb || sender == kTraspasarTodo; }
 bool clientes(const QString& sender) { return sender == kCliWeb || sender == kTraspasarTodo; }
-
-QString textoError(const std::exception& e) {
-    if (const auto* error = dynamic_cast<const Error*>(&e)) return error->message();
-    return QString::fromLocal8Bit(e.what());
-}
 
 // The "from" moment of the pickers: the date of one at the time of the other, to the second.
 QDateTime fechaDeLosSelectores(const Form& form) {
@@ -56,15 +51,15 @@ void mostrarCorrecto(TransferContext& ctx, const QString& text) {
 
 // The shop's tables without transactions that a run may write: all but the
 // staging tables, which are dropped at its end anyway.
-TablasSinTransacciones tablasDeTiendaSinTransacciones(StoreDb& store) {
-    TablasSinTransacciones todas = tablasSinTransacciones(store);
+NonTransactionalTables tablasDeTiendaSinTransacciones(StoreDb& store) {
+    NonTransactionalTables todas = nonTransactionalTables(store);
     QStringList staging;
     for (const StagingTable* t : tablasDelTraspaso()) staging << t->name.toLower();
     staging << kPortesWeb.name.toLower();
-    TablasSinTransacciones out;
-    for (const QString& t : todas.tablas)
-        if (!staging.contains(t.toLower())) out.tablas << t;
-    if (!out.tablas.isEmpty()) out.motores = todas.motores;
+    NonTransactionalTables out;
+    for (const QString& t : todas.tables)
+        if (!staging.contains(t.toLower())) out.tables << t;
+    if (!out.tables.isEmpty()) out.engines = todas.engines;
     return out;
 }
 
@@ -104,7 +99,7 @@ void subirImagenes(TransferContext& ctx) {
         if (!form.cbTempo.checked() && !form.cbOmitirPreguntas.checked()) mostrarCorrecto(ctx, mensajeImagenes(ctx.counters));
     } catch (const std::exception& e) {
         form.click(QStringLiteral("btDesconFTP"), QStringLiteral("btDesconectarTodo"));
-        form.showError(QStringLiteral("Error"), claseImagenes(tipo).error + textoError(e));
+        form.showError(QStringLiteral("Error"), claseImagenes(tipo).error + errorText(e));
     }
 }
 
@@ -114,9 +109,9 @@ void exportarXmlDelTraspaso(Form& form) {
     try {
         exportarXml(form);
     } catch (const std::exception& e) {
-        const QString texto = textoError(e);
+        const QString texto = errorText(e);
         QStringList lineas = form.mmErrLog.lines();
-        lineas << QStringLiteral("Exportación XML: ") + QString(texto).replace(QLatin1Char('\n'), QLatin1Char(' ')).remove(QLatin1Char('\r'));
+        lineas << logLine(QStringLiteral("Exportación XML: ") + texto);
         form.mmErrLog.setLines(lineas);
         if (dynamic_cast<const FtpError*>(&e)) form.click(QStringLiteral("btDesconFTP"), QStringLiteral("btDesconectarTodo"));
         form.showError(QStringLiteral("Error"), QStringLiteral("Se ha producido un error en la exportación XML.\r\r") + texto);
@@ -176,7 +171,7 @@ void traspasar(TransferContext& ctx, const QString& sender) {
     }
 }
 
-void informarError(TransferContext& ctx, const std::exception& e, const TablasSinTransacciones& sinTransacciones) {
+void informarError(TransferContext& ctx, const std::exception& e, const NonTransactionalTables& sinTransacciones) {
     Form& form = ctx.form;
     form.TraspasoIncompleto = true;
     deshacerDescTransaccion(form.store());
@@ -191,10 +186,10 @@ void informarError(TransferContext& ctx, const std::exception& e, const TablasSi
     form.lblunidades.setText(QStringLiteral("Error producido en el traspaso de subprocesos."));
     const QString text = mensajeErrorEtapa(ctx.EtapaTraspaso);
     // On MyISAM the stages before the failure stay in the shop.
-    const QString aviso = ctx.EtapaTraspaso > 0 && !sinTransacciones.vacio()
+    const QString aviso = ctx.EtapaTraspaso > 0 && !sinTransacciones.empty()
                               ? QStringLiteral("\r") + avisoFalloSinTransacciones(sinTransacciones)
                               : QString();
-    if (ctx.EtapaTraspaso != 9) form.showError(QStringLiteral("Error"), text + textoError(e) + aviso);
+    if (ctx.EtapaTraspaso != 9) form.showError(QStringLiteral("Error"), text + errorText(e) + aviso);
 }
 
 } // namespace
@@ -252,7 +247,7 @@ void btArtWebClick(Form& form, const QString& sender) {
     }
 
     TransferContext ctx(form);
-    TablasSinTransacciones sinTransacciones;
+    NonTransactionalTables sinTransacciones;
     // One writer at a time per shop: a second run would empty and drop the
     // staging tables of the first, and an order download registering
     // customers would race the customer merge. Held until the failure
