@@ -71,7 +71,7 @@ inline QString errorText(const std::exception& e) {
 // reason; reason() is the system's reason alone.
 class FileError : public Error {
 public:
-    explicit FileError(const QString& message, QString reason = {})
+    explicit FileError(const QString& message, const QString& reason = {})
         : Error(message), reason_(reason.isEmpty() ? message : reason) {}
     const QString& reason() const noexcept { return reason_; }
 
