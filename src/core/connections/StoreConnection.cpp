@@ -3,7 +3,7 @@
 #include "form/Form.h"
 #include "form/Navigation.h"
 #include "clients/store/StoreDb.h"
-#include "clients/store/StoreEngines.h"
+#include "form/EngineWarnings.h"
 #include "connections/TransportSecurity.h"
 #include "util/Errors.h"
 
@@ -40,7 +40,7 @@ QString avisoTablasUnaVez(Form& form, StoreDb& store) {
     static QSet<QString> avisadas;
     const QString tienda = form.edServidor.text() + QLatin1Char('/') + form.edBD.text();
     if (avisadas.contains(tienda)) return {};
-    const QString aviso = avisoConexionSinTransacciones(tablasSinTransacciones(store));
+    const QString aviso = avisoConexionSinTransacciones(nonTransactionalTables(store));
     if (!aviso.isEmpty()) avisadas.insert(tienda);
     return aviso;
 }
@@ -49,7 +49,7 @@ QString avisoTablasUnaVez(Form& form, StoreDb& store) {
 
 void keepShopLanguage(Form& form) {
     if (form.idiomaIds.isEmpty()) return;
-    int current = form.idiomaIds.indexOf(form.IdIdioma);
+    int current = int(form.idiomaIds.indexOf(form.IdIdioma));
     if (current < 0) current = 0;
     form.dbGIdioma.setPosition(current);
     form.IdIdioma = form.idiomaIds.at(current);

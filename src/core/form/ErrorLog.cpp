@@ -6,6 +6,8 @@
 
 namespace brivon {
 
+QString logLine(QString text) { return text.replace(QLatin1Char('\n'), QLatin1Char(' ')).remove(QLatin1Char('\r')); }
+
 void saveErrorLog(Form& form, const QString& fileName) {
     writeTextList(form.programFile(fileName), form.mmErrLog.lines());
 }

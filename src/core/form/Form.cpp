@@ -10,6 +10,7 @@
 #include "util/Errors.h"
 
 #include <QDir>
+#include <stdexcept>
 
 #include <algorithm>
 
@@ -20,7 +21,7 @@ constexpr int eventIndex(ControlEvent event) { return static_cast<int>(event); }
 } // namespace
 
 Form::Form(Ui& ui, const Clock& clock, QString programDir)
-    : ui_(ui), clock_(clock), programDir_(QDir::cleanPath(std::move(programDir))),
+    : ui_(ui), clock_(clock), programDir_(QDir::cleanPath(programDir)),
       store_(std::make_unique<StoreDb>()), ftp_(std::make_unique<FtpClient>()),
       erp_(std::make_unique<ErpDb>()), shopLock_(std::make_unique<ShopLock>()), history_(programFile(kHistoryFile)) {
     history_.secrets = [this] {
@@ -82,7 +83,7 @@ bool Form::setFieldText(const QString& name, const QString& text) {
 }
 
 void Form::on(const QString& controlName, ControlEvent event, Handler handler) {
-    handlers_[eventIndex(event)].insert(controlName, std::move(handler));
+    handlers_[eventIndex(event)].emplace(controlName, std::move(handler));
 }
 
 bool Form::hasHandler(const QString& controlName, ControlEvent event) const {
@@ -93,7 +94,19 @@ void Form::click(const QString& controlName, const QString& sender) {
     fire(controlName, ControlEvent::Click, sender);
 }
 
+bool Form::knows(const QString& name) const {
+    if (control(name)) return true;
+    for (const auto& handlers : handlers_)
+        if (handlers.contains(name)) return true;
+    return false;
+}
+
 void Form::fire(const QString& controlName, ControlEvent event, const QString& sender) {
+    // A name that is neither a control nor bound to anything is a typo in the
+    // caller: failing here keeps an operation from silently never running.
+    for (const QString& name : {controlName, sender})
+        if (!name.isEmpty() && !knows(name))
+            throw std::logic_error("no control or operation named \"" + name.toStdString() + '"');
     // Only repaints and timer ticks are handled while a call waits on another
     // thread; nothing they bring may start an operation on the busy connections.
     if (blockingCallInProgress()) return;
@@ -110,12 +123,8 @@ void Form::fire(const QString& controlName, ControlEvent event, const QString& s
     history_.process(process);
     try {
         handler(sender.isEmpty() ? controlName : sender);
-    } catch (const Error& e) {
-        history_.failed(e.message());
-        closeRunInHistory(*this);
-        throw;
     } catch (const std::exception& e) {
-        history_.failed(QString::fromLocal8Bit(e.what()));
+        history_.failed(errorText(e));
         closeRunInHistory(*this);
         throw;
     }
@@ -175,10 +184,8 @@ void Form::userChoosePage(const QString& pageName) {
 void Form::runGuarded(const std::function<void()>& operation) {
     try {
         operation();
-    } catch (const Error& e) {
-        showStandardError(e.message());
     } catch (const std::exception& e) {
-        showStandardError(QString::fromLocal8Bit(e.what()));
+        showStandardError(errorText(e));
     }
 }
 

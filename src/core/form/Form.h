@@ -117,9 +117,12 @@ public:
     using Handler = std::function<void(const QString& sender)>;
     void on(const QString& controlName, ControlEvent event, Handler handler);
     bool hasHandler(const QString& controlName, ControlEvent event) const;
+    // A control, or a name bound to an operation (a menu entry has no control).
+    bool knows(const QString& name) const;
     // Runs the operation bound to the control's click with the given sender
     // (the control itself when empty). Failures propagate to the caller, so
-    // that they end the whole sequence that clicked.
+    // that they end the whole sequence that clicked. A name that is neither a
+    // control nor bound to an operation throws std::logic_error.
     void click(const QString& controlName, const QString& sender = {});
     void fire(const QString& controlName, ControlEvent event, const QString& sender = {});
     // A click by the person (or the headless mode): toggles check boxes and

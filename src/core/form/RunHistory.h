@@ -19,6 +19,7 @@ inline const QString kHistoryFile = QStringLiteral("Historial.log");
 class RunHistory {
 public:
     // The file is kept below maxBytes by dropping its oldest lines.
+    // NOLINTNEXTLINE(bugprone-implicit-widening-of-multiplication-result): a constant far below int's range
     explicit RunHistory(QString path, qint64 maxBytes = 256 * 1024);
 
     // The run buttons and the name each takes in a history line; empty when

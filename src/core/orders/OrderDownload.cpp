@@ -2,7 +2,7 @@
 
 #include "clients/erp/ErpDb.h"
 #include "clients/store/StoreDb.h"
-#include "clients/store/StoreEngines.h"
+#include "form/EngineWarnings.h"
 #include "form/ErrorLog.h"
 #include "form/Form.h"
 #include "form/ShopWriter.h"
@@ -15,6 +15,7 @@
 #include "util/Errors.h"
 
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QSet>
 #include <optional>
 
@@ -24,11 +25,6 @@ namespace {
 
 const QString kErrorAntes = QStringLiteral("Se ha producido un error antes de empezar con el envío.\r");
 const QString kErrorRecepcion = QStringLiteral("Se ha producido un error en la recepción de los pedidos.\r");
-
-QString textoError(const std::exception& e) {
-    if (const auto* error = dynamic_cast<const Error*>(&e)) return error->message();
-    return QString::fromLocal8Bit(e.what());
-}
 
 std::optional<QString> faltaSeleccion(const Form& f) {
     if (f.IdSerie.isEmpty()) return QStringLiteral("Falta serie de facturación.");
@@ -141,10 +137,10 @@ void CrearPedidosBrivon(Descarga& d, const QList<qint64>& pedidos) {
             // code is read from the ERP again.
             d.ultimoCodigoLeido = false;
             const QString linea =
-                QStringLiteral("El pedido ") + QString::number(id) + QStringLiteral(" ha fallado: ") + textoError(e);
+                QStringLiteral("El pedido ") + QString::number(id) + QStringLiteral(" ha fallado: ") + errorText(e);
             d.fallos << linea;
             // The log holds one message a line.
-            d.registro << QString(linea).replace(QLatin1Char('\n'), QLatin1Char(' ')).remove(QLatin1Char('\r'));
+            d.registro << logLine(linea);
         }
         if (enLote >= Descarga::pedidosPorLote || reloj.elapsed() >= Descarga::msPorLote) {
             confirmarLote(d);
@@ -185,13 +181,13 @@ void descargar(Form& f) {
     // One writer at a time per shop, whatever process and program: held
     // until the failure handler has rolled back.
     std::optional<ShopWriter> cerrojo;
-    TablasSinTransacciones sinTransacciones;
+    NonTransactionalTables sinTransacciones;
     bool conRegistro = false;
     try {
         cerrojo.emplace(f, RunHistory::processName(QStringLiteral("btDescPed")));
         if (!cerrojo->taken()) return;
-        sinTransacciones = tablasSinTransacciones(d.store, kTablasDescarga);
-        d.tiendaSinTransacciones = !sinTransacciones.vacio();
+        sinTransacciones = nonTransactionalTables(d.store, kTablasDescarga);
+        d.tiendaSinTransacciones = !sinTransacciones.empty();
         // From here on the run leaves its lines in the orders' own log.
         conRegistro = true;
         if (f.cbPendientes.down()) {
@@ -227,7 +223,7 @@ void descargar(Form& f) {
             f.lblPedidos2.setText(QStringLiteral("Error producido en el traspaso de subprocesos."));
             QString texto = kErrorRecepcion + d.fallos.join(QStringLiteral("\r"));
             // The shop's part of a failed order is not undone on such tables.
-            if (!sinTransacciones.vacio()) texto += QStringLiteral("\r") + avisoFalloSinTransacciones(sinTransacciones);
+            if (!sinTransacciones.empty()) texto += QStringLiteral("\r") + avisoFalloSinTransacciones(sinTransacciones);
             f.showError(QStringLiteral("Error"), texto);
             return;
         }
@@ -242,7 +238,7 @@ void descargar(Form& f) {
         deshacer(d);
         cerrojo.reset();
         if (conRegistro) {
-            d.registro << QString(textoError(e)).replace(QLatin1Char('\n'), QLatin1Char(' ')).remove(QLatin1Char('\r'));
+            d.registro << logLine(errorText(e));
             try {
                 guardarRegistro(f, d.registro);
             } catch (const Error&) {
@@ -251,8 +247,8 @@ void descargar(Form& f) {
         }
         f.lblPedidos1.setText(QStringLiteral("Error producido en el traspaso de procesos."));
         f.lblPedidos2.setText(QStringLiteral("Error producido en el traspaso de subprocesos."));
-        QString texto = (EtapaDescarga == 0 ? kErrorAntes : kErrorRecepcion) + textoError(e);
-        if (EtapaDescarga != 0 && !sinTransacciones.vacio())
+        QString texto = (EtapaDescarga == 0 ? kErrorAntes : kErrorRecepcion) + errorText(e);
+        if (EtapaDescarga != 0 && !sinTransacciones.empty())
             texto += QStringLiteral("\r") + avisoFalloSinTransacciones(sinTransacciones) +
                      QStringLiteral(" Los pedidos ya pasados a Brivon SQL quedan marcados en la tienda; "
                                     "los demás se descargarán en la próxima ejecución.");
@@ -282,13 +278,8 @@ void btDescPedClick(Form& form) {
         return;
     }
     enCurso.insert(&form);
-    try {
-        descargar(form);
-    } catch (...) {
-        enCurso.remove(&form);
-        throw;
-    }
-    enCurso.remove(&form);
+    const auto fin = qScopeGuard([&form] { enCurso.remove(&form); });
+    descargar(form);
 }
 
 void registerOrders(Form& form) {

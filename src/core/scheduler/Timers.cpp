@@ -17,11 +17,6 @@ const QString kBannerInactivo = QStringLiteral("Discriminantes y transportes des
 const QString kCeroCuenta = QStringLiteral("00:00");
 const QString kReactivado = QStringLiteral("Temporizador reactivado tras el error.");
 
-QString textoError(const std::exception& e) {
-    if (const auto* error = dynamic_cast<const Error*>(&e)) return error->message();
-    return QString::fromLocal8Bit(e.what());
-}
-
 } // namespace
 
 // What differs between the two switches.
@@ -139,7 +134,7 @@ bool Timers::runProcesses(const QString& origin, bool timer1) {
         }
     } catch (const std::exception& e) {
         ok = false;
-        const QString text = textoError(e);
+        const QString text = errorText(e);
         history.failed(text);
         form_.showStandardError(text);
     }

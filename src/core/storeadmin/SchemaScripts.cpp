@@ -1,7 +1,7 @@
 #include "storeadmin/SchemaScripts.h"
 
 #include "clients/store/StoreDb.h"
-#include "clients/store/StoreEngines.h"
+#include "form/EngineWarnings.h"
 #include "form/ErrorLog.h"
 #include "form/Form.h"
 #include "form/ShopWriter.h"
@@ -318,13 +318,13 @@ void ejecutar(Form& form, const QStringList& sentencias, QStringList& errores) {
 // table gets a log line; the answer's default is no, since the change takes
 // time on large tables and the shop's own code may expect MyISAM.
 void ofrecerInnoDb(Form& form, QStringList& registro, QStringList& errores) {
-    TablasSinTransacciones sin;
+    NonTransactionalTables sin;
     try {
-        sin = tablasSinTransacciones(form.store());
+        sin = nonTransactionalTables(form.store());
     } catch (const StoreError&) {
         return;  // the statements below report the shop's failure
     }
-    if (sin.vacio()) return;
+    if (sin.empty()) return;
     const QString pregunta =
         avisoConexionSinTransacciones(sin).section(QStringLiteral(" \"Scripts OsC\""), 0, 0) +
         QStringLiteral("\r\r¿Pasar ahora sus tablas a InnoDB?\r(Puede tardar en tablas grandes; haga antes una copia "
@@ -333,7 +333,7 @@ void ofrecerInnoDb(Form& form, QStringList& registro, QStringList& errores) {
         MsgResult::Yes)
         return;
     int pasadas = 0;
-    for (const QString& tabla : sin.tablas) {
+    for (const QString& tabla : sin.tables) {
         try {
             form.store().exec(QStringLiteral("alter table `%1` engine=InnoDB").arg(QString(tabla).replace(QLatin1Char('`'), QLatin1String("``"))));
             registro << QStringLiteral("Tabla %1 pasada a InnoDB.").arg(tabla);
@@ -345,7 +345,7 @@ void ofrecerInnoDb(Form& form, QStringList& registro, QStringList& errores) {
     }
     form.showInfo(QStringLiteral("Correcto"), QStringLiteral("Tablas pasadas a InnoDB: %1 de %2.")
                                                   .arg(pasadas)
-                                                  .arg(sin.tablas.size()));
+                                                  .arg(sin.tables.size()));
 }
 
 } // namespace

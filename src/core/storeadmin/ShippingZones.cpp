@@ -2,7 +2,7 @@
 
 #include "clients/erp/ErpDb.h"
 #include "clients/store/StoreDb.h"
-#include "clients/store/StoreEngines.h"
+#include "form/EngineWarnings.h"
 #include "form/Form.h"
 #include "form/ShopWriter.h"
 #include "storeadmin/ShopRollback.h"
@@ -104,13 +104,13 @@ void btTraspPortesClick(Form& form) {
     StoreDb& store = form.store();
     int stage = 0;
     quint64 updated = 0;
-    TablasSinTransacciones sinTransacciones;
+    NonTransactionalTables sinTransacciones;
     // Held until the failure handler has rolled back.
     std::optional<ShopWriter> writer;
     try {
         writer.emplace(form, RunHistory::processName(QStringLiteral("btTraspPortes")));
         if (!writer->taken()) return;
-        sinTransacciones = tablasSinTransacciones(store, {QStringLiteral("configuration")});
+        sinTransacciones = nonTransactionalTables(store, {QStringLiteral("configuration")});
         // The staging table is made before the transaction: a table statement
         // would commit it.
         store.exec(QStringLiteral("drop table IF EXISTS portesweb"));
@@ -153,7 +153,7 @@ void btTraspPortesClick(Form& form) {
                                    : QStringLiteral("Se ha producido un error en el envío de los portes.\r")) +
                            e.message() +
                            // On MyISAM the zones before the failing one keep their new charges.
-                           (stage != 0 && updated > 0 && !sinTransacciones.vacio()
+                           (stage != 0 && updated > 0 && !sinTransacciones.empty()
                                 ? (updated == 1 ? QStringLiteral("\rSí se ha actualizado 1 zona. ")
                                                 : QStringLiteral("\rSí se han actualizado %1 zonas. ").arg(updated)) +
                                       avisoFalloSinTransacciones(sinTransacciones)

@@ -1,7 +1,7 @@
 #include "storeadmin/StoreDeletion.h"
 
 #include "clients/store/StoreDb.h"
-#include "clients/store/StoreEngines.h"
+#include "form/EngineWarnings.h"
 #include "form/Form.h"
 #include "form/ShopWriter.h"
 #include "storeadmin/ShopRollback.h"
@@ -91,7 +91,7 @@ public:
 
 // Empties the group's tables. Those without transactions stay empty when a
 // later table fails; they are added to `vaciadas` as they are emptied.
-void runGroup(Form& form, const DeletionGroup& group, const TablasSinTransacciones& sinTransacciones,
+void runGroup(Form& form, const DeletionGroup& group, const NonTransactionalTables& sinTransacciones,
               QStringList& vaciadas) {
     StoreDb& store = form.store();
     form.lblBorrado1.setText(QString::fromUtf8(group.title));
@@ -104,7 +104,7 @@ void runGroup(Form& form, const DeletionGroup& group, const TablasSinTransaccion
         for (const DeletionStep& step : group.steps) {
             form.lblBorrado2.setText(QString::fromUtf8(step.label));
             store.exec(QStringLiteral("delete from ") + QLatin1String(step.table));
-            if (sinTransacciones.tablas.contains(QLatin1String(step.table), Qt::CaseInsensitive))
+            if (sinTransacciones.tables.contains(QLatin1String(step.table), Qt::CaseInsensitive))
                 vaciadas << QLatin1String(step.table);
             form.Borrado2.setPosition(form.Borrado2.position() + 1);
             form.ui().processEvents();
@@ -148,7 +148,7 @@ void btBorrarTodoClick(Form& form, const QString& sender) {
         try {
             QStringList tablas;
             for (const DeletionStep& step : group.steps) tablas << QLatin1String(step.table);
-            const TablasSinTransacciones sinTransacciones = tablasSinTransacciones(form.store(), tablas);
+            const NonTransactionalTables sinTransacciones = nonTransactionalTables(form.store(), tablas);
             runGroup(form, group, sinTransacciones, vaciadas);
         } catch (const Error& e) {
             QString text = QStringLiteral("No se han podido borrar los%1 de la OsCommerce.\r")

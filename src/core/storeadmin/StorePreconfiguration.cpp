@@ -7,7 +7,7 @@
 #include "ini/IniFile.h"
 #include "storeadmin/ShopRollback.h"
 #include "clients/store/StoreDb.h"
-#include "clients/store/StoreEngines.h"
+#include "form/EngineWarnings.h"
 #include "util/Errors.h"
 
 #include <iterator>
@@ -142,12 +142,12 @@ void btAceptarClick(Form& form) {
     // On tables without transactions the settings before a failing one stay
     // written; the failure message then names them instead of promising that
     // nothing changed.
-    const TablasSinTransacciones sinTransacciones = tablasSinTransacciones(
+    const NonTransactionalTables sinTransacciones = nonTransactionalTables(
         store, {QStringLiteral("configuration"), QStringLiteral("currencies"), QStringLiteral("geo_zones"),
                 QStringLiteral("zones_to_geo_zones")});
     QStringList quedan;
     auto anotarSiQueda = [&](int n, const QString& sql) {
-        if (sinTransacciones.tablas.contains(tablaDe(sql), Qt::CaseInsensitive) && !quedan.contains(etiqueta(n)))
+        if (sinTransacciones.tables.contains(tablaDe(sql), Qt::CaseInsensitive) && !quedan.contains(etiqueta(n)))
             quedan << etiqueta(n);
     };
 

@@ -14,7 +14,7 @@
 #include "transfer/TransferStages.h"
 #include "config/Configuration.h"
 #include "clients/store/StoreDb.h"
-#include "clients/store/StoreEngines.h"
+#include "form/EngineWarnings.h"
 #include "util/Errors.h"
 
 #include <optional>
@@ -31,11 +31,6 @@ const QString kVistaPrevia = QStringLiteral("btVistaPrevia");
 
 bool catalogo(const QString& sender) { return sender == kArtWeb || sender == kTraspasarTodo || sender == kVistaPrevia; }
 bool clientes(const QString& sender) { return sender == kCliWeb || sender == kTraspasarTodo || sender == kVistaPrevia; }
-
-QString textoError(const std::exception& e) {
-    if (const auto* error = dynamic_cast<const Error*>(&e)) return error->message();
-    return QString::fromLocal8Bit(e.what());
-}
 
 // The "from" moment of the pickers: the date of one at the time of the other, to the second.
 QDateTime fechaDeLosSelectores(const Form& form) {
@@ -76,15 +71,15 @@ void mostrarCorrecto(TransferContext& ctx, const QString& text) {
 
 // The shop's tables without transactions that a run may write: all but the
 // staging tables, which are dropped at its end anyway.
-TablasSinTransacciones tablasDeTiendaSinTransacciones(StoreDb& store) {
-    TablasSinTransacciones todas = tablasSinTransacciones(store);
+NonTransactionalTables tablasDeTiendaSinTransacciones(StoreDb& store) {
+    NonTransactionalTables todas = nonTransactionalTables(store);
     QStringList staging;
     for (const StagingTable* t : tablasDelTraspaso()) staging << t->name.toLower();
     staging << kPortesWeb.name.toLower();
-    TablasSinTransacciones out;
-    for (const QString& t : todas.tablas)
-        if (!staging.contains(t.toLower())) out.tablas << t;
-    if (!out.tablas.isEmpty()) out.motores = todas.motores;
+    NonTransactionalTables out;
+    for (const QString& t : todas.tables)
+        if (!staging.contains(t.toLower())) out.tables << t;
+    if (!out.tables.isEmpty()) out.engines = todas.engines;
     return out;
 }
 
@@ -126,7 +121,7 @@ void subirImagenes(TransferContext& ctx) {
             mostrarCorrecto(ctx, mensajeImagenes(ctx.counters));
     } catch (const std::exception& e) {
         form.click(QStringLiteral("btDesconFTP"), QStringLiteral("btDesconectarTodo"));
-        form.showError(QStringLiteral("Error"), claseImagenes(tipo).error + textoError(e));
+        form.showError(QStringLiteral("Error"), claseImagenes(tipo).error + errorText(e));
     }
 }
 
@@ -137,9 +132,9 @@ bool exportarXmlDelTraspaso(Form& form) {
         exportarXml(form);
         return true;
     } catch (const std::exception& e) {
-        const QString texto = textoError(e);
+        const QString texto = errorText(e);
         QStringList lineas = form.mmErrLog.lines();
-        lineas << QStringLiteral("Exportación XML: ") + QString(texto).replace(QLatin1Char('\n'), QLatin1Char(' ')).remove(QLatin1Char('\r'));
+        lineas << logLine(QStringLiteral("Exportación XML: ") + texto);
         form.mmErrLog.setLines(lineas);
         if (dynamic_cast<const FtpError*>(&e)) form.click(QStringLiteral("btDesconFTP"), QStringLiteral("btDesconectarTodo"));
         form.showError(QStringLiteral("Error"), QStringLiteral("Se ha producido un error en la exportación XML.\r\r") + texto);
@@ -242,7 +237,7 @@ void traspasar(TransferContext& ctx, const QString& sender) {
     }
 }
 
-void informarError(TransferContext& ctx, const std::exception& e, const TablasSinTransacciones& sinTransacciones,
+void informarError(TransferContext& ctx, const std::exception& e, const NonTransactionalTables& sinTransacciones,
                    bool previa) {
     Form& form = ctx.form;
     form.TraspasoIncompleto = true;
@@ -259,13 +254,13 @@ void informarError(TransferContext& ctx, const std::exception& e, const TablasSi
     form.lblunidades.setText(QStringLiteral("Error producido en el traspaso de subprocesos."));
     const QString text = mensajeErrorEtapa(ctx.EtapaTraspaso);
     // On MyISAM the stages before the failure stay in the shop.
-    const QString aviso = ctx.EtapaTraspaso > 0 && !sinTransacciones.vacio()
+    const QString aviso = ctx.EtapaTraspaso > 0 && !sinTransacciones.empty()
                               ? QStringLiteral("\r") + avisoFalloSinTransacciones(sinTransacciones)
                               : QString();
-    if (ctx.EtapaTraspaso != 9) form.showError(QStringLiteral("Error"), text + textoError(e) + aviso);
+    if (ctx.EtapaTraspaso != 9) form.showError(QStringLiteral("Error"), text + errorText(e) + aviso);
 }
 
-QString mensajeVistaPreviaSinTransacciones(const TablasSinTransacciones& t);
+QString mensajeVistaPreviaSinTransacciones(const NonTransactionalTables& t);
 QString mensajeVistaPreviaSinMarca();
 
 } // namespace
@@ -323,7 +318,7 @@ void btArtWebClick(Form& form, const QString& sender) {
     }
 
     TransferContext ctx(form);
-    TablasSinTransacciones sinTransacciones;
+    NonTransactionalTables sinTransacciones;
     // One writer at a time per shop: a second run would empty and drop the
     // staging tables of the first, and an order download registering
     // customers would race the customer merge. Held until the failure
@@ -338,12 +333,12 @@ void btArtWebClick(Form& form, const QString& sender) {
             form.mmErrLog.setLines({});
             ctx.lineasRegistroPrevias = 0;
             sinTransacciones = tablasDeTiendaSinTransacciones(form.store());
-            const TablasSinTransacciones sinDeshacer =
-                tablasSinTransacciones(form.store(), tablasEscritasPorElTraspaso());
+            const NonTransactionalTables sinDeshacer =
+                nonTransactionalTables(form.store(), tablasEscritasPorElTraspaso());
             const bool sinMarca = sender == kVistaPrevia && activo(form.cbclientes) &&
                                   !pasosPendientesMarcaCuentas(form.store()).isEmpty();
-            if (sender == kVistaPrevia && (!sinDeshacer.vacio() || sinMarca)) {
-                form.refuse(sinDeshacer.vacio() ? mensajeVistaPreviaSinMarca()
+            if (sender == kVistaPrevia && (!sinDeshacer.empty() || sinMarca)) {
+                form.refuse(sinDeshacer.empty() ? mensajeVistaPreviaSinMarca()
                                                 : mensajeVistaPreviaSinTransacciones(sinDeshacer));
                 writer.reset();
                 form.click(QStringLiteral("btDesconectarTodo"));
@@ -364,10 +359,10 @@ void btTraspasarTodoClick(Form& form) { form.click(kArtWeb, kTraspasarTodo); }
 
 namespace {
 
-QString mensajeVistaPreviaSinTransacciones(const TablasSinTransacciones& t) {
+QString mensajeVistaPreviaSinTransacciones(const NonTransactionalTables& t) {
     const QString nombres =
-        t.tablas.size() <= 6 ? QStringLiteral(" (") + t.tablas.join(QStringLiteral(", ")) + QLatin1Char(')') : QString();
-    return QStringLiteral("La vista previa no es posible en esta tienda: tiene tablas ") + t.motores.join(QStringLiteral(", ")) +
+        t.tables.size() <= 6 ? QStringLiteral(" (") + t.tables.join(QStringLiteral(", ")) + QLatin1Char(')') : QString();
+    return QStringLiteral("La vista previa no es posible en esta tienda: tiene tablas ") + t.engines.join(QStringLiteral(", ")) +
            nombres +
            QStringLiteral(" que no deshacen cambios, y la vista previa prueba el traspaso y lo deshace. No se ha "
                           "escrito nada.\r\"Scripts OsC\" (en \"Utilidades\") puede pasar esas tablas a InnoDB; haga "

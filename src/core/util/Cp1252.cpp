@@ -20,10 +20,12 @@ Cp1252Tables buildTables() {
     for (int b = 0; b < 256; ++b)
         t.toUnicode[b] = static_cast<char16_t>(b);
 
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): iconv_open's documented failure value
+    const auto failed = reinterpret_cast<iconv_t>(-1);
     iconv_t cd = iconv_open("UTF-32LE", "CP1252");
-    if (cd == reinterpret_cast<iconv_t>(-1))
+    if (cd == failed)
         cd = iconv_open("UTF-32LE", "WINDOWS-1252");
-    if (cd != reinterpret_cast<iconv_t>(-1)) {
+    if (cd != failed) {
         for (int b = 0; b < 256; ++b) {
             char in = static_cast<char>(b);
             unsigned char out[8] = {};

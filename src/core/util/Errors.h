@@ -61,12 +61,18 @@ private:
 using FtpUntrustedCertificate = UntrustedCertificate<FtpError>;
 using StoreUntrustedCertificate = UntrustedCertificate<StoreError>;
 
+// The text an exception carries: the peer's own words for ours, what() for the rest.
+inline QString errorText(const std::exception& e) {
+    if (const auto* error = dynamic_cast<const Error*>(&e)) return error->message();
+    return QString::fromLocal8Bit(e.what());
+}
+
 // A file could not be read or written. The message names the file and the
 // reason; reason() is the system's reason alone.
 class FileError : public Error {
 public:
-    explicit FileError(const QString& message, QString reason = {})
-        : Error(message), reason_(reason.isEmpty() ? message : std::move(reason)) {}
+    explicit FileError(const QString& message, const QString& reason = {})
+        : Error(message), reason_(reason.isEmpty() ? message : reason) {}
     const QString& reason() const noexcept { return reason_; }
 
 private:

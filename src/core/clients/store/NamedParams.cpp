@@ -45,9 +45,9 @@ PositionalSql toPositional(const QString& sql) {
             const qsizetype end = skipQuoted(sql, i);
             out.sql += QStringView(sql).sliced(i, end - i);
             i = end;
-        } else if (const qsizetype end = skipComment(sql, i); end != i) {
-            out.sql += QStringView(sql).sliced(i, end - i);
-            i = end;
+        } else if (const qsizetype afterComment = skipComment(sql, i); afterComment != i) {
+            out.sql += QStringView(sql).sliced(i, afterComment - i);
+            i = afterComment;
         } else if (c == u':' && i + 1 < sql.size() && sql[i + 1] == u':') {
             out.sql += QStringLiteral("::");
             i += 2;

@@ -40,7 +40,18 @@ QByteArray colonHex(const QByteArray& hex) {
     return out;
 }
 
+struct ResultFreer {
+    void operator()(MYSQL_RES* result) const noexcept { mysql_free_result(result); }
+};
+using ResultHandle = std::unique_ptr<MYSQL_RES, ResultFreer>;
+
+struct StatementCloser {
+    void operator()(MYSQL_STMT* stmt) const noexcept { mysql_stmt_close(stmt); }
+};
+
 } // namespace
+
+void detail::MysqlCloser::operator()(MYSQL* mysql) const noexcept { mysql_close(mysql); }
 
 StoreDb::StoreDb() = default;
 StoreDb::~StoreDb() { close(); }
@@ -48,11 +59,11 @@ StoreDb::~StoreDb() { close(); }
 MYSQL* StoreDb::handle() const {
     if (!mysql_)
         throw StoreError(QStringLiteral("No hay conexión con la base de datos de la tienda."));
-    return mysql_;
+    return mysql_.get();
 }
 
 void StoreDb::fail() const {
-    throw StoreError(QString::fromUtf8(mysql_error(mysql_)), mysql_errno(mysql_));
+    throw StoreError(QString::fromUtf8(mysql_error(mysql_.get())), mysql_errno(mysql_.get()));
 }
 
 void StoreDb::open(const StoreParams& params) {
@@ -60,7 +71,9 @@ void StoreDb::open(const StoreParams& params) {
     static std::once_flag libraryReady;
     std::call_once(libraryReady, [] { mysql_library_init(0, nullptr, nullptr); });
 
-    MYSQL* m = mysql_init(nullptr);
+    // Closed on every way out until the connection is made.
+    std::unique_ptr<MYSQL, detail::MysqlCloser> owned(mysql_init(nullptr));
+    MYSQL* m = owned.get();
     if (!m)
         throw StoreError(QStringLiteral("No se ha podido preparar la conexión a MySQL."));
     const unsigned connectTimeout = seconds(params.connectTimeoutSec);
@@ -87,16 +100,10 @@ void StoreDb::open(const StoreParams& params) {
         // The client library can either insist on TLS or go without it; the
         // probe tells which the server offers, and checks its certificate.
         std::optional<StoreTlsProbe> probe;
-        try {
-            runBlocking([&] { probe = probeStoreTls(params.host, params.port, int(connectTimeout), params.tls); });
-        } catch (...) {
-            mysql_close(m);
-            throw;
-        }
+        runBlocking([&] { probe = probeStoreTls(params.host, params.port, int(connectTimeout), params.tls); });
         if (probe && probe->offered) {
             const CertificateCheck& check = probe->check;
             if (!check.accepted) {
-                mysql_close(m);
                 if (!check.seen)
                     throw StoreError(QStringLiteral("Ha fallado TLS con el servidor de la base de datos: %1.").arg(check.problem));
                 throw StoreUntrustedCertificate(
@@ -108,7 +115,6 @@ void StoreDb::open(const StoreParams& params) {
             pinned = colonHex(check.sha1Hex);
             tls = true;
         } else if (probe && params.tls.mode == TlsMode::Required) {
-            mysql_close(m);
             throw StoreError(QStringLiteral("El servidor de la base de datos no ofrece TLS y se exige cifrado."));
         } else if (!probe && params.tls.mode == TlsMode::Required) {
             // The probe got no answer: the library tries on its own terms
@@ -140,11 +146,9 @@ void StoreDb::open(const StoreParams& params) {
                                        nullptr, 0) != nullptr;
     });
     if (!connected) {
-        const StoreError error(QString::fromUtf8(mysql_error(m)), mysql_errno(m));
-        mysql_close(m);
-        throw error;
+        throw StoreError(QString::fromUtf8(mysql_error(m)), mysql_errno(m));
     }
-    mysql_ = m;
+    mysql_ = std::move(owned);
     encrypted_ = localSocket || tls;
     params_ = params;
     try {
@@ -176,9 +180,7 @@ void StoreDb::close() noexcept {
     if (auto cursor = cursor_.lock())
         cursor->abandon();
     cursor_.reset();
-    if (mysql_)
-        mysql_close(mysql_);
-    mysql_ = nullptr;
+    mysql_.reset();
     inTransaction_ = false;
 }
 
@@ -194,25 +196,25 @@ void StoreDb::run(const QString& sql) {
 // Results beyond the first (stored procedures) are read and dropped so the
 // connection is ready for the next statement.
 void StoreDb::discardResults() {
-    while (mysql_more_results(mysql_)) {
-        if (mysql_next_result(mysql_) > 0)
+    MYSQL* m = mysql_.get();
+    while (mysql_more_results(m)) {
+        if (mysql_next_result(m) > 0)
             fail();
-        if (MYSQL_RES* extra = mysql_store_result(mysql_))
-            mysql_free_result(extra);
+        const ResultHandle extra(mysql_store_result(m));  // dropped at once
     }
 }
 
 quint64 StoreDb::exec(const QString& sql) {
     run(sql);
+    MYSQL* m = mysql_.get();
     quint64 affected = 0;
-    if (mysql_field_count(mysql_) > 0) {
-        MYSQL_RES* result = mysql_store_result(mysql_);
+    if (mysql_field_count(m) > 0) {
+        const ResultHandle result(mysql_store_result(m));
         if (!result)
             fail();
-        affected = mysql_num_rows(result);
-        mysql_free_result(result);
+        affected = mysql_num_rows(result.get());
     } else {
-        affected = mysql_affected_rows(mysql_);
+        affected = mysql_affected_rows(m);
     }
     discardResults();
     return affected;
@@ -220,9 +222,10 @@ quint64 StoreDb::exec(const QString& sql) {
 
 StoreResult StoreDb::query(const QString& sql) {
     run(sql);
-    MYSQL_RES* result = mysql_store_result(mysql_);
+    const ResultHandle owned(mysql_store_result(mysql_.get()));
+    MYSQL_RES* result = owned.get();
     if (!result) {
-        if (mysql_field_count(mysql_) > 0)
+        if (mysql_field_count(mysql_.get()) > 0)
             fail();
         discardResults();
         return {};
@@ -240,43 +243,39 @@ StoreResult StoreDb::query(const QString& sql) {
         rows << row;
     }
     StoreResult out(detail::fieldNames(fields, count), rows);
-    mysql_free_result(result);
     discardResults();
     return out;
 }
 
 StoreCursor StoreDb::cursor(const QString& sql) {
     run(sql);
-    MYSQL_RES* result = mysql_use_result(mysql_);
+    ResultHandle result(mysql_use_result(mysql_.get()));
     if (!result) {
-        if (mysql_field_count(mysql_) > 0)
+        if (mysql_field_count(mysql_.get()) > 0)
             fail();
         discardResults();
         return {};
     }
-    auto state = std::make_shared<detail::CursorState>(mysql_, result);
+    // From here the cursor's state frees the result.
+    auto state = std::make_shared<detail::CursorState>(mysql_.get(), result.release());
     cursor_ = state;
     return StoreCursor(std::move(state));
 }
 
 StoreStatement StoreDb::prepare(const QString& sqlWithNamedParams) {
     const detail::PositionalSql positional = detail::toPositional(sqlWithNamedParams);
-    MYSQL_STMT* stmt = mysql_stmt_init(handle());
+    std::unique_ptr<MYSQL_STMT, StatementCloser> owned(mysql_stmt_init(handle()));
+    MYSQL_STMT* stmt = owned.get();
     if (!stmt)
         fail();
     const QByteArray text = positional.sql.toUtf8();
-    if (mysql_stmt_prepare(stmt, text.constData(), static_cast<unsigned long>(text.size()))) {
-        const StoreError error(QString::fromUtf8(mysql_stmt_error(stmt)), mysql_stmt_errno(stmt));
-        mysql_stmt_close(stmt);
-        throw error;
-    }
-    if (mysql_stmt_param_count(stmt) != static_cast<unsigned long>(positional.names.size())) {
-        const unsigned long markers = mysql_stmt_param_count(stmt);
-        mysql_stmt_close(stmt);
+    if (mysql_stmt_prepare(stmt, text.constData(), static_cast<unsigned long>(text.size())))
+        throw StoreError(QString::fromUtf8(mysql_stmt_error(stmt)), mysql_stmt_errno(stmt));
+    if (mysql_stmt_param_count(stmt) != static_cast<unsigned long>(positional.names.size()))
         throw StoreError(QStringLiteral("La sentencia tiene %1 marcadores de parámetro y %2 parámetros con nombre.")
-                             .arg(markers).arg(positional.names.size()));
-    }
-    return StoreStatement(stmt, positional.names);
+                             .arg(mysql_stmt_param_count(stmt)).arg(positional.names.size()));
+    // From here the statement closes it.
+    return StoreStatement(owned.release(), positional.names);
 }
 
 void StoreDb::begin() {
@@ -305,7 +304,7 @@ void StoreDb::keepAlive() {
 }
 
 QString StoreDb::serverVersion() const {
-    return mysql_ ? QString::fromUtf8(mysql_get_server_info(mysql_)) : QString();
+    return mysql_ ? QString::fromUtf8(mysql_get_server_info(mysql_.get())) : QString();
 }
 
 } // namespace brivon

@@ -14,7 +14,12 @@ struct st_mysql;
 
 namespace brivon {
 
-namespace detail { struct CursorState; }
+namespace detail {
+struct CursorState;
+struct MysqlCloser {
+    void operator()(st_mysql* mysql) const noexcept;
+};
+} // namespace detail
 
 class StoreDb {
 public:
@@ -72,7 +77,7 @@ private:
     void fitSqlMode();
     [[noreturn]] void fail() const;
 
-    st_mysql* mysql_ = nullptr;
+    std::unique_ptr<st_mysql, detail::MysqlCloser> mysql_;
     bool inTransaction_ = false;
     bool encrypted_ = false;
     std::weak_ptr<detail::CursorState> cursor_;

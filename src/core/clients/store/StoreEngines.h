@@ -9,19 +9,14 @@ namespace brivon {
 
 class StoreDb;
 
-struct TablasSinTransacciones {
-    QStringList tablas;   // in the order of their names
-    QStringList motores;  // the engines among them ("MyISAM", "Aria" ...)
-    bool vacio() const { return tablas.isEmpty(); }
+struct NonTransactionalTables {
+    QStringList tables;  // in the order of their names
+    QStringList engines; // the engines among them ("MyISAM", "Aria" ...)
+    bool empty() const { return tables.isEmpty(); }
 };
 
-// The shop's base tables without transactions; with `soloEstas`, only those
-// of the named tables (the ones a process writes).
-TablasSinTransacciones tablasSinTransacciones(StoreDb& store, const QStringList& soloEstas = {});
-
-// Said once at connect: what such tables mean and how to change them.
-QString avisoConexionSinTransacciones(const TablasSinTransacciones& t);
-// Ends a failure message instead of promising that nothing changed.
-QString avisoFalloSinTransacciones(const TablasSinTransacciones& t);
+// The shop's base tables without transactions; with `only`, only those of the
+// named tables (the ones a process writes).
+NonTransactionalTables nonTransactionalTables(StoreDb& store, const QStringList& only = {});
 
 } // namespace brivon

@@ -180,7 +180,8 @@ std::optional<StoreTlsProbe> probeStoreTls(const QString& host, unsigned port, i
         SSL_set_fd(ssl, socket.fd());
         const QByteArray name = host.toUtf8();
         if (!isAddress(host))
-            SSL_set_tlsext_host_name(ssl, name.constData());
+            // The macro SSL_set_tlsext_host_name, without its C cast.
+            SSL_ctrl(ssl, SSL_CTRL_SET_TLSEXT_HOSTNAME, TLSEXT_NAMETYPE_host_name, const_cast<char*>(name.constData()));
         SSL_connect(ssl);
         SSL_free(ssl);
     }
