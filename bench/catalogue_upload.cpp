@@ -133,8 +133,7 @@ public:
                 const StoreResult r = form->store().query(QStringLiteral("show session status like 'Questions'"));
                 questions = r.value(0, 1).toLongLong();
             }
-        } catch (const Error&) {
-        }
+        } catch (const Error&) {}
         marks.push_back({stage, timer.elapsed(), questions});
     }
 
@@ -150,21 +149,21 @@ struct Options {
     int warehouses = 2;
     int second = 0;
     QString data = QDir::temp().absoluteFilePath(QStringLiteral("brivon-bench"));
-    bool oldFloor = false;  // also measure the floor as this bench measured it before
-    QString shape = QStringLiteral("win1252");  // the ERP's character sets (tests/fixtures/erp/build-db.sh)
+    bool oldFloor = false;                     // also measure the floor as this bench measured it before
+    QString shape = QStringLiteral("win1252"); // the ERP's character sets (tests/fixtures/erp/build-db.sh)
 };
 
 QString erpFor(const Options& o, int articles) {
     QDir().mkpath(o.data);
-    const QString path = QDir(o.data).absoluteFilePath(
-        QStringLiteral("erp_%1_%2_%3%4.fdb")
-            .arg(articles)
-            .arg(o.tariffs)
-            .arg(o.warehouses)
-            .arg(o.shape == u"win1252" ? QString() : u'_' + o.shape));
+    const QString path = QDir(o.data).absoluteFilePath(QStringLiteral("erp_%1_%2_%3%4.fdb")
+                                                           .arg(articles)
+                                                           .arg(o.tariffs)
+                                                           .arg(o.warehouses)
+                                                           .arg(o.shape == u"win1252" ? QString() : u'_' + o.shape));
     if (QFileInfo::exists(path)) return path;
     std::fprintf(stderr, "making %s\n", qPrintable(path));
-    const QString generator = QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("bench_erp_generator"));
+    const QString generator =
+        QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("bench_erp_generator"));
     if (!runTool(generator, {QStringLiteral("--out"), path, QStringLiteral("--articles"), QString::number(articles),
                              QStringLiteral("--customers"), QStringLiteral("10"), QStringLiteral("--tariffs"),
                              QString::number(o.tariffs), QStringLiteral("--warehouses"), QString::number(o.warehouses),
@@ -278,14 +277,15 @@ public:
 
     // Rows of the select; blob columns read once per value of the first column.
     qint64 stream(const QString& sql, const QByteArray& text) {
-        Firebird::IStatement* statement =
-            attachment_->prepare(&st_, transaction_, 0, text.constData(), 1, Firebird::IStatement::PREPARE_PREFETCH_METADATA);
+        Firebird::IStatement* statement = attachment_->prepare(&st_, transaction_, 0, text.constData(), 1,
+                                                               Firebird::IStatement::PREPARE_PREFETCH_METADATA);
         check(sql);
         Firebird::IMessageMetadata* meta = statement->getOutputMetadata(&st_);
         std::vector<unsigned char> buffer(meta->getMessageLength(&st_));
-        std::vector<std::pair<unsigned, unsigned>> blobs;  // offset, null offset
+        std::vector<std::pair<unsigned, unsigned>> blobs; // offset, null offset
         for (unsigned i = 0; i < meta->getCount(&st_); ++i)
-            if ((meta->getType(&st_, i) & ~1u) == SQL_BLOB) blobs.push_back({meta->getOffset(&st_, i), meta->getNullOffset(&st_, i)});
+            if ((meta->getType(&st_, i) & ~1u) == SQL_BLOB)
+                blobs.push_back({meta->getOffset(&st_, i), meta->getNullOffset(&st_, i)});
         const unsigned keyOffset = meta->getOffset(&st_, 0);
         Firebird::IResultSet* cursor = statement->openCursor(&st_, transaction_, nullptr, nullptr, meta, 0);
         check(sql);
@@ -420,7 +420,8 @@ double shopFloor(Form& form, const QString& shop) {
                 QStringList fields;
                 for (const QVariant& v : c.row())
                     fields << (v.isNull() ? QStringLiteral("\\N")
-                                          : v.toString().replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
+                                          : v.toString()
+                                                .replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
                                                 .replace(QLatin1Char('\t'), QStringLiteral("\\t"))
                                                 .replace(QLatin1Char('\n'), QStringLiteral("\\n")));
                 out.write(fields.join(QLatin1Char('\t')).toUtf8() + '\n');
@@ -433,7 +434,8 @@ double shopFloor(Form& form, const QString& shop) {
         }
         QElapsedTimer t;
         t.start();
-        runTool(QStringLiteral("mysql"), mysqlArgs() << QStringLiteral("--local-infile=1") << shop << QStringLiteral("-e") << script);
+        runTool(QStringLiteral("mysql"),
+                mysqlArgs() << QStringLiteral("--local-infile=1") << shop << QStringLiteral("-e") << script);
         carga += t.restart() / 1000.0;
         stage.merges(ctx);
         merges += t.elapsed() / 1000.0;
@@ -468,7 +470,8 @@ void writeConfig(const QString& dir, const QString& shop, const QString& erp) {
     ini.writeString("Brivon", "Actividad Final", "10");
     ini.writeString("Brivon", "Almacen", "1");
     ini.writeString("Brivon", "Tarifa", "1");
-    for (const char* key : {"Fabricantes", "Familias", "Gamas", "Articulos", "Precios", "Stocks", "Formatos", "Omitir Preguntas"})
+    for (const char* key :
+         {"Fabricantes", "Familias", "Gamas", "Articulos", "Precios", "Stocks", "Formatos", "Omitir Preguntas"})
         ini.writeBool("Carga", key, true);
     for (const char* key : {"Imagenes", "Clientes", "Propiedades", "Propiedades Imagenes", "Articulos relacionados",
                             "Articulos Propiedades", "Articulos Imagenes"})
@@ -490,8 +493,9 @@ std::optional<Result> benchSize(const Options& o, int articles, int index) {
     if (erp.isEmpty()) return std::nullopt;
     const QString shop = QStringLiteral("brivon_bench_%1_%2").arg(::getpid()).arg(index);
     const QString& shop_ = shop;
-    if (!runTool(QStringLiteral("mysql"), mysqlArgs() << QStringLiteral("-e")
-                                                      << QStringLiteral("create database %1 character set latin1").arg(shop)) ||
+    if (!runTool(QStringLiteral("mysql"), mysqlArgs()
+                                              << QStringLiteral("-e")
+                                              << QStringLiteral("create database %1 character set latin1").arg(shop)) ||
         !runTool(QStringLiteral("mysql"), mysqlArgs() << shop,
                  sourceDir() + QStringLiteral("/tests/fixtures/store/oscommerce.sql")))
         return std::nullopt;
@@ -538,8 +542,9 @@ std::optional<Result> benchSize(const Options& o, int articles, int index) {
             ErpParams p = form.erp().params();
             p.charset.clear();
             change.open(p);
-            QThread::sleep(1);  // the change must come after the bound the last run saved (to the second)
-            change.execute(QStringLiteral("update articulos set fechamodificacion = 'NOW' where mod(idarticulos, 100) = 0"));
+            QThread::sleep(1); // the change must come after the bound the last run saved (to the second)
+            change.execute(
+                QStringLiteral("update articulos set fechamodificacion = 'NOW' where mod(idarticulos, 100) = 0"));
             change.commit();
             change.close();
         }
@@ -553,7 +558,8 @@ std::optional<Result> benchSize(const Options& o, int articles, int index) {
             double old = 0;
             std::printf("old floor (original grouped select on a UTF8 connection, every value of every row):\n");
             for (const Floor& f : oldErpFloor(form)) {
-                std::printf("  %-36s %8.1f s %9lld rows\n", qPrintable(f.stage), f.seconds, static_cast<long long>(f.rows));
+                std::printf("  %-36s %8.1f s %9lld rows\n", qPrintable(f.stage), f.seconds,
+                            static_cast<long long>(f.rows));
                 old += f.seconds;
             }
             std::printf("  ERP selects %.1f s\n", old);
@@ -578,7 +584,8 @@ std::optional<Result> benchSize(const Options& o, int articles, int index) {
     std::printf("upload / floor (ERP selects + LOAD DATA + merges): %.2f (first), %.2f (second); "
                 "prices-and-stock run %.1f s; \"Según Fechas\" 1 %% run %.1f s; peak memory %.0f MB\n",
                 result.first / result.floor, result.second / result.floor, result.prices, result.byDate, result.peak);
-    runTool(QStringLiteral("mysql"), mysqlArgs() << QStringLiteral("-e") << QStringLiteral("drop database %1").arg(shop));
+    runTool(QStringLiteral("mysql"), mysqlArgs()
+                                         << QStringLiteral("-e") << QStringLiteral("drop database %1").arg(shop));
     return result;
 }
 
@@ -606,8 +613,11 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     Options o;
     if (!parse(app.arguments(), o)) {
-        std::fprintf(stderr, "usage: %s [--articles N] [--tariffs T] [--warehouses W] [--second N2] [--data DIR] [--old-floor 1] "
-                             "[--shape SHAPE]\n", argv[0]);
+        std::fprintf(
+            stderr,
+            "usage: %s [--articles N] [--tariffs T] [--warehouses W] [--second N2] [--data DIR] [--old-floor 1] "
+            "[--shape SHAPE]\n",
+            argv[0]);
         return 2;
     }
     try {

@@ -83,9 +83,9 @@ int main(int argc, char** argv) {
         QTemporaryDir dir;
         IniFile ini(dir.filePath(QStringLiteral("tconfig.ini")));
         writeTestConnections(ini, shop, erpServerPath(erpFile));
-        for (const char* key : {"Articulos", "Precios", "Stocks", "Formatos", "Imagenes", "Propiedades",
-                                "Propiedades Imagenes", "Articulos relacionados", "Articulos Propiedades",
-                                "Articulos Imagenes"})
+        for (const char* key :
+             {"Articulos", "Precios", "Stocks", "Formatos", "Imagenes", "Propiedades", "Propiedades Imagenes",
+              "Articulos relacionados", "Articulos Propiedades", "Articulos Imagenes"})
             ini.writeBool("Carga", key, false);
         ini.writeBool("Carga", "Clientes", true);
         ini.writeBool("Carga", "Omitir Preguntas", true);

@@ -45,12 +45,13 @@ struct Options {
     int articles = 10000;
     int customers = 1000;
     unsigned seed = 1;
-    int webTariffs = 10;  // the staging tables hold ten prices per article
+    int webTariffs = 10; // the staging tables hold ten prices per article
     int warehouses = 4;
-    bool shaped = false;  // every article in every web tariff and warehouse
+    bool shaped = false; // every article in every web tariff and warehouse
     QString shape = QStringLiteral("win1252");
     QString pictures;
-    QString fixture = QFileInfo(QStringLiteral(__FILE__)).dir().absoluteFilePath(QStringLiteral("../tests/fixtures/erp"));
+    QString fixture =
+        QFileInfo(QStringLiteral(__FILE__)).dir().absoluteFilePath(QStringLiteral("../tests/fixtures/erp"));
 };
 
 // Reference data sizes, fixed so that only N and M change the catalogue.
@@ -63,9 +64,9 @@ constexpr int kProperties = 40;
 constexpr int kVatTypes = 4;
 
 const char* const kNouns[] = {"Aceite", "Vino", "Queso", "Jamón", "Conserva", "Sartén", "Cazuela", "Detergente",
-                              "Lejía", "Cava", "Agua", "Zumo", "Galleta", "Turrón", "Miel", "Café"};
-const char* const kAdjectives[] = {"ecológico", "añejo", "suave", "intenso", "clásico", "artesano", "ibérico",
-                                   "reserva", "fresco", "tradicional", "premium", "de montaña"};
+                              "Lejía",  "Cava", "Agua",  "Zumo",  "Galleta",  "Turrón", "Miel",    "Café"};
+const char* const kAdjectives[] = {"ecológico", "añejo",   "suave",  "intenso",     "clásico", "artesano",
+                                   "ibérico",   "reserva", "fresco", "tradicional", "premium", "de montaña"};
 const char* const kPlaces[] = {"Logroño", "Haro", "Calahorra", "Nájera", "Arnedo", "Alfaro", "Ezcaray", "Briones"};
 const char* const kFirstNames[] = {"María", "José", "Lucía", "Íñigo", "Begoña", "Martín", "Nuria", "Ángel"};
 const char* const kSurnames[] = {"Pérez", "García", "Núñez", "Sáenz", "Martínez", "López", "Ibáñez", "Muñoz"};
@@ -86,12 +87,9 @@ private:
     QString pick(const char* const (&words)[N]) {
         return QString::fromUtf8(words[uniform(0, int(N) - 1)]);
     }
-    QDateTime date(int dayOffset) const {
-        return QDateTime(QDate(2020, 1, 1).addDays(dayOffset), QTime(9, 0));
-    }
+    QDateTime date(int dayOffset) const { return QDateTime(QDate(2020, 1, 1).addDays(dayOffset), QTime(9, 0)); }
     void exec(ErpQuery& q, std::initializer_list<std::pair<const char*, QVariant>> values) {
-        for (const auto& [name, value] : values)
-            q.bind(QString::fromLatin1(name), value);
+        for (const auto& [name, value] : values) q.bind(QString::fromLatin1(name), value);
         q.execute();
         ++rows_;
     }
@@ -130,7 +128,8 @@ void Generator::referenceData() {
     ErpQuery warehouse =
         db_.query(QStringLiteral("insert into almacenes (idalmacenes, codigo, nombre) values (:id, :codigo, :nombre)"));
     for (int i = 1; i <= options_.warehouses; ++i)
-        exec(warehouse, {{"id", i}, {"codigo", QStringLiteral("A%1").arg(i)}, {"nombre", QStringLiteral("Almacén %1").arg(i)}});
+        exec(warehouse,
+             {{"id", i}, {"codigo", QStringLiteral("A%1").arg(i)}, {"nombre", QStringLiteral("Almacén %1").arg(i)}});
 
     ErpQuery tariff = db_.query(QStringLiteral("insert into tarifas (idtarifas, codigo, nombre, uso_web, predet_web) "
                                                "values (:id, :codigo, :nombre, :web, :predet)"));
@@ -146,16 +145,22 @@ void Generator::referenceData() {
         QStringLiteral("insert into fx_gruposempresas (idgruposempresas, codigo, nombre) values (1, 'G1', 'Grupo')"),
         QStringLiteral("insert into empresas (idempresas, codigo, nombre, monedabase, grupoempresas, ivaportes) "
                        "values (1, 'E1', 'Empresa de pruebas', 1, 1, 1)"),
-        QStringLiteral("insert into seriesdocumentos (idseriesdocumentos, codigo, nombre, fx_empresa) values (1, 'WEB', "
-                       "'Pedidos Web', 1)"),
+        QStringLiteral(
+            "insert into seriesdocumentos (idseriesdocumentos, codigo, nombre, fx_empresa) values (1, 'WEB', "
+            "'Pedidos Web', 1)"),
         QStringLiteral("insert into agentesventa (idagentesventa, codigo, nombre) values (1, 'AG1', 'Agente 1')"),
-        QStringLiteral("insert into regimenesiva (idregimenesiva, codigo, nombre) values (1, 'GEN', 'Régimen general')"),
+        QStringLiteral(
+            "insert into regimenesiva (idregimenesiva, codigo, nombre) values (1, 'GEN', 'Régimen general')"),
         QStringLiteral("insert into carteras (idcarteras, fx_codigo, fx_nombre) values (1, 'CAR', 'Cartera')"),
-        QStringLiteral("insert into formaspago (idformaspago, codigo, nombre, cartera) values (1, 'CON', 'Contado', 1)"),
+        QStringLiteral(
+            "insert into formaspago (idformaspago, codigo, nombre, cartera) values (1, 'CON', 'Contado', 1)"),
         QStringLiteral("insert into tiposclientes (idtiposclientes, codigo, nombre) values (1, 'PAR', 'Particular')"),
-        QStringLiteral("insert into tablaiva (idtablaiva, codigo, nombre, porcentajeiva) values (1, 'G', 'General', 21)"),
-        QStringLiteral("insert into tablaiva (idtablaiva, codigo, nombre, porcentajeiva) values (2, 'R', 'Reducido', 10)"),
-        QStringLiteral("insert into tablaiva (idtablaiva, codigo, nombre, porcentajeiva) values (3, 'S', 'Superreducido', 4)"),
+        QStringLiteral(
+            "insert into tablaiva (idtablaiva, codigo, nombre, porcentajeiva) values (1, 'G', 'General', 21)"),
+        QStringLiteral(
+            "insert into tablaiva (idtablaiva, codigo, nombre, porcentajeiva) values (2, 'R', 'Reducido', 10)"),
+        QStringLiteral(
+            "insert into tablaiva (idtablaiva, codigo, nombre, porcentajeiva) values (3, 'S', 'Superreducido', 4)"),
         QStringLiteral("insert into tablaiva (idtablaiva, codigo, nombre, porcentajeiva) values (4, 'E', 'Exento', 0)"),
         QStringLiteral("insert into zonas_agencias (idzonas, codigozona, fx_nombre) values (1, 'PEN', 'Península')"),
     };
@@ -163,20 +168,21 @@ void Generator::referenceData() {
         db_.execute(sql);
         ++rows_;
     }
-    ErpQuery rate = db_.query(QStringLiteral("insert into tarifas_agencias (zona, peso, precio) values (1, :peso, :precio)"));
-    for (int kg = 5; kg <= 100; kg += 5)
-        exec(rate, {{"peso", kg}, {"precio", 3.5 + kg * 0.25}});
+    ErpQuery rate =
+        db_.query(QStringLiteral("insert into tarifas_agencias (zona, peso, precio) values (1, :peso, :precio)"));
+    for (int kg = 5; kg <= 100; kg += 5) exec(rate, {{"peso", kg}, {"precio", 3.5 + kg * 0.25}});
 }
 
 void Generator::classification() {
-    ErpQuery group = db_.query(
-        QStringLiteral("insert into gruposfamilias (idgruposfamilias, fx_codigo, nombre) values (:id, :codigo, :nombre)"));
+    ErpQuery group = db_.query(QStringLiteral(
+        "insert into gruposfamilias (idgruposfamilias, fx_codigo, nombre) values (:id, :codigo, :nombre)"));
     for (int i = 1; i <= kGroups; ++i)
-        exec(group, {{"id", i}, {"codigo", QStringLiteral("G%1").arg(i)}, {"nombre", QStringLiteral("Grupo %1").arg(i)}});
+        exec(group,
+             {{"id", i}, {"codigo", QStringLiteral("G%1").arg(i)}, {"nombre", QStringLiteral("Grupo %1").arg(i)}});
 
-    ErpQuery family = db_.query(QStringLiteral(
-        "insert into familiasarticulos (idfamiliasarticulos, codigo, nombre, grupofamilia, actividad, "
-        "publicarfamilia) values (:id, :codigo, :nombre, :grupo, :actividad, :publicar)"));
+    ErpQuery family = db_.query(
+        QStringLiteral("insert into familiasarticulos (idfamiliasarticulos, codigo, nombre, grupofamilia, actividad, "
+                       "publicarfamilia) values (:id, :codigo, :nombre, :grupo, :actividad, :publicar)"));
     for (int i = 1; i <= kFamilies; ++i)
         exec(family, {{"id", i},
                       {"codigo", QStringLiteral("F%1").arg(i)},
@@ -188,7 +194,8 @@ void Generator::classification() {
     ErpQuery range =
         db_.query(QStringLiteral("insert into gamas (idgamas, fx_codigo, nombre) values (:id, :codigo, :nombre)"));
     for (int i = 1; i <= kRanges; ++i)
-        exec(range, {{"id", i}, {"codigo", QStringLiteral("R%1").arg(i)}, {"nombre", QStringLiteral("Gama %1").arg(i)}});
+        exec(range,
+             {{"id", i}, {"codigo", QStringLiteral("R%1").arg(i)}, {"nombre", QStringLiteral("Gama %1").arg(i)}});
 
     ErpQuery maker = db_.query(QStringLiteral("insert into fabricantes (idfabricantes, codigo, nombre, logotipourl, "
                                               "paginaweb) values (:id, :codigo, :nombre, :logo, :web)"));
@@ -239,9 +246,9 @@ void Generator::articles() {
     ErpQuery related = db_.query(QStringLiteral(
         "insert into articulosrelacionados (id_articulos_arre, id_articulosrelacionados_arre, fechaalta) values "
         "(:articulo, :relacionado, :alta)"));
-    ErpQuery image = db_.query(QStringLiteral(
-        "insert into articulosimagenes (id_articulos_arim, fx_orden_arim, rutaimagen_arim, publicarweb_arim, fechaalta) "
-        "values (:articulo, :orden, :ruta, :publicar, :alta)"));
+    ErpQuery image = db_.query(QStringLiteral("insert into articulosimagenes (id_articulos_arim, fx_orden_arim, "
+                                              "rutaimagen_arim, publicarweb_arim, fechaalta) "
+                                              "values (:articulo, :orden, :ruta, :publicar, :alta)"));
 
     const int n = options_.articles;
     // Outside the default shape the texts hold what ISO8859_1 cannot.
@@ -250,40 +257,42 @@ void Generator::articles() {
         const QString code = QStringLiteral("A%1").arg(id, 7, 10, QLatin1Char('0'));
         const double price = money(0.5, 120);
         const bool offer = chance(0.15);
-        exec(article, {{"id", id},
-                       {"codigo", code},
-                       {"nombre", QStringLiteral("%1 %2 %3").arg(pick(kNouns), pick(kAdjectives)).arg(id)},
-                       {"subtitulo", QStringLiteral("%1 de %2").arg(pick(kAdjectives), pick(kPlaces))},
-                       {"partnumber", QStringLiteral("PN-%1").arg(id)},
-                       {"familia", uniform(1, kFamilies)},
-                       {"gama", chance(0.6) ? QVariant(uniform(1, kRanges)) : QVariant()},
-                       {"fabricante", uniform(1, kManufacturers)},
-                       {"iva", uniform(1, kVatTypes)},
-                       {"peso", money(0.05, 25)},
-                       {"texto", chance(0.7) ? QVariant(QStringLiteral("Descripción del artículo %1: %2.").arg(code, pick(kAdjectives)) + extra)
-                                             : QVariant()},
-                       {"reducida", picture(QStringLiteral("articulos/%1_red.jpg").arg(code),
-                                            QStringLiteral("articulos/ace001_red.jpg"))},
-                       {"ampliada", picture(QStringLiteral("articulos/%1_amp.jpg").arg(code),
-                                            QStringLiteral("articulos/ace001_amp.jpg"))},
-                       {"publicar", chance(0.9) ? 1 : 0},
-                       {"descatalogado", chance(0.03) ? 1 : 0},
-                       {"novedad", chance(0.05) ? 1 : 0},
-                       {"destacado", chance(0.05) ? 1 : 0},
-                       {"superoferta", chance(0.02) ? 1 : 0},
-                       {"oferta", offer ? 1 : 0},
-                       {"inicio", offer ? QVariant(date(uniform(0, 1500))) : QVariant()},
-                       {"fin", offer ? QVariant(date(uniform(1500, 30000))) : QVariant()},
-                       {"pvpoferta", offer ? price * 0.9 : 0.0},
-                       {"alta", date(uniform(0, 1500))},
-                       {"modificacion", chance(0.3) ? QVariant(date(uniform(1500, 1800))) : QVariant()}});
+        exec(article,
+             {{"id", id},
+              {"codigo", code},
+              {"nombre", QStringLiteral("%1 %2 %3").arg(pick(kNouns), pick(kAdjectives)).arg(id)},
+              {"subtitulo", QStringLiteral("%1 de %2").arg(pick(kAdjectives), pick(kPlaces))},
+              {"partnumber", QStringLiteral("PN-%1").arg(id)},
+              {"familia", uniform(1, kFamilies)},
+              {"gama", chance(0.6) ? QVariant(uniform(1, kRanges)) : QVariant()},
+              {"fabricante", uniform(1, kManufacturers)},
+              {"iva", uniform(1, kVatTypes)},
+              {"peso", money(0.05, 25)},
+              {"texto",
+               chance(0.7)
+                   ? QVariant(QStringLiteral("Descripción del artículo %1: %2.").arg(code, pick(kAdjectives)) + extra)
+                   : QVariant()},
+              {"reducida",
+               picture(QStringLiteral("articulos/%1_red.jpg").arg(code), QStringLiteral("articulos/ace001_red.jpg"))},
+              {"ampliada",
+               picture(QStringLiteral("articulos/%1_amp.jpg").arg(code), QStringLiteral("articulos/ace001_amp.jpg"))},
+              {"publicar", chance(0.9) ? 1 : 0},
+              {"descatalogado", chance(0.03) ? 1 : 0},
+              {"novedad", chance(0.05) ? 1 : 0},
+              {"destacado", chance(0.05) ? 1 : 0},
+              {"superoferta", chance(0.02) ? 1 : 0},
+              {"oferta", offer ? 1 : 0},
+              {"inicio", offer ? QVariant(date(uniform(0, 1500))) : QVariant()},
+              {"fin", offer ? QVariant(date(uniform(1500, 30000))) : QVariant()},
+              {"pvpoferta", offer ? price * 0.9 : 0.0},
+              {"alta", date(uniform(0, 1500))},
+              {"modificacion", chance(0.3) ? QVariant(date(uniform(1500, 1800))) : QVariant()}});
 
         // The default tariff always, then a random share of the other web
         // tariffs and sometimes the internal one: at most ten web rows.
         const int webTariffs = options_.webTariffs;
         for (int t = 1; t <= webTariffs + 1; ++t) {
-            if (options_.shaped ? t > webTariffs : (t > 1 && !chance(t <= webTariffs ? 0.4 : 0.1)))
-                continue;
+            if (options_.shaped ? t > webTariffs : (t > 1 && !chance(t <= webTariffs ? 0.4 : 0.1))) continue;
             const int row = ++tariffArticleId_;
             exec(tariffRow, {{"id", row},
                              {"articulo", id},
@@ -308,7 +317,8 @@ void Generator::articles() {
         }
         for (int w = 1; w <= options_.warehouses; ++w)
             if (options_.shaped || chance(0.7))
-                exec(stock, {{"articulo", id}, {"almacen", w}, {"actual", uniform(-2, 500)}, {"asignado", uniform(0, 10)}});
+                exec(stock,
+                     {{"articulo", id}, {"almacen", w}, {"actual", uniform(-2, 500)}, {"asignado", uniform(0, 10)}});
         if (chance(0.2)) {
             const int count = uniform(1, 3);
             for (int f = 1; f <= count; ++f)
@@ -320,11 +330,13 @@ void Generator::articles() {
         }
         const int props = uniform(0, 3);
         for (int p = 0; p < props; ++p)
-            exec(property, {{"propiedad", uniform(1, kProperties)}, {"articulo", id}, {"alta", date(uniform(0, 1800))}});
+            exec(property,
+                 {{"propiedad", uniform(1, kProperties)}, {"articulo", id}, {"alta", date(uniform(0, 1800))}});
         if (id > 1) {
             const int links = uniform(0, 3);
             for (int r = 0; r < links; ++r)
-                exec(related, {{"articulo", id}, {"relacionado", uniform(1, id - 1)}, {"alta", date(uniform(0, 1800))}});
+                exec(related,
+                     {{"articulo", id}, {"relacionado", uniform(1, id - 1)}, {"alta", date(uniform(0, 1800))}});
         }
         if (chance(0.3)) {
             const int count = uniform(1, 6);
@@ -347,7 +359,8 @@ void Generator::articles() {
 void Generator::customers() {
     ErpQuery customer = db_.query(QStringLiteral(
         "insert into clientes (idclientes, codigo, nombre, razonsocial, nif, direccion, localidad, codigopostal, "
-        "provincia, pais, telefono1, tarifa, fx_formapago, fx_agenteventa, fx_cartera, fx_tipocliente, fx_regimeniva, acceso_web, "
+        "provincia, pais, telefono1, tarifa, fx_formapago, fx_agenteventa, fx_cartera, fx_tipocliente, fx_regimeniva, "
+        "acceso_web, "
         "nombre_usuario_web, autorizacion_email, fechaalta) values (:id, :codigo, :nombre, :razon, :nif, :direccion, "
         ":localidad, :cp, :provincia, 'España', :telefono, :tarifa, 1, :agente, 1, 1, 1, :web, :usuario, 1, :alta)"));
     ErpQuery address = db_.query(QStringLiteral(
@@ -399,36 +412,24 @@ bool parse(const QStringList& args, Options& o) {
         const QString& a = args[i];
         const QString next = i + 1 < args.size() ? args[i + 1] : QString();
         bool ok = true;
-        if (a == u"--out")
-            o.out = next;
-        else if (a == u"--articles")
-            o.articles = next.toInt(&ok);
-        else if (a == u"--customers")
-            o.customers = next.toInt(&ok);
-        else if (a == u"--seed")
-            o.seed = next.toUInt(&ok);
-        else if (a == u"--pictures")
-            o.pictures = next;
-        else if (a == u"--fixture")
-            o.fixture = next;
-        else if (a == u"--shape")
-            o.shape = next;
-        else if (a == u"--tariffs")
-            o.webTariffs = next.toInt(&ok), o.shaped = true;
-        else if (a == u"--warehouses")
-            o.warehouses = next.toInt(&ok), o.shaped = true;
-        else
-            return false;
-        if (!ok || next.isEmpty())
-            return false;
+        if (a == u"--out") o.out = next;
+        else if (a == u"--articles") o.articles = next.toInt(&ok);
+        else if (a == u"--customers") o.customers = next.toInt(&ok);
+        else if (a == u"--seed") o.seed = next.toUInt(&ok);
+        else if (a == u"--pictures") o.pictures = next;
+        else if (a == u"--fixture") o.fixture = next;
+        else if (a == u"--shape") o.shape = next;
+        else if (a == u"--tariffs") o.webTariffs = next.toInt(&ok), o.shaped = true;
+        else if (a == u"--warehouses") o.warehouses = next.toInt(&ok), o.shaped = true;
+        else return false;
+        if (!ok || next.isEmpty()) return false;
         ++i;
     }
     if (o.out.isEmpty() || o.articles < 0 || o.customers < 0 || o.webTariffs < 1 || o.webTariffs > 10 ||
         o.warehouses < 1)
         return false;
     o.out = QFileInfo(o.out).absoluteFilePath();
-    if (o.pictures.isEmpty())
-        o.pictures = o.out + QStringLiteral(".pictures");
+    if (o.pictures.isEmpty()) o.pictures = o.out + QStringLiteral(".pictures");
     o.pictures = QFileInfo(o.pictures).absoluteFilePath();
     return true;
 }
@@ -439,8 +440,9 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     Options options;
     if (!parse(app.arguments(), options)) {
-        std::fprintf(stderr, "usage: %s --out FILE [--articles N] [--customers M] [--seed S] [--pictures DIR] "
-                             "[--fixture DIR] [--tariffs T] [--warehouses W] [--shape SHAPE]\n",
+        std::fprintf(stderr,
+                     "usage: %s --out FILE [--articles N] [--customers M] [--seed S] [--pictures DIR] "
+                     "[--fixture DIR] [--tariffs T] [--warehouses W] [--shape SHAPE]\n",
                      argv[0]);
         return 2;
     }

@@ -57,7 +57,8 @@ const int kArticulos[] = {1, 3, 4, 5, 15, 8, 14, 2};
 void llenarTienda(StoreFixtureDb& store, int pedidos, int lineas) {
     store.exec(QStringLiteral(
         "insert into customers (customers_id, customers_gender, customers_firstname, customers_lastname, "
-        "customers_email_address, customers_default_address_id, customers_telephone, customers_password, customers_nif) "
+        "customers_email_address, customers_default_address_id, customers_telephone, customers_password, "
+        "customers_nif) "
         "values (1, 'm', 'Juan', 'Pérez García', 'JUAN.PEREZ@EXAMPLE.COM', 1000000001, '941000001', 'x', '')"));
     const int lote = 200;
     for (int desde = 0; desde < pedidos; desde += lote) {
@@ -66,26 +67,36 @@ void llenarTienda(StoreFixtureDb& store, int pedidos, int lineas) {
             const int id = 100000 + i;
             const bool nuevo = i % 2 == 1;
             const int cliente = nuevo ? 200000 + i : 1;
-            const QString email = nuevo ? QStringLiteral("cliente%1@bench.example").arg(i)
-                                        : QStringLiteral("JUAN.PEREZ@EXAMPLE.COM");
+            const QString email =
+                nuevo ? QStringLiteral("cliente%1@bench.example").arg(i) : QStringLiteral("JUAN.PEREZ@EXAMPLE.COM");
             const QString nombre = nuevo ? QStringLiteral("Cliente %1").arg(i) : QStringLiteral("Juan Pérez García");
             const QString calle = nuevo ? QStringLiteral("Calle %1").arg(i) : QStringLiteral("Calle Mayor 1, 2º B");
             if (nuevo) {
                 clientes << QStringLiteral("(%1, 'f', 'Cliente', '%2', '%3', %4, '600000000', 'x', '')")
-                                .arg(cliente).arg(i).arg(email).arg(300000 + i);
+                                .arg(cliente)
+                                .arg(i)
+                                .arg(email)
+                                .arg(300000 + i);
                 libreta << QStringLiteral("(%1, %2, 'f', 'Cliente', '%3', '%4', '26001', 'Logroño', 195)")
-                               .arg(300000 + i).arg(cliente).arg(i).arg(calle);
+                               .arg(300000 + i)
+                               .arg(cliente)
+                               .arg(i)
+                               .arg(calle);
             }
             ordenes << QStringLiteral("(%1, %2, '%3', '%4', 'Logroño', '26001', 'La Rioja', 'España', '600', '%5', 1, "
                                       "'%3', '%4', 'Logroño', '26001', 'La Rioja', 'España', 1, '%3', '%4', 'Logroño', "
                                       "'26001', 'España', 1, 'Contado', '2026-11-30 12:00:00', 1)")
-                           .arg(id).arg(cliente).arg(nombre, calle, email);
+                           .arg(id)
+                           .arg(cliente)
+                           .arg(nombre, calle, email);
             historia << QStringLiteral("(%1, 1, '2026-11-30 12:00:00', 1, 'Pedido de prueba')").arg(id);
             double subtotal = 0;
             for (int l = 0; l < lineas; ++l) {
                 const int articulo = kArticulos[l % std::size(kArticulos)];
                 productos << QStringLiteral("(%1, %2, 'M%2', 'Artículo %2', 5.5, 5.5, 21, %3)")
-                                 .arg(id).arg(articulo).arg(1 + l % 3);
+                                 .arg(id)
+                                 .arg(articulo)
+                                 .arg(1 + l % 3);
                 subtotal += 5.5 * (1 + l % 3);
             }
             totales << QStringLiteral("(%1, 'Subtotal:', '', %2, 'ot_subtotal', 1)").arg(id).arg(subtotal)
@@ -98,27 +109,30 @@ void llenarTienda(StoreFixtureDb& store, int pedidos, int lineas) {
                                       "customers_lastname, customers_email_address, customers_default_address_id, "
                                       "customers_telephone, customers_password, customers_nif) values ") +
                        clientes.join(u','));
-            store.exec(QStringLiteral("insert into address_book (address_book_id, customers_id, entry_gender, "
-                                      "entry_firstname, entry_lastname, entry_street_address, entry_postcode, entry_city, "
-                                      "entry_country_id) values ") +
-                       libreta.join(u','));
+            store.exec(
+                QStringLiteral("insert into address_book (address_book_id, customers_id, entry_gender, "
+                               "entry_firstname, entry_lastname, entry_street_address, entry_postcode, entry_city, "
+                               "entry_country_id) values ") +
+                libreta.join(u','));
         }
-        store.exec(QStringLiteral(
-                       "insert into orders (orders_id, customers_id, customers_name, customers_street_address, "
-                       "customers_city, customers_postcode, customers_state, customers_country, customers_telephone, "
-                       "customers_email_address, customers_address_format_id, delivery_name, delivery_street_address, "
-                       "delivery_city, delivery_postcode, delivery_state, delivery_country, delivery_address_format_id, "
-                       "billing_name, billing_street_address, billing_city, billing_postcode, billing_country, "
-                       "billing_address_format_id, payment_method, date_purchased, orders_status) values ") +
-                   ordenes.join(u','));
+        store.exec(
+            QStringLiteral(
+                "insert into orders (orders_id, customers_id, customers_name, customers_street_address, "
+                "customers_city, customers_postcode, customers_state, customers_country, customers_telephone, "
+                "customers_email_address, customers_address_format_id, delivery_name, delivery_street_address, "
+                "delivery_city, delivery_postcode, delivery_state, delivery_country, delivery_address_format_id, "
+                "billing_name, billing_street_address, billing_city, billing_postcode, billing_country, "
+                "billing_address_format_id, payment_method, date_purchased, orders_status) values ") +
+            ordenes.join(u','));
         store.exec(QStringLiteral("insert into orders_status_history (orders_id, orders_status_id, date_added, "
                                   "customer_notified, comments) values ") +
                    historia.join(u','));
         store.exec(QStringLiteral("insert into orders_products (orders_id, products_id, products_model, products_name, "
                                   "products_price, final_price, products_tax, products_quantity) values ") +
                    productos.join(u','));
-        store.exec(QStringLiteral("insert into orders_total (orders_id, title, text, value, class, sort_order) values ") +
-                   totales.join(u','));
+        store.exec(
+            QStringLiteral("insert into orders_total (orders_id, title, text, value, class, sort_order) values ") +
+            totales.join(u','));
     }
 }
 
@@ -143,8 +157,9 @@ double suelo(StoreFixtureDb& store, ErpTestDb& erp, int pedidos, int lineas) {
     ErpProcedure cabecera = db.procedure(QStringLiteral("PRINSERTARPEDIDOSWEB"));
     ErpProcedure linea = db.procedure(QStringLiteral("PRINSERTARLINEAPEDIDOWEB"));
     ErpProcedure recalculo = db.procedure(QStringLiteral("PRCALCULOPEDIDOVENTA"));
-    StoreStatement estado = tienda.prepare(QStringLiteral("update orders set orders_status=2, last_modified=now() where "
-                                                          "orders_id=:id"));
+    StoreStatement estado =
+        tienda.prepare(QStringLiteral("update orders set orders_status=2, last_modified=now() where "
+                                      "orders_id=:id"));
     StoreStatement historia = tienda.prepare(QStringLiteral(
         "insert into orders_status_history (orders_id,orders_status_id,date_added,customer_notified,comments) values "
         "(:id,2,now(),0,'suelo')"));
@@ -176,10 +191,12 @@ double suelo(StoreFixtureDb& store, ErpTestDb& erp, int pedidos, int lineas) {
     }
     const double segundos = t.elapsed() / 1000.0;
     tienda.exec(QStringLiteral("delete from orders_status_history where orders_id < 0"));
-    db.execute(QStringLiteral("delete from fx_lineaspedidoventa where pedidoventa in (select fx_idpedidosventa from "
-                              "pedidosventa where seriedocumento = 2 and idpedidoweb is null and fx_referencia is null)"));
-    db.execute(QStringLiteral("delete from pedidosventa where seriedocumento = 2 and idpedidoweb is null and fx_referencia "
-                              "is null"));
+    db.execute(
+        QStringLiteral("delete from fx_lineaspedidoventa where pedidoventa in (select fx_idpedidosventa from "
+                       "pedidosventa where seriedocumento = 2 and idpedidoweb is null and fx_referencia is null)"));
+    db.execute(
+        QStringLiteral("delete from pedidosventa where seriedocumento = 2 and idpedidoweb is null and fx_referencia "
+                       "is null"));
     db.commit();
     db.close();
     return segundos;

@@ -216,9 +216,7 @@ double selectAndListings(Form& form, const QString& sub, qint64& rows) {
     return t.elapsed() / 1000.0;
 }
 
-int filesIn(const QString& folder) {
-    return int(QDir(folder).entryList(QDir::Files).size());
-}
+int filesIn(const QString& folder) { return int(QDir(folder).entryList(QDir::Files).size()); }
 
 bool parse(const QStringList& args, Options& o) {
     for (qsizetype i = 1; i + 1 < args.size(); i += 2) {
@@ -266,7 +264,7 @@ int bench(const Options& o) {
     double seconds[2] = {};
     int rows = 0;
     for (int run = 0; run < 2; ++run) {
-        TransferContext ctx(form);  // a run of its own: the folders are listed again
+        TransferContext ctx(form); // a run of its own: the folders are listed again
         form.mmErrLog.setLines({});
         QElapsedTimer t;
         t.start();
@@ -277,8 +275,7 @@ int bench(const Options& o) {
             std::printf("first upload:  %d rows, %d files on the server, %.1f s, %.0f rows/s (%lld error-log lines)\n",
                         rows, filesIn(remoteRoot + sub + QStringLiteral("/articulos")) + filesIn(remoteRoot + sub),
                         seconds[0], rows / seconds[0], static_cast<long long>(form.mmErrLog.lines().size()));
-        else
-            std::printf("second upload (nothing changed): %d rows, %.2f s\n", rows, seconds[1]);
+        else std::printf("second upload (nothing changed): %d rows, %.2f s\n", rows, seconds[1]);
     }
 
     const QStringList files = existingPictures(form);

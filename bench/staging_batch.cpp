@@ -73,8 +73,10 @@ int main(int argc, char** argv) {
         store.exec(kCreate);
 
         const Result floor = timed(store, [&] {
-            store.exec(QStringLiteral("insert into tarifasasginadasweb select (seq - 1) div 3 + 1, (seq - 1) mod 3 + 1, "
-                                      "1.5 * (seq - 1), 1, 1 from seq_1_to_%1").arg(rows));
+            store.exec(
+                QStringLiteral("insert into tarifasasginadasweb select (seq - 1) div 3 + 1, (seq - 1) mod 3 + 1, "
+                               "1.5 * (seq - 1), 1, 1 from seq_1_to_%1")
+                    .arg(rows));
             return 1;
         });
         const Result batched = timed(store, [&] {
@@ -105,8 +107,7 @@ int main(int argc, char** argv) {
         out << "failed: " << e.message() << "\n";
         try {
             if (store.isOpen()) store.exec(QStringLiteral("drop database if exists %1").arg(db));
-        } catch (const Error&) {
-        }
+        } catch (const Error&) {}
         return 1;
     }
     return 0;

@@ -73,9 +73,10 @@ int main(int argc, char** argv) {
     shot("02-cfg-conexion");
     click("btConectarTodo");
     shot("03-conectado");
-    for (const auto& [page, name] : {std::pair{"tsParamOsc", "04-cfg-oscommerce"}, std::pair{"tsModulosOcS", "05-modulos"},
-                                     std::pair{"tsGestion", "06-cfg-traspaso-1"}, std::pair{"tsGestion2", "07-cfg-traspaso-2"},
-                                     std::pair{"tsPedidos", "08-cfg-pedidos"}}) {
+    for (const auto& [page, name] :
+         {std::pair{"tsParamOsc", "04-cfg-oscommerce"}, std::pair{"tsModulosOcS", "05-modulos"},
+          std::pair{"tsGestion", "06-cfg-traspaso-1"}, std::pair{"tsGestion2", "07-cfg-traspaso-2"},
+          std::pair{"tsPedidos", "08-cfg-pedidos"}}) {
         click(page);
         shot(name);
     }

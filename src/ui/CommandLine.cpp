@@ -69,33 +69,32 @@ std::optional<CommandLine> parseCommandLine(const QStringList& arguments, QStrin
 }
 
 QString commandLineUsage() {
-    return QStringLiteral(
-        "uso: brivon-osc [--dir CARPETA] [--headless] [--set NOMBRE=VALOR]... [--click NOMBRE]...\n"
-        "                [--answer yes|no] [--file RUTA] [--print NOMBRE]... [--keep-running]\n"
-        "                [--password-file RUTA] [--help]\n");
+    return QStringLiteral("uso: brivon-osc [--dir CARPETA] [--headless] [--set NOMBRE=VALOR]... [--click NOMBRE]...\n"
+                          "                [--answer yes|no] [--file RUTA] [--print NOMBRE]... [--keep-running]\n"
+                          "                [--password-file RUTA] [--help]\n");
 }
 
 QString commandLineHelp() {
-    return commandLineUsage() + QStringLiteral(
-        "\n"
-        "Puente entre el ERP Brivon SQL y una tienda osCommerce. Sin opciones abre la ventana.\n"
-        "\n"
-        "  --dir CARPETA          carpeta del programa (tconfig.ini, registros, Historial.log);\n"
-        "                         sin ella, la del ejecutable si se puede escribir y no es del\n"
-        "                         sistema, si no ~/.local/share/brivon-osc\n"
-        "  --headless             sin ventana: cada mensaje es una línea \"[título] texto\"\n"
-        "  --set NOMBRE=VALOR     da valor a un control (1/0 en casillas y botones)\n"
-        "  --click NOMBRE         pulsa un botón como lo haría una persona\n"
-        "  --answer yes|no        respuesta a las preguntas (por omisión yes)\n"
-        "  --file RUTA            lo que devuelven los diálogos de abrir y guardar\n"
-        "  --print NOMBRE         muestra el estado de un control al terminar\n"
-        "  --keep-running         con --headless: los temporizadores siguen hasta SIGTERM,\n"
-        "                         SIGINT o SIGHUP; una línea por ejecución\n"
-        "  --password-file RUTA   la primera línea es la contraseña de la configuración\n"
-        "  --help                 esta ayuda\n"
-        "\n"
-        "Estado de salida: 0 bien; 1 un error, una ejecución incompleta o rechazada;\n"
-        "2 argumentos erróneos o una pulsación rechazada.\n");
+    return commandLineUsage() +
+           QStringLiteral("\n"
+                          "Puente entre el ERP Brivon SQL y una tienda osCommerce. Sin opciones abre la ventana.\n"
+                          "\n"
+                          "  --dir CARPETA          carpeta del programa (tconfig.ini, registros, Historial.log);\n"
+                          "                         sin ella, la del ejecutable si se puede escribir y no es del\n"
+                          "                         sistema, si no ~/.local/share/brivon-osc\n"
+                          "  --headless             sin ventana: cada mensaje es una línea \"[título] texto\"\n"
+                          "  --set NOMBRE=VALOR     da valor a un control (1/0 en casillas y botones)\n"
+                          "  --click NOMBRE         pulsa un botón como lo haría una persona\n"
+                          "  --answer yes|no        respuesta a las preguntas (por omisión yes)\n"
+                          "  --file RUTA            lo que devuelven los diálogos de abrir y guardar\n"
+                          "  --print NOMBRE         muestra el estado de un control al terminar\n"
+                          "  --keep-running         con --headless: los temporizadores siguen hasta SIGTERM,\n"
+                          "                         SIGINT o SIGHUP; una línea por ejecución\n"
+                          "  --password-file RUTA   la primera línea es la contraseña de la configuración\n"
+                          "  --help                 esta ayuda\n"
+                          "\n"
+                          "Estado de salida: 0 bien; 1 un error, una ejecución incompleta o rechazada;\n"
+                          "2 argumentos erróneos o una pulsación rechazada.\n");
 }
 
 } // namespace brivon

@@ -10,16 +10,16 @@
 namespace brivon {
 
 struct CommandLine {
-    QString dir;                    // the program's folder; empty: the executable's folder
+    QString dir; // the program's folder; empty: the executable's folder
     bool headless = false;
     QList<QPair<QString, QString>> sets;
     QStringList clicks;
     bool answerYes = true;
-    std::optional<QString> file;    // what open and save dialogs return
+    std::optional<QString> file; // what open and save dialogs return
     QStringList prints;
-    std::optional<QString> passwordFile;  // its first line answers the configuration password
-    bool keepRunning = false;       // headless: keep the timers going until SIGTERM, SIGINT or SIGHUP
-    bool help = false;              // --help: the usage on standard output, nothing else
+    std::optional<QString> passwordFile; // its first line answers the configuration password
+    bool keepRunning = false;            // headless: keep the timers going until SIGTERM, SIGINT or SIGHUP
+    bool help = false;                   // --help: the usage on standard output, nothing else
 };
 
 // Parses the arguments after the program name; on error returns nullopt and sets the reason.

@@ -24,7 +24,7 @@ void ControlBinder::detach() {
     detached_ = true;
     for (const QString& name : widgets_.keys())
         if (Control* c = form_.control(name)) c->setObserver(nullptr);
-    focusWatched_.clear();  // the filters stay installed and pass every event on
+    focusWatched_.clear(); // the filters stay installed and pass every event on
 }
 
 void ControlBinder::bind(Control& control, QWidget* widget) {
@@ -72,17 +72,15 @@ void ControlBinder::listen(Control& control, QWidget* widget) {
         return;
     }
     if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
-        connect(edit, &QLineEdit::textEdited, this, [c, guarded](const QString& text) {
-            guarded([&] { c->setText(text); });
-        });
+        connect(edit, &QLineEdit::textEdited, this,
+                [c, guarded](const QString& text) { guarded([&] { c->setText(text); }); });
         edit->installEventFilter(this);
         focusWatched_.insert(edit, c);
         return;
     }
     if (auto* combo = qobject_cast<QComboBox*>(widget)) {
-        connect(combo->lineEdit(), &QLineEdit::textEdited, this, [c, guarded](const QString& text) {
-            guarded([&] { c->setText(text); });
-        });
+        connect(combo->lineEdit(), &QLineEdit::textEdited, this,
+                [c, guarded](const QString& text) { guarded([&] { c->setText(text); }); });
         // Picking from the list counts as a click on the selector.
         connect(combo, &QComboBox::activated, this, [this, c, combo, guarded](int index) {
             const QString text = combo->itemText(index);
@@ -101,22 +99,21 @@ void ControlBinder::listen(Control& control, QWidget* widget) {
         connect(picker, &QDateTimeEdit::dateTimeChanged, this, [c, timeOnly, guarded](const QDateTime& shown) {
             // A date picker changes the date and keeps the time, a time picker the reverse.
             const QDateTime old = c->dateTime().isValid() ? c->dateTime() : shown;
-            const QDateTime value = timeOnly ? QDateTime(old.date(), shown.time()) : QDateTime(shown.date(), old.time());
+            const QDateTime value =
+                timeOnly ? QDateTime(old.date(), shown.time()) : QDateTime(shown.date(), old.time());
             guarded([&] { c->setDateTime(value); });
         });
         return;
     }
     if (auto* memo = qobject_cast<QPlainTextEdit*>(widget)) {
-        connect(memo, &QPlainTextEdit::textChanged, this, [c, memo, guarded] {
-            guarded([&] { c->setLines(memoLines(memo->toPlainText())); });
-        });
+        connect(memo, &QPlainTextEdit::textChanged, this,
+                [c, memo, guarded] { guarded([&] { c->setLines(memoLines(memo->toPlainText())); }); });
         return;
     }
     if (auto* table = qobject_cast<QTableWidget*>(widget)) {
         if (control.kind() == ControlKind::ValueList) {
-            connect(table, &QTableWidget::itemChanged, this, [c, table, guarded] {
-                guarded([&] { c->setLines(valueListLines(table)); });
-            });
+            connect(table, &QTableWidget::itemChanged, this,
+                    [c, table, guarded] { guarded([&] { c->setLines(valueListLines(table)); }); });
         } else {
             connect(table, &QTableWidget::currentCellChanged, this, [this, c, guarded](int row) {
                 if (row < 0 || row == c->position()) return;

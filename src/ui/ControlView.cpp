@@ -124,8 +124,8 @@ void showGauge(const Control& c, QProgressBar* bar) {
 void showDateTime(const Control& c, QDateTimeEdit* picker) {
     if (!c.dateTime().isValid()) return;
     const bool sameDay = picker->date() == c.dateTime().date();
-    const bool sameTime = picker->time().toString(QStringLiteral("HHmmss")) ==
-                          c.dateTime().time().toString(QStringLiteral("HHmmss"));
+    const bool sameTime =
+        picker->time().toString(QStringLiteral("HHmmss")) == c.dateTime().time().toString(QStringLiteral("HHmmss"));
     if (sameDay && sameTime) return;
     const QSignalBlocker block(picker);
     picker->setDateTime(c.dateTime());
@@ -208,7 +208,7 @@ void showControlState(const Control& c, QWidget* widget) {
     case ControlKind::PageControl:
         break;
     }
-    if (c.kind() == ControlKind::Page) return;  // tabs: the window shows them
+    if (c.kind() == ControlKind::Page) return; // tabs: the window shows them
     if (widget->testAttribute(Qt::WA_ForceDisabled) == c.enabled()) widget->setEnabled(c.enabled());
     if (widget->isHidden() == c.visible()) widget->setVisible(c.visible());
 }

@@ -30,9 +30,7 @@ ClickPacing HeadlessOutcome::pacing() {
 
 bool HeadlessOutcome::stopRequested() const { return stopsignals::requested(); }
 
-QStringList HeadlessOutcome::leftOut() const {
-    return stopped_ ? clicks_.mid(started_) : QStringList();
-}
+QStringList HeadlessOutcome::leftOut() const { return stopped_ ? clicks_.mid(started_) : QStringList(); }
 
 int HeadlessOutcome::exitStatus() const {
     const bool failed = ui_.errorShown() || form_.EjecucionRechazada || clickFailed_ || timers_.anyRunFailed();

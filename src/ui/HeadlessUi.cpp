@@ -22,11 +22,14 @@ MsgResult HeadlessUi::show(const Message& message) {
     if (message.icon == MsgIcon::Error) errorShown_ = true;
     out_ << '[' << message.caption << "] " << oneLine(message.text) << Qt::endl;
     switch (message.buttons) {
-    case MsgButtons::Ok: return MsgResult::Ok;
+    case MsgButtons::Ok:
+        return MsgResult::Ok;
     case MsgButtons::OkCancel:
-    case MsgButtons::OkCancelDefaultCancel: return answerYes_ ? MsgResult::Ok : MsgResult::Cancel;
+    case MsgButtons::OkCancelDefaultCancel:
+        return answerYes_ ? MsgResult::Ok : MsgResult::Cancel;
     case MsgButtons::YesNo:
-    case MsgButtons::YesNoDefaultNo: return answerYes_ ? MsgResult::Yes : MsgResult::No;
+    case MsgButtons::YesNoDefaultNo:
+        return answerYes_ ? MsgResult::Yes : MsgResult::No;
     }
     return MsgResult::Ok;
 }
@@ -50,7 +53,8 @@ void HeadlessUi::showPreview(const VistaPrevia& vista, const QString& csvPath) {
         guardarVistaPreviaCsv(vista, csvPath);
         out_ << '[' << vista.titulo << "] " << oneLine(QStringLiteral("Lista guardada en ") + csvPath) << Qt::endl;
     } catch (const Error& e) {
-        show({vista.titulo, QStringLiteral("No se ha podido guardar la lista:\r") + e.message(), MsgIcon::Error, MsgButtons::Ok});
+        show({vista.titulo, QStringLiteral("No se ha podido guardar la lista:\r") + e.message(), MsgIcon::Error,
+              MsgButtons::Ok});
     }
 }
 

@@ -62,7 +62,7 @@ PasswordDialog::PasswordDialog(QWidget* parent) : QDialog(parent) {
     edit_->setGeometry(16, 34, 248, 22);
     auto* ok = new QPushButton(QStringLiteral("Ok"), this);
     ok->setObjectName(QStringLiteral("Button1"));
-    ok->setDefault(true);  // Enter in the box presses "Ok"
+    ok->setDefault(true); // Enter in the box presses "Ok"
     ok->setGeometry(100, 66, 80, 26);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(edit_, &QLineEdit::returnPressed, this, &QDialog::accept);

@@ -61,7 +61,8 @@ MainWindow::MainWindow(App& app, QWidget* parent)
     buildPages();
 
     // The background picture covers the page area while no section is open.
-    QLabel* background = f.image(form_.FondoProg, {kWidth - kColumn, kHeight - kStrip - kStatus}, QStringLiteral("background"));
+    QLabel* background =
+        f.image(form_.FondoProg, {kWidth - kColumn, kHeight - kStrip - kStatus}, QStringLiteral("background"));
     background->move(kColumn, kStrip);
     background->raise();
 
@@ -117,7 +118,7 @@ void MainWindow::buildPages() {
     f.bind(form_.PageControl1, pages_);
 
     using Builder = void (*)(WidgetFactory&);
-    static const Builder builders[] = {buildConexionPage,   buildOsCommercePage, buildModulosPage, buildTraspasoIPage,
+    static const Builder builders[] = {buildConexionPage,   buildOsCommercePage, buildModulosPage,  buildTraspasoIPage,
                                        buildTraspasoIIPage, buildPedidosCfgPage, buildOpcionesPage, buildCargaPage,
                                        buildDescargaPage,   buildUtilidadesPage};
     const std::vector<Control*> all = form_.pages();

@@ -17,11 +17,12 @@ constexpr int kWidth = 121;
 // A right-click menu with one entry that clicks a named operation.
 void addMenu(QWidget* widget, Form& form, const QString& entry, const QString& operation) {
     widget->setContextMenuPolicy(Qt::CustomContextMenu);
-    QObject::connect(widget, &QWidget::customContextMenuRequested, widget, [widget, &form, entry, operation](QPoint at) {
-        QMenu menu(widget);
-        QAction* action = menu.addAction(entry);
-        if (menu.exec(widget->mapToGlobal(at)) == action) form.userClick(operation);
-    });
+    QObject::connect(widget, &QWidget::customContextMenuRequested, widget,
+                     [widget, &form, entry, operation](QPoint at) {
+                         QMenu menu(widget);
+                         QAction* action = menu.addAction(entry);
+                         if (menu.exec(widget->mapToGlobal(at)) == action) form.userClick(operation);
+                     });
 }
 
 } // namespace

@@ -115,9 +115,10 @@ QGroupBox* progressPanel(WidgetFactory& f) {
 
 void buildCargaPage(WidgetFactory& f) {
     Form& form = f.form();
-    QVBoxLayout* page = startPage(
-        f, QStringLiteral("Pulse sobre los iconos para elegir que procesos se deben realizar en la carga de artículos y "
-                          "clientes.\rUna vez realizada la selección, pulse sobre el botón de carga deseado."));
+    QVBoxLayout* page =
+        startPage(f, QStringLiteral(
+                         "Pulse sobre los iconos para elegir que procesos se deben realizar en la carga de artículos y "
+                         "clientes.\rUna vez realizada la selección, pulse sobre el botón de carga deseado."));
     page->addWidget(processesPanel(f));
 
     auto* middle = new QHBoxLayout;
@@ -128,7 +129,8 @@ void buildCargaPage(WidgetFactory& f) {
 
     auto* actions = new QHBoxLayout;
     actions->setSpacing(6);
-    for (const auto& [load, picture] : {std::pair{&form.btArtWeb, "articulos"}, std::pair{&form.btCliWeb, "clientes"}}) {
+    for (const auto& [load, picture] :
+         {std::pair{&form.btArtWeb, "articulos"}, std::pair{&form.btCliWeb, "clientes"}}) {
         QToolButton* button = f.pictureButton(*load, QString::fromLatin1(picture));
         button->setAutoRaise(false);
         actions->addWidget(button);

@@ -47,8 +47,9 @@ void addConnectButtons(WidgetFactory& f, QFormLayout* form, Control& connect, Co
 void buildConexionPage(WidgetFactory& f) {
     Form& form = f.form();
     QVBoxLayout* page = startPage(
-        f, QStringLiteral("Se debe configurar los datos de conexión a los distintos servidores para traspasar los datos.\r"
-                          "El programa no funcionará si no se comprueba que toda la configuración es correcta."));
+        f,
+        QStringLiteral("Se debe configurar los datos de conexión a los distintos servidores para traspasar los datos.\r"
+                       "El programa no funcionará si no se comprueba que toda la configuración es correcta."));
 
     QGroupBox* store = f.box(QStringLiteral(" Datos acceso MySQL "));
     QFormLayout* storeForm = formLayout(store);
@@ -110,8 +111,8 @@ void buildConexionPage(WidgetFactory& f) {
     QGroupBox* files = f.box(QStringLiteral("Datos de configuración"));
     auto* filesLayout = new QVBoxLayout(files);
     filesLayout->addStretch(1);
-    filesLayout->addLayout(
-        row({f.button(form.btRecuConfig, QStringLiteral("open")), f.button(form.btGuardar, QStringLiteral("save"))}, true));
+    filesLayout->addLayout(row(
+        {f.button(form.btRecuConfig, QStringLiteral("open")), f.button(form.btGuardar, QStringLiteral("save"))}, true));
     filesLayout->addStretch(1);
 
     auto* bottom = new QHBoxLayout;

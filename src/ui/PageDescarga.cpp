@@ -20,8 +20,9 @@ namespace brivon {
 void buildDescargaPage(WidgetFactory& f) {
     Form& form = f.form();
     QVBoxLayout* page = startPage(
-        f, QStringLiteral("Pulse sobre los iconos para elegir que procesos se deben realizar en la descarga de pedidos.\r"
-                          "Una vez realizada la selección, pulse sobre el botón de \"Refrescar estado\"."));
+        f,
+        QStringLiteral("Pulse sobre los iconos para elegir que procesos se deben realizar en la descarga de pedidos.\r"
+                       "Una vez realizada la selección, pulse sobre el botón de \"Refrescar estado\"."));
 
     QGroupBox* processes = f.box(QString());
     auto* grid = new QGridLayout(processes);

@@ -18,9 +18,9 @@ class Control;
 class WidgetFactory;
 
 // The banner shared by the three transfer and order configuration pages.
-inline const QString kParametrizarBanner = QStringLiteral(
-    "Se deben parametrizar todas las opciones de esta pantalla para el correcto traspaso a OsCommerce.\r"
-    "El programa no funcionará si no se comprueba que toda la configuración es correcta.");
+inline const QString kParametrizarBanner =
+    QStringLiteral("Se deben parametrizar todas las opciones de esta pantalla para el correcto traspaso a OsCommerce.\r"
+                   "El programa no funcionará si no se comprueba que toda la configuración es correcta.");
 
 // Lays out the factory's parent as a page and puts the banner on top.
 QVBoxLayout* startPage(WidgetFactory& f, const QString& banner);

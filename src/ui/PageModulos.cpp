@@ -15,9 +15,10 @@ namespace brivon {
 void buildModulosPage(WidgetFactory& f) {
     Form& form = f.form();
     QVBoxLayout* page = startPage(
-        f, QStringLiteral("Es necesario indicar los módulos instalados en la tienda para poder realizar los traspasos "
-                          "correctamente\r\na sus respectivas secciones. Los nombres indicados son los de los módulos de "
-                          "OsCommerce."));
+        f,
+        QStringLiteral("Es necesario indicar los módulos instalados en la tienda para poder realizar los traspasos "
+                       "correctamente\r\na sus respectivas secciones. Los nombres indicados son los de los módulos de "
+                       "OsCommerce."));
 
     QGroupBox* modules = f.box(QString());
     auto* list = new QVBoxLayout(modules);

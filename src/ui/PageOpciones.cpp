@@ -40,7 +40,8 @@ QGroupBox* timerGroup(WidgetFactory& f, const TimerControls& t) {
     layout->addLayout(row({f.text(QStringLiteral("Minutos")), minutes, f.button(t.save, QStringLiteral("save"))}));
     auto* processes = new QHBoxLayout;
     processes->setSpacing(4);
-    for (int i = 0; i < 3; ++i) processes->addWidget(f.process(*t.processes[i], QString::fromLatin1(t.pictures[i]), true));
+    for (int i = 0; i < 3; ++i)
+        processes->addWidget(f.process(*t.processes[i], QString::fromLatin1(t.pictures[i]), true));
     processes->addStretch(1);
     layout->addLayout(processes);
     return box;
@@ -51,8 +52,9 @@ QGroupBox* timerGroup(WidgetFactory& f, const TimerControls& t) {
 void buildOpcionesPage(WidgetFactory& f) {
     Form& form = f.form();
     QVBoxLayout* page = startPage(
-        f, QStringLiteral("Pulse sobre los iconos para elegir que procesos se deben realizar en el proceso automatizado.\r"
-                          "Una vez realizada la selección, pulse sobre el reloj para activar el temporizador."));
+        f,
+        QStringLiteral("Pulse sobre los iconos para elegir que procesos se deben realizar en el proceso automatizado.\r"
+                       "Una vez realizada la selección, pulse sobre el reloj para activar el temporizador."));
 
     auto* notice = new QFrame(f.parent());
     notice->setProperty("role", QStringLiteral("notice"));
@@ -64,11 +66,15 @@ void buildOpcionesPage(WidgetFactory& f) {
     f.bind(form.pnConOpciones, notice);
     page->addWidget(notice);
 
-    QGroupBox* timer1 = timerGroup(f, {form.GroupBox11, form.edTempo, form.btGuardTempo,
+    QGroupBox* timer1 = timerGroup(f, {form.GroupBox11,
+                                       form.edTempo,
+                                       form.btGuardTempo,
                                        {&form.btOpcPed, &form.btOpcArt, &form.btOpcCli},
                                        {"pedidos", "articulos", "clientes"}});
     WidgetFactory::cornerHelp(timer1, f.help(form.sbATempo));
-    QGroupBox* timer2 = timerGroup(f, {form.GroupBox21, form.edTempo2, form.btGuardTempo2,
+    QGroupBox* timer2 = timerGroup(f, {form.GroupBox21,
+                                       form.edTempo2,
+                                       form.btGuardTempo2,
                                        {&form.btOpcPed2, &form.btOpcPre, &form.btOpcSto},
                                        {"pedidos", "precios", "stocks"}});
     // The second timer's help button has no text of its own.
@@ -96,8 +102,10 @@ void buildOpcionesPage(WidgetFactory& f) {
     QGroupBox* zones = f.group(form.GroupBox13);
     auto* zonesLayout = new QVBoxLayout(zones);
     zonesLayout->setSpacing(5);
-    zonesLayout->addWidget(f.valueList(form.vle, {QStringLiteral("Zona de portes"), QStringLiteral("Codigo Brivon")}), 1);
-    zonesLayout->addLayout(row({f.button(form.btReasignar, QStringLiteral("estado")), f.button(form.btTraspPortes, QStringLiteral("upload")),
+    zonesLayout->addWidget(f.valueList(form.vle, {QStringLiteral("Zona de portes"), QStringLiteral("Codigo Brivon")}),
+                           1);
+    zonesLayout->addLayout(row({f.button(form.btReasignar, QStringLiteral("estado")),
+                                f.button(form.btTraspPortes, QStringLiteral("upload")),
                                 f.button(form.btGuardPortes, QStringLiteral("save"))},
                                true));
     zonesLayout->addWidget(f.gauge(form.Portes1));

@@ -20,17 +20,19 @@ namespace brivon {
 void buildOsCommercePage(WidgetFactory& f) {
     Form& form = f.form();
     QVBoxLayout* page = startPage(
-        f, QStringLiteral("Este proceso configura los parámetros iniciales de la tienda para que esté lista para funcionar.\r"
-                          "La selección de idioma sirve para que los artículos se creen en el idioma seleccionado."));
+        f, QStringLiteral(
+               "Este proceso configura los parámetros iniciales de la tienda para que esté lista para funcionar.\r"
+               "La selección de idioma sirve para que los artículos se creen en el idioma seleccionado."));
 
     auto* language = new QVBoxLayout;
     language->setSpacing(8);
     QTableWidget* languages = f.grid(form.dbGIdioma, {QStringLiteral("Idioma")});
     languages->setFixedSize(200, 190);
     language->addWidget(languages);
-    QLabel* note = f.text(QStringLiteral("Esta configuración no coge los parámetros\r\nactuales de la tienda, sólo siver para \r\n"
-                                         "configurarla según se seleccione."),
-                          "note");
+    QLabel* note =
+        f.text(QStringLiteral("Esta configuración no coge los parámetros\r\nactuales de la tienda, sólo siver para \r\n"
+                              "configurarla según se seleccione."),
+               "note");
     note->setFixedWidth(200);
     note->setWordWrap(true);
     language->addWidget(note);
@@ -57,8 +59,9 @@ void buildOsCommercePage(WidgetFactory& f) {
     content->addWidget(settings, 1);
     page->addLayout(content);
 
-    addBottomRow(page, {f.link(form.lblErrorScriptOSC)},
-                 {f.button(form.btAceptar), f.button(form.btnScriptsOsC), f.button(form.btGuardarOsc, QStringLiteral("save"))});
+    addBottomRow(
+        page, {f.link(form.lblErrorScriptOSC)},
+        {f.button(form.btAceptar), f.button(form.btnScriptsOsC), f.button(form.btGuardarOsc, QStringLiteral("save"))});
 }
 
 } // namespace brivon

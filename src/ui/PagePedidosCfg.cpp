@@ -49,8 +49,8 @@ QGroupBox* customersPanel(WidgetFactory& f) {
     defaults->setHorizontalSpacing(10);
     defaults->setVerticalSpacing(5);
     const std::pair<const char*, Control*> fields[] = {
-        {"Régimen IVA", &form.cbxRegimenIVA},       {"Agente de Venta", &form.cbxAgenteCliente},
-        {"Tarifa", &form.cbxTarifaCliente},         {"Tipo Cli. Fact.", &form.cbxTipoClienteFact},
+        {"Régimen IVA", &form.cbxRegimenIVA},  {"Agente de Venta", &form.cbxAgenteCliente},
+        {"Tarifa", &form.cbxTarifaCliente},    {"Tipo Cli. Fact.", &form.cbxTipoClienteFact},
         {"Forma de Pago", &form.cbxFormaPago},
     };
     int i = 0;
@@ -66,8 +66,9 @@ QGroupBox* customersPanel(WidgetFactory& f) {
     layout->addLayout(defaults);
 
     layout->addLayout(row({f.radio(form.rbEnlaceEmail), f.radio(form.rbEnlaceNIF)}));
-    layout->addWidget(wrapped(f, QStringLiteral("Para clientes Particulares (para clientes de Empresa el nombre será el "
-                                                "introducido por el usuario)")));
+    layout->addWidget(
+        wrapped(f, QStringLiteral("Para clientes Particulares (para clientes de Empresa el nombre será el "
+                                  "introducido por el usuario)")));
     layout->addLayout(row({f.radio(form.rbNombreApellidos), f.radio(form.rbApellidosNombre)}));
     return box;
 }

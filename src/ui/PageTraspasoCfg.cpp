@@ -42,10 +42,11 @@ QGroupBox* imagesPanel(WidgetFactory& f) {
 
 QGroupBox* warehousePanel(WidgetFactory& f) {
     Form& form = f.form();
-    return allOrOnePanel(f, QStringLiteral("Opciones de almacén"),
-                         QStringLiteral("Seleccione si quiere mostrar la suma del stock de todos los almacenes o de uno "
-                                        "en concreto"),
-                         form.rbAlmacenes, form.rbAlmacen, form.cbxAlmacenes);
+    return allOrOnePanel(
+        f, QStringLiteral("Opciones de almacén"),
+        QStringLiteral("Seleccione si quiere mostrar la suma del stock de todos los almacenes o de uno "
+                       "en concreto"),
+        form.rbAlmacenes, form.rbAlmacen, form.cbxAlmacenes);
 }
 
 QGroupBox* activityPanel(WidgetFactory& f) {
@@ -107,8 +108,8 @@ QGroupBox* tariffsPanel(WidgetFactory& f) {
     offersLayout->setSpacing(4);
     offersLayout->addLayout(row({f.radio(form.rbOferta), f.radio(form.rbOfertas)}));
     offersLayout->addWidget(f.text(QStringLiteral("Aplicar también a ... :")));
-    offersLayout->addLayout(row({f.check(form.cbOfertasNovedades), f.check(form.cbOfertasDestacados),
-                                 f.check(form.cbOfertasSuperOfertas)}));
+    offersLayout->addLayout(row(
+        {f.check(form.cbOfertasNovedades), f.check(form.cbOfertasDestacados), f.check(form.cbOfertasSuperOfertas)}));
     layout->addWidget(offers);
     return box;
 }

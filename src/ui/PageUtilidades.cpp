@@ -15,9 +15,9 @@ namespace brivon {
 
 void buildUtilidadesPage(WidgetFactory& f) {
     Form& form = f.form();
-    QVBoxLayout* page = startPage(
-        f, QStringLiteral("Pulse sobre los iconos para borrar de OsCommerce los datos de la opción pulsada.\r"
-                          "Este proceso no tiene vuelta atrás."));
+    QVBoxLayout* page =
+        startPage(f, QStringLiteral("Pulse sobre los iconos para borrar de OsCommerce los datos de la opción pulsada.\r"
+                                    "Este proceso no tiene vuelta atrás."));
 
     QGroupBox* deletions = f.box(QString());
     auto* buttons = new QHBoxLayout(deletions);

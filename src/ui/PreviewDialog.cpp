@@ -72,8 +72,9 @@ void PreviewDialog::filtrar() {
         const FilaVistaPrevia& f = vista_.filas.at(i);
         bool visible = tabla.isEmpty() || f.tabla == tabla;
         if (visible && !texto.isEmpty())
-            visible = f.clave.contains(texto, Qt::CaseInsensitive) || f.detalle().contains(texto, Qt::CaseInsensitive) ||
-                      f.tipo.contains(texto, Qt::CaseInsensitive) || f.tabla.contains(texto, Qt::CaseInsensitive);
+            visible = f.clave.contains(texto, Qt::CaseInsensitive) ||
+                      f.detalle().contains(texto, Qt::CaseInsensitive) || f.tipo.contains(texto, Qt::CaseInsensitive) ||
+                      f.tabla.contains(texto, Qt::CaseInsensitive);
         lista_->setRowHidden(i, !visible);
     }
 }
@@ -85,7 +86,8 @@ void PreviewDialog::guardar() {
     try {
         guardarVistaPreviaCsv(vista_, path);
     } catch (const Error& e) {
-        QMessageBox::critical(this, QStringLiteral("Error"), QStringLiteral("No se ha podido guardar la lista:\n") + e.message());
+        QMessageBox::critical(this, QStringLiteral("Error"),
+                              QStringLiteral("No se ha podido guardar la lista:\n") + e.message());
     }
 }
 

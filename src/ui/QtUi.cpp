@@ -23,11 +23,16 @@ namespace {
 
 QMessageBox::Icon boxIcon(MsgIcon icon) {
     switch (icon) {
-    case MsgIcon::Information: return QMessageBox::Information;
-    case MsgIcon::Warning: return QMessageBox::Warning;
-    case MsgIcon::Error: return QMessageBox::Critical;
-    case MsgIcon::Question: return QMessageBox::Question;
-    case MsgIcon::None: break;
+    case MsgIcon::Information:
+        return QMessageBox::Information;
+    case MsgIcon::Warning:
+        return QMessageBox::Warning;
+    case MsgIcon::Error:
+        return QMessageBox::Critical;
+    case MsgIcon::Question:
+        return QMessageBox::Question;
+    case MsgIcon::None:
+        break;
     }
     return QMessageBox::NoIcon;
 }
@@ -84,8 +89,8 @@ MsgResult QtUi::show(const Message& message) {
 }
 
 std::optional<QString> QtUi::openFile(const FileDialog& dialog) {
-    const QString chosen =
-        QFileDialog::getOpenFileName(parent_.data(), QStringLiteral("Abrir"), dialog.startPath, qtFilter(dialog.filter));
+    const QString chosen = QFileDialog::getOpenFileName(parent_.data(), QStringLiteral("Abrir"), dialog.startPath,
+                                                        qtFilter(dialog.filter));
     if (chosen.isEmpty()) return std::nullopt;
     return QDir::toNativeSeparators(chosen);
 }
@@ -93,16 +98,16 @@ std::optional<QString> QtUi::openFile(const FileDialog& dialog) {
 std::optional<QString> QtUi::saveFile(const FileDialog& dialog) {
     QFileDialog::Options options;
     if (!dialog.confirmOverwrite) options |= QFileDialog::DontConfirmOverwrite;
-    const QString chosen = QFileDialog::getSaveFileName(parent_.data(), QStringLiteral("Guardar como"), dialog.startPath,
-                                                        qtFilter(dialog.filter), nullptr, options);
+    const QString chosen = QFileDialog::getSaveFileName(parent_.data(), QStringLiteral("Guardar como"),
+                                                        dialog.startPath, qtFilter(dialog.filter), nullptr, options);
     if (chosen.isEmpty()) return std::nullopt;
     return QDir::toNativeSeparators(chosen);
 }
 
 std::optional<QString> QtUi::openPicture(const QString& startFolder) {
-    const QString chosen = QFileDialog::getOpenFileName(
-        parent_.data(), QStringLiteral("Abrir imagen"), startFolder,
-        qtFilter(QStringLiteral("Imágenes|*.jpg;*.jpeg;*.gif;*.bmp;*.png;*.ico")));
+    const QString chosen =
+        QFileDialog::getOpenFileName(parent_.data(), QStringLiteral("Abrir imagen"), startFolder,
+                                     qtFilter(QStringLiteral("Imágenes|*.jpg;*.jpeg;*.gif;*.bmp;*.png;*.ico")));
     if (chosen.isEmpty()) return std::nullopt;
     return QDir::toNativeSeparators(chosen);
 }

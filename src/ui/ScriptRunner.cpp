@@ -16,9 +16,7 @@ QString quoted(const QString& text) {
 
 QString flag(bool value) { return value ? QStringLiteral("1") : QStringLiteral("0"); }
 
-bool isBound(Form& form, const QString& name) {
-    return form.hasHandler(name, ControlEvent::Click);
-}
+bool isBound(Form& form, const QString& name) { return form.hasHandler(name, ControlEvent::Click); }
 
 // A control on a guarded page is used as the person would reach it: through
 // the password, while protection is on. The help buttons show only their text.
@@ -86,8 +84,8 @@ bool applyClicks(Form& form, const CommandLine& line, OpenedPages& opened, QStri
         if (pacing.mayClick && !pacing.mayClick()) return true;
         const Control* c = form.control(name);
         if (c && (!c->enabled() || !c->visible())) {
-            refused = QStringLiteral("no se puede pulsar %1: está %2").arg(
-                name, c->enabled() ? QStringLiteral("oculto") : QStringLiteral("desactivado"));
+            refused = QStringLiteral("no se puede pulsar %1: está %2")
+                          .arg(name, c->enabled() ? QStringLiteral("oculto") : QStringLiteral("desactivado"));
             return false;
         }
         if (c && c->kind() == ControlKind::Page) {
@@ -114,7 +112,8 @@ QString describe(Form& form, const QString& name) {
     QString line = name;
     // A password prints as the window shows it: one "*" per character.
     if (c->hasText())
-        line += QStringLiteral(" text=") + quoted(form.isSecret(*c) ? QString(c->text().size(), QLatin1Char('*')) : c->text());
+        line += QStringLiteral(" text=") +
+                quoted(form.isSecret(*c) ? QString(c->text().size(), QLatin1Char('*')) : c->text());
     if (c->hasChecked()) line += QStringLiteral(" checked=") + flag(c->checked());
     if (c->hasDown()) line += QStringLiteral(" down=") + flag(c->down());
     line += QStringLiteral(" enabled=") + flag(c->enabled());

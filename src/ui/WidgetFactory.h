@@ -31,8 +31,7 @@ class Form;
 
 class WidgetFactory {
 public:
-    WidgetFactory(Form& form, ControlBinder& binder, QWidget* parent)
-        : form_(form), binder_(binder), parent_(parent) {}
+    WidgetFactory(Form& form, ControlBinder& binder, QWidget* parent) : form_(form), binder_(binder), parent_(parent) {}
 
     Form& form() const { return form_; }
     QWidget* parent() const { return parent_; }

@@ -32,12 +32,14 @@ int runHeadless(int argc, char** argv, const brivon::CommandLine& line, const QS
         std::optional<QByteArray> bytes;
         try {
             bytes = brivon::readFileIfExists(*line.passwordFile);
-            if (!bytes) throw brivon::FileError(*line.passwordFile + QStringLiteral(": ") + brivon::systemReason(ENOENT));
+            if (!bytes)
+                throw brivon::FileError(*line.passwordFile + QStringLiteral(": ") + brivon::systemReason(ENOENT));
         } catch (const brivon::FileError& e) {
             QTextStream(stderr) << "no se puede leer el fichero de la contraseña " << e.message() << Qt::endl;
             return 2;
         }
-        QString password = QString::fromUtf8(bytes->left(bytes->indexOf('\n') < 0 ? bytes->size() : bytes->indexOf('\n') + 1));
+        QString password =
+            QString::fromUtf8(bytes->left(bytes->indexOf('\n') < 0 ? bytes->size() : bytes->indexOf('\n') + 1));
         while (password.endsWith(QLatin1Char('\n')) || password.endsWith(QLatin1Char('\r'))) password.chop(1);
         ui.setPassword(password);
     }

@@ -40,7 +40,9 @@ const QString& generatedErp() {
             throw std::runtime_error("generator failed: " + gen.readAll().toStdString());
         QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
                                         QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther);
-        std::atexit([] { QFile::remove(QDir(ErpTestDb::dataDir()).filePath(QStringLiteral("generated-%1.fdb").arg(::getpid()))); });
+        std::atexit([] {
+            QFile::remove(QDir(ErpTestDb::dataDir()).filePath(QStringLiteral("generated-%1.fdb").arg(::getpid())));
+        });
         return file;
     }();
     return path;
@@ -61,8 +63,8 @@ struct Options {
     const char* name;
     bool stock;
     bool everyWarehouse;
-    bool tariffOffer;     // "Oferta de la Tarifa"
-    bool clientTariffs;   // "Selección de cliente"
+    bool tariffOffer;   // "Oferta de la Tarifa"
+    bool clientTariffs; // "Selección de cliente"
 };
 
 // A shop loaded from the generated ERP with the given options.
@@ -103,7 +105,8 @@ struct Shop {
     CatalogueFixture fx{brivon::test::StoreAddon::Xppp};
 };
 
-const char* const kTables[] = {"products", "products_description", "products_to_categories", "specials", "customers_groups"};
+const char* const kTables[] = {"products", "products_description", "products_to_categories", "specials",
+                               "customers_groups"};
 
 void expectSameShops(Shop& stage, Shop& reference, const char* when) {
     for (const char* table : kTables) {

@@ -39,9 +39,9 @@ struct CatalogueFixture {
         setActivities(1, 5);
         ini.writeDateTime("General", "FechaActualizacion", kFechaGuardada);
         // Everything the later stages upload stays off; the run's own parts are on.
-        for (const char* key : {"Articulos", "Precios", "Stocks", "Formatos", "Imagenes", "Clientes", "Propiedades",
-                                "Propiedades Imagenes", "Articulos relacionados", "Articulos Propiedades",
-                                "Articulos Imagenes"})
+        for (const char* key :
+             {"Articulos", "Precios", "Stocks", "Formatos", "Imagenes", "Clientes", "Propiedades",
+              "Propiedades Imagenes", "Articulos relacionados", "Articulos Propiedades", "Articulos Imagenes"})
             ini.writeBool("Carga", key, false);
         ini.writeBool("Carga", "Omitir Preguntas", true);
         h.app->start();

@@ -46,8 +46,8 @@ TEST(FiltroFechas, AppliesOnlyWhileSegunFechasIsActive) {
         bool enabled, segunFechas, ultimasModificaciones, active;
     };
     // While a timer runs the transfer page's choice is disabled and the configuration page's counts.
-    const Case cases[] = {{true, true, false, true},  {true, false, true, false},
-                          {false, true, false, false}, {false, false, true, true}};
+    const Case cases[] = {
+        {true, true, false, true}, {true, false, true, false}, {false, true, false, false}, {false, false, true, true}};
     for (const Case& c : cases) {
         setSegunFechas(f, c.enabled, c.segunFechas, c.ultimasModificaciones);
         f.SentenciaSQL = "S";
@@ -58,11 +58,11 @@ TEST(FiltroFechas, AppliesOnlyWhileSegunFechasIsActive) {
         EXPECT_EQ(f.SentenciaSQL, "S" + filtro) << c.enabled << c.segunFechas << c.ultimasModificaciones;
         f.SentenciaSQL = "S";
         FiltroFechasArticulos(f, "articulos");
-        const QString articulos =
-            c.active ? " and (((articulos.fechamodificacion >= " + kD + ") or (articulos.fechaalta >= " + kD +
-                           ")) or ((tarifasarticulos.fechamodificacion >= " + kD +
-                           ") or (tarifasarticulos.fechaalta >= " + kD + "))) "
-                     : QString();
+        const QString articulos = c.active ? " and (((articulos.fechamodificacion >= " + kD +
+                                                 ") or (articulos.fechaalta >= " + kD +
+                                                 ")) or ((tarifasarticulos.fechamodificacion >= " + kD +
+                                                 ") or (tarifasarticulos.fechaalta >= " + kD + "))) "
+                                           : QString();
         EXPECT_EQ(f.SentenciaSQL, "S" + articulos);
     }
 }
@@ -106,7 +106,7 @@ TEST(CatalogueSelects, EveryRangeSelectRefusesCodesThatAreNotWholeNumbersAndTake
     struct Case {
         const char* name;
         void (*build)(Form&);
-        bool articles;  // takes articles: not discontinued, and published when only those go
+        bool articles; // takes articles: not discontinued, and published when only those go
     };
     const Case cases[] = {
         {"fabricantes", ConsultaFabricantes, true},
@@ -167,7 +167,7 @@ TEST(NombreImagenWeb, CutsTheErpRootAndPrefixesTheFtpSubFolder) {
     const Case cases[] = {
         {root + "Logos/acme.jpg", root, "", "Logos/acme.jpg"},
         {"\"" + root + "Logos/acme.jpg\"", root, "marcas/", "marcas/Logos/acme.jpg"},
-        {QString(root + "Logos\\acme.jpg"), root, "", "Logos/acme.jpg"},  // written by the ERP on Windows
+        {QString(root + "Logos\\acme.jpg"), root, "", "Logos/acme.jpg"}, // written by the ERP on Windows
         {root + "Logos/falta.jpg", root, "marcas/", "marcas/sinfoto.jpg"},
         {root + "Logos", root, "", "sinfoto.jpg"},
         {"", root, "marcas/", "marcas/sinfoto.jpg"},
@@ -175,7 +175,7 @@ TEST(NombreImagenWeb, CutsTheErpRootAndPrefixesTheFtpSubFolder) {
         // One rule whatever the last character of the root or of the FTP sub-folder.
         {root + "Logos/acme.jpg", root.chopped(1), "marcas", "marcas/Logos/acme.jpg"},
         {QString(root + "Logos\\acme.jpg"), QString(root.chopped(1) + "\\"), "/marcas/", "marcas/Logos/acme.jpg"},
-        {h.file("BrivonX/a.jpg"), root.chopped(1), "", "sinfoto.jpg", true},  // a sibling folder is not below the root
+        {h.file("BrivonX/a.jpg"), root.chopped(1), "", "sinfoto.jpg", true}, // a sibling folder is not below the root
         // Outside the root, or climbing out of it: the upload would leave the shop's picture folder.
         {root + "Logos/acme.jpg", sameLength, "", "sinfoto.jpg", true},
         {root + "Logos/acme.jpg", root + "Logos/acme.jpg/mas", "marcas/", "marcas/sinfoto.jpg", true},
@@ -193,9 +193,11 @@ TEST(NombreImagenWeb, CutsTheErpRootAndPrefixesTheFtpSubFolder) {
 }
 
 TEST(AddressIds, MainAddressesLiveAboveOneThousandMillion) {
-    const std::pair<const char*, qint64> principal[] = {
-        {"123", 1000000123}, {"1", 1000000001}, {"999999999", 1999999999},
-        {"1234567890", 1234567890}, {"98765432101", 98765432101}};
+    const std::pair<const char*, qint64> principal[] = {{"123", 1000000123},
+                                                        {"1", 1000000001},
+                                                        {"999999999", 1999999999},
+                                                        {"1234567890", 1234567890},
+                                                        {"98765432101", 98765432101}};
     for (const auto& [cliente, direccion] : principal) {
         EXPECT_EQ(IdDireccionPrincipal(cliente), direccion) << cliente;
         if (QString(cliente).size() < 10) {
@@ -210,13 +212,27 @@ TEST(AddressIds, MainAddressesLiveAboveOneThousandMillion) {
 
 TEST(TransferMessages, StatisticsNameEveryCounterInItsPlace) {
     TransferCounters c;
-    qint32* fields[] = {&c.FabricantesNuevos,     &c.FabricantesActualizados,  &c.CategoriasNuevas,
-                        &c.CategoriasActualizadas, &c.GamasNuevas,              &c.GamasActualizadas,
-                        &c.PropiedadesNuevas,     &c.PropiedadesActualizadas,  &c.ArticulosNuevos,
-                        &c.ArticulosActualizados, &c.ArticulosDesactivados,    &c.OpcionesNuevas,
-                        &c.ValoresNuevos,         &c.OpcionesActualizadas,     &c.ValoresActualizados,
-                        &c.ArtPropiedadesNuevas,  &c.ArtPropiedadesActualizadas, &c.RelacionadosNuevos,
-                        &c.RelacionadosActualizados, &c.ClientesNuevos,        &c.ClientesActualizados,
+    qint32* fields[] = {&c.FabricantesNuevos,
+                        &c.FabricantesActualizados,
+                        &c.CategoriasNuevas,
+                        &c.CategoriasActualizadas,
+                        &c.GamasNuevas,
+                        &c.GamasActualizadas,
+                        &c.PropiedadesNuevas,
+                        &c.PropiedadesActualizadas,
+                        &c.ArticulosNuevos,
+                        &c.ArticulosActualizados,
+                        &c.ArticulosDesactivados,
+                        &c.OpcionesNuevas,
+                        &c.ValoresNuevos,
+                        &c.OpcionesActualizadas,
+                        &c.ValoresActualizados,
+                        &c.ArtPropiedadesNuevas,
+                        &c.ArtPropiedadesActualizadas,
+                        &c.RelacionadosNuevos,
+                        &c.RelacionadosActualizados,
+                        &c.ClientesNuevos,
+                        &c.ClientesActualizados,
                         &c.ClientesSinAcceso};
     qint32 n = 1;
     for (qint32* field : fields) *field = n++;

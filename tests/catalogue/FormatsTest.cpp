@@ -58,7 +58,8 @@ TEST(FormatsStage, FormatsBecomeOptionsValuesAndAttributes) {
 
     TransferContext ctx(f);
     etapaFormatos(ctx);
-    EXPECT_EQ(fx.h.ui.texts(), QStringList({"No encuentra el codigo o precio del producto principal: Estuche 3 botellas"}));
+    EXPECT_EQ(fx.h.ui.texts(),
+              QStringList({"No encuentra el codigo o precio del producto principal: Estuche 3 botellas"}));
     EXPECT_EQ(ctx.counters.OpcionesNuevas, 2);
     EXPECT_EQ(ctx.counters.ValoresNuevos, 3);
     // CAJA is discriminated, "Caja grande" is not; the 500-unit format has no
@@ -67,7 +68,9 @@ TEST(FormatsStage, FormatsBecomeOptionsValuesAndAttributes) {
               Rows({{"1", "3"}, {"5", "3"}}));
     EXPECT_EQ(fx.rows("select products_options_values_id, products_options_values_name from products_options_values "
                       "order by 1"),
-              Rows({{"2", "Pack (-0€) (6 uds.)"}, {"3", "Unidad (-0€) (1 uds.)"}, {"4", "Estuche 3 botellas (24.9€) (3 uds.)"}}));
+              Rows({{"2", "Pack (-0€) (6 uds.)"},
+                    {"3", "Unidad (-0€) (1 uds.)"},
+                    {"4", "Estuche 3 botellas (24.9€) (3 uds.)"}}));
     EXPECT_EQ(fx.rows("select products_options_id, products_options_values_id from "
                       "products_options_values_to_products_options order by 2"),
               Rows({{"1", "2"}, {"1", "3"}, {"5", "4"}}));
@@ -83,9 +86,12 @@ TEST(FormatsStage, FormatsBecomeOptionsValuesAndAttributes) {
     etapaFormatos(second);
     EXPECT_EQ(second.counters.OpcionesNuevas, 0);
     EXPECT_EQ(second.counters.ValoresNuevos, 1);
-    EXPECT_EQ(fx.rows("select options_values_id, options_values_price, price_prefix from products_attributes order by 1"),
-              Rows({{"1", "0.0000", ""}, {"2", "1.0000", "+"}, {"3", "0.0000", "+"}, {"4", "74.7000", ""}}));
-    EXPECT_EQ(fx.rows("select products_options_values_name from products_options_values where products_options_values_id = 1"),
-              Rows({{"Caja (0€) (12 uds.)"}}));
+    EXPECT_EQ(
+        fx.rows("select options_values_id, options_values_price, price_prefix from products_attributes order by 1"),
+        Rows({{"1", "0.0000", ""}, {"2", "1.0000", "+"}, {"3", "0.0000", "+"}, {"4", "74.7000", ""}}));
+    EXPECT_EQ(
+        fx.rows(
+            "select products_options_values_name from products_options_values where products_options_values_id = 1"),
+        Rows({{"Caja (0€) (12 uds.)"}}));
     EXPECT_TRUE(fx.stagingTables().isEmpty());
 }

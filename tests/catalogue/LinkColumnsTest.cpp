@@ -26,12 +26,13 @@ const QString kEnsanchar = QStringLiteral(": ejecute \"Scripts OsC\" para ensanc
 TEST(LinkColumns, AnIdTheShopColumnCannotHoldLeavesItsArticleOut) {
     struct Case {
         const char* name;
-        const char* shop;  // narrows the shop's column
-        const char* erp;   // gives article 1 its value
+        const char* shop; // narrows the shop's column
+        const char* erp;  // gives article 1 its value
         QString line;
     };
     const Case cases[] = {
-        {"range", "alter table products modify brand_id tinyint(4)", "update articulos set gama = 300 where idarticulos = 1",
+        {"range", "alter table products modify brand_id tinyint(4)",
+         "update articulos set gama = 300 where idarticulos = 1",
          kAceite + "gama (products.brand_id) valor fuera de rango (300)" + kEnsanchar},
         {"manufacturer", "alter table products modify manufacturers_id tinyint(4)",
          "update articulos set fabricante = 300 where idarticulos = 1",
@@ -50,12 +51,13 @@ TEST(LinkColumns, AnIdTheShopColumnCannotHoldLeavesItsArticleOut) {
         SCOPED_TRACE(c.name);
         CatalogueFixture fx;
         if (c.shop) fx.store.exec(QString::fromUtf8(c.shop));
-        for (const char* sql : {"insert into gamas (idgamas, fx_codigo, nombre) values (300, 'G300', 'Gama 300')",
-                                "insert into fabricantes (idfabricantes, codigo, nombre) values (300, 'F300', 'Fab 300')",
-                                "insert into tablaiva (idtablaiva, codigo, nombre, porcentajeiva) values (300, 'T', "
-                                "'IVA 300', 21)",
-                                "insert into familiasarticulos (idfamiliasarticulos, codigo, nombre, grupofamilia, "
-                                "actividad, publicarfamilia) values (70000, 'F70', 'Familia 70000', 1, 1, 1)"})
+        for (const char* sql :
+             {"insert into gamas (idgamas, fx_codigo, nombre) values (300, 'G300', 'Gama 300')",
+              "insert into fabricantes (idfabricantes, codigo, nombre) values (300, 'F300', 'Fab 300')",
+              "insert into tablaiva (idtablaiva, codigo, nombre, porcentajeiva) values (300, 'T', "
+              "'IVA 300', 21)",
+              "insert into familiasarticulos (idfamiliasarticulos, codigo, nombre, grupofamilia, "
+              "actividad, publicarfamilia) values (70000, 'F70', 'Familia 70000', 1, 1, 1)"})
             fx.erpExec(QString::fromUtf8(sql));
         fx.erpExec(QString::fromUtf8(c.erp));
         fx.connect();
@@ -64,7 +66,8 @@ TEST(LinkColumns, AnIdTheShopColumnCannotHoldLeavesItsArticleOut) {
         etapaArticulos(ctx);
 
         EXPECT_TRUE(fx.form().mmErrLog.lines().contains(c.line)) << fx.form().mmErrLog.lines().join('\n').toStdString();
-        EXPECT_TRUE(fx.h.ui.texts().contains("El artículo ACE001 ha fallado")) << fx.h.ui.texts().join('\n').toStdString();
+        EXPECT_TRUE(fx.h.ui.texts().contains("El artículo ACE001 ha fallado"))
+            << fx.h.ui.texts().join('\n').toStdString();
         // Not stored under another row's id; the other articles are there.
         EXPECT_EQ(fx.rows("select count(*) from products where products_id = 1"), Rows({{"0"}}));
         EXPECT_EQ(fx.rows("select count(*) from products_to_categories where products_id = 1"), Rows({{"0"}}));

@@ -17,7 +17,7 @@ namespace {
 struct ListingCase {
     const char* line;
     bool directorio;
-    const char* nombre;  // nullptr: not a folder, nothing more asked
+    const char* nombre; // nullptr: not a folder, nothing more asked
     qint64 tamano;
 };
 
@@ -56,7 +56,7 @@ namespace {
 
 struct Caso {
     int articulo;
-    QString ruta;  // below the picture root; "" for an empty ERP path
+    QString ruta; // below the picture root; "" for an empty ERP path
 };
 
 } // namespace
@@ -79,15 +79,16 @@ TEST(PictureUpload, MirrorsFoldersFallsBackToThePlaceholderAndRefusesEscapes) {
     // Rows in article order; unnamed articles show x.jpg again (sent once).
     const Caso casos[] = {
         {1, r + "A1/x.jpg"},
-        {2, r + "A1/y.gif"},                        // same folder: no new walk
-        {3, QString(r + "W\\w.png")},               // a Windows separator
-        {4, r + "B2/falta.jpg"},                    // missing: B2 made, placeholder there, logged
-        {5, r + "con blancos #%/ñandú 'q'.jpg"},   // a real picture after the placeholder
-        {8, r + "../fuera.jpg"},                    // would leave the pictures folder: refused, logged
-        {10, QString()},                            // empty: placeholder into the pictures folder, logged
-        {14, r + "A1/texto.jpg"},                   // not a picture: placeholder, not logged
+        {2, r + "A1/y.gif"},                     // same folder: no new walk
+        {3, QString(r + "W\\w.png")},            // a Windows separator
+        {4, r + "B2/falta.jpg"},                 // missing: B2 made, placeholder there, logged
+        {5, r + "con blancos #%/ñandú 'q'.jpg"}, // a real picture after the placeholder
+        {8, r + "../fuera.jpg"},                 // would leave the pictures folder: refused, logged
+        {10, QString()},                         // empty: placeholder into the pictures folder, logged
+        {14, r + "A1/texto.jpg"},                // not a picture: placeholder, not logged
     };
-    fx.erpExec(QStringLiteral("update articulos set imagen_reducida_web = '%1', imagen_ampliada_web = '%1'").arg(r + "A1/x.jpg"));
+    fx.erpExec(QStringLiteral("update articulos set imagen_reducida_web = '%1', imagen_ampliada_web = '%1'")
+                   .arg(r + "A1/x.jpg"));
     for (const Caso& c : casos)
         fx.erpExec(QStringLiteral("update articulos set imagen_reducida_web = '%1' where idarticulos = %2")
                        .arg(QString(c.ruta).replace("'", "''"))
@@ -97,11 +98,12 @@ TEST(PictureUpload, MirrorsFoldersFallsBackToThePlaceholderAndRefusesEscapes) {
     f.userClick("btArtWeb");
 
     EXPECT_EQ(f.mmErrLog.lines().join("\n").toStdString(),
-              QStringList({"El artículo CON002 Espárragos de Navarra D.O. 500g ha fallado al cargar la imagen " + r +
-                               "B2/falta.jpg (no existe " + r + "B2/falta.jpg)",
-                           "El artículo LIM001 Lejía perfumada 2L tiene una ruta de imagen fuera de la carpeta de imágenes: " +
-                               r + "../fuera.jpg",
-                           "El artículo MEN001 Sartén antiadherente 24 cm ha fallado al cargar la imagen (sin ruta de imagen)"})
+              QStringList(
+                  {"El artículo CON002 Espárragos de Navarra D.O. 500g ha fallado al cargar la imagen " + r +
+                       "B2/falta.jpg (no existe " + r + "B2/falta.jpg)",
+                   "El artículo LIM001 Lejía perfumada 2L tiene una ruta de imagen fuera de la carpeta de imágenes: " +
+                       r + "../fuera.jpg",
+                   "El artículo MEN001 Sartén antiadherente 24 cm ha fallado al cargar la imagen (sin ruta de imagen)"})
                   .join("\n")
                   .toStdString());
     const QByteArray sinFoto = PictureFixture::bytes(fx.h.file("sinfoto.jpg"));
@@ -134,7 +136,8 @@ TEST(PictureUpload, ASecondRunSendsOnlyWhatChanged) {
     PictureFixture::copy("articulos/ace001_red.jpg", fx.root + "A/x.jpg");
     PictureFixture::copy("articulos/con001_red.gif", fx.root + "B/y.gif");
     fx.erpExec(QStringLiteral("update articulos set imagen_reducida_web = '%1'").arg(fx.root + "A/x.jpg"));
-    fx.erpExec(QStringLiteral("update articulos set imagen_reducida_web = '%1' where idarticulos = 3").arg(fx.root + "B/y.gif"));
+    fx.erpExec(QStringLiteral("update articulos set imagen_reducida_web = '%1' where idarticulos = 3")
+                   .arg(fx.root + "B/y.gif"));
     Form& f = fx.form();
     f.userClick("btArtWeb");
     ASSERT_EQ(PictureFixture::bytes(fx.remote("A/x.jpg")), PictureFixture::bytes(fx.root + "A/x.jpg"));
@@ -155,7 +158,8 @@ TEST(PictureUpload, ASecondRunSendsOnlyWhatChanged) {
     fx.h.ui.clear();
     f.userClick("btArtWeb");
     EXPECT_EQ(PictureFixture::bytes(fx.remote("A/x.jpg")), marcadoX) << "unchanged: not sent again";
-    EXPECT_EQ(PictureFixture::bytes(fx.remote("B/y.gif")), PictureFixture::bytes(fx.root + "B/y.gif")) << "changed: sent";
+    EXPECT_EQ(PictureFixture::bytes(fx.remote("B/y.gif")), PictureFixture::bytes(fx.root + "B/y.gif"))
+        << "changed: sent";
     EXPECT_TRUE(fx.h.ui.lastText().contains("Imágenes de Artículos subidas: " + QString::number(f.Unidades.maximum())));
 
     // The setting that sends everything again.
@@ -171,16 +175,16 @@ TEST(PictureUpload, ASecondRunSendsOnlyWhatChanged) {
 TEST(PictureUpload, ALostOrSilentServerEndsTheStepWithinTheLimits) {
     using Fault = test::TcpRelay::Fault;
     struct FaultCase {
-        const char* marker;  // the client's command the fault replaces
+        const char* marker; // the client's command the fault replaces
         int count;
         Fault fault;
-        int sentBefore;      // files on the server when the fault struck
-        bool uploadLine;     // an "Error al subir en la carpeta" line for the file under way
+        int sentBefore;  // files on the server when the fault struck
+        bool uploadLine; // an "Error al subir en la carpeta" line for the file under way
     };
     const FaultCase cases[] = {
         {"STOR ", 3, Fault::Cut, 2, true},
         {"STOR ", 3, Fault::Silent, 2, true},
-        {"LIST", 1, Fault::Silent, 0, false},  // the listing of the folder walk
+        {"LIST", 1, Fault::Silent, 0, false}, // the listing of the folder walk
     };
     for (const FaultCase& c : cases) {
         SCOPED_TRACE(std::string(c.marker) + (c.fault == Fault::Cut ? " cut" : " silent"));
@@ -189,7 +193,8 @@ TEST(PictureUpload, ALostOrSilentServerEndsTheStepWithinTheLimits) {
         fx.set("Carga", "Fabricantes", false);
         for (int id = 1; id <= 60; ++id)
             PictureFixture::copy("articulos/ace001_red.jpg", fx.root + QStringLiteral("A/%1.jpg").arg(id));
-        fx.erpExec(QStringLiteral("update articulos set imagen_reducida_web = '%1A/' || idarticulos || '.jpg'").arg(fx.root));
+        fx.erpExec(
+            QStringLiteral("update articulos set imagen_reducida_web = '%1A/' || idarticulos || '.jpg'").arg(fx.root));
         test::TcpRelay relay(21);
         fx.config().writeString("FTP", "Servidor", QStringLiteral("127.0.0.1:%1").arg(relay.port()));
         relay.faultAt(c.marker, c.count, c.fault);
@@ -204,8 +209,10 @@ TEST(PictureUpload, ALostOrSilentServerEndsTheStepWithinTheLimits) {
 
         bool errorBox = false;
         for (const Message& m : fx.h.ui.messages)
-            errorBox = errorBox || (m.caption == "Error" &&
-                                    m.text.startsWith("Se ha producido un error en el envío de las imágenes de los Artículos.\r\r"));
+            errorBox =
+                errorBox ||
+                (m.caption == "Error" &&
+                 m.text.startsWith("Se ha producido un error en el envío de las imágenes de los Artículos.\r\r"));
         EXPECT_TRUE(errorBox) << fx.h.ui.texts().join("\n").toStdString();
         EXPECT_EQ(QDir(fx.remote("A")).entryList(QDir::Files).size(), c.sentBefore);
         const QStringList subida = f.mmErrLog.lines().filter("Error al subir en la carpeta: ");
@@ -224,16 +231,18 @@ TEST(PictureUpload, ARefusedFileIsLoggedARefusedFolderEndsTheStep) {
     ASSERT_TRUE(QDir().mkpath(fx.remote("RO")));
     const QString& r = fx.root;
     const std::pair<int, QString> filas[] = {
-        {1, "RO/x.jpg"},      // the file is refused
-        {2, "OK/a.jpg"},      // sent: the upload went on
-        {3, "RO/SUB/y.jpg"},  // SUB cannot be made, so not entered: the step ends
-        {4, "OK/b.jpg"},      // never reached
+        {1, "RO/x.jpg"},     // the file is refused
+        {2, "OK/a.jpg"},     // sent: the upload went on
+        {3, "RO/SUB/y.jpg"}, // SUB cannot be made, so not entered: the step ends
+        {4, "OK/b.jpg"},     // never reached
     };
     PictureFixture::copy("articulos/ace001_red.jpg", r + "Z/z.jpg");
     fx.erpExec(QStringLiteral("update articulos set imagen_reducida_web = '%1'").arg(r + "Z/z.jpg"));
     for (const auto& [articulo, ruta] : filas) {
         PictureFixture::copy("articulos/ace001_red.jpg", r + ruta);
-        fx.erpExec(QStringLiteral("update articulos set imagen_reducida_web = '%1' where idarticulos = %2").arg(r + ruta).arg(articulo));
+        fx.erpExec(QStringLiteral("update articulos set imagen_reducida_web = '%1' where idarticulos = %2")
+                       .arg(r + ruta)
+                       .arg(articulo));
     }
 
     Form& f = fx.form();
@@ -249,8 +258,9 @@ TEST(PictureUpload, ARefusedFileIsLoggedARefusedFolderEndsTheStep) {
     EXPECT_FALSE(QFile::exists(fx.remote("Z/z.jpg")));
     bool errorBox = false;
     for (const Message& m : fx.h.ui.messages)
-        errorBox = errorBox || (m.caption == "Error" &&
-                                m.text.startsWith("Se ha producido un error en el envío de las imágenes de los Artículos.\r\r"));
+        errorBox = errorBox ||
+                   (m.caption == "Error" &&
+                    m.text.startsWith("Se ha producido un error en el envío de las imágenes de los Artículos.\r\r"));
     EXPECT_TRUE(errorBox) << fx.h.ui.texts().join("\n").toStdString();
 }
 
@@ -267,7 +277,8 @@ TEST(PictureUpload, OneNameForTheShopAndTheFileWhateverTheRootsLastCharacter) {
     PictureFixture::copy("articulos/ace001_red.jpg", fx.root + "A1/x.jpg");
     PictureFixture::copy("articulos/ace002_red.png", fx.root + largo);
     fx.erpExec(QStringLiteral("update articulos set imagen_reducida_web = '%1'").arg(QString(root + "\\A1\\x.jpg")));
-    fx.erpExec(QStringLiteral("update articulos set imagen_reducida_web = '%1' where idarticulos = 2").arg(fx.root + largo));
+    fx.erpExec(
+        QStringLiteral("update articulos set imagen_reducida_web = '%1' where idarticulos = 2").arg(fx.root + largo));
     fx.store.exec("alter table products modify products_image varchar(64)");
 
     Form& f = fx.form();
@@ -279,11 +290,13 @@ TEST(PictureUpload, OneNameForTheShopAndTheFileWhateverTheRootsLastCharacter) {
     EXPECT_EQ(fx.rows(image.arg(2)).value(0).value(0), fx.sub + "/sinfoto.jpg");
     EXPECT_TRUE(QFile::exists(fx.remote("sinfoto.jpg")));
     const QStringList log = f.mmErrLog.lines();
-    EXPECT_TRUE(log.filter("(products.products_image) no admite \"" + fx.sub + "/" + largo + "\" por largo").size() == 1)
+    EXPECT_TRUE(log.filter("(products.products_image) no admite \"" + fx.sub + "/" + largo + "\" por largo").size() ==
+                1)
         << log.join('\n').toStdString();
     // The closing message counts the lines of the log.
-    const QString count = log.size() == 1 ? QStringLiteral("\r\rSe ha anotado 1 línea en Errores_Varmeta.log.")
-                                          : QStringLiteral("\r\rSe han anotado %1 líneas en Errores_Varmeta.log.").arg(log.size());
+    const QString count = log.size() == 1
+                              ? QStringLiteral("\r\rSe ha anotado 1 línea en Errores_Varmeta.log.")
+                              : QStringLiteral("\r\rSe han anotado %1 líneas en Errores_Varmeta.log.").arg(log.size());
     EXPECT_TRUE(fx.h.ui.lastText().endsWith(count)) << fx.h.ui.lastText().toStdString();
 
     // With the column as the schema scripts leave it, the whole name is stored and sent.

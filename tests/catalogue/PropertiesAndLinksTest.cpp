@@ -23,7 +23,8 @@ std::string show(const Rows& rows) {
 
 TEST(PropertiesAndLinks, FollowTheErpIncludingDeletions) {
     CatalogueFixture fx;
-    for (const char* key : {"Propiedades", "Articulos Propiedades", "Articulos relacionados"}) fx.set("Carga", key, true);
+    for (const char* key : {"Propiedades", "Articulos Propiedades", "Articulos relacionados"})
+        fx.set("Carga", key, true);
     Form& f = fx.form();
     f.userClick("btArtWeb");
     ASSERT_TRUE(fx.h.ui.lastText().contains("Propiedades: Nuevas: 5, Actualizadas: 0"))
@@ -47,7 +48,8 @@ TEST(PropertiesAndLinks, FollowTheErpIncludingDeletions) {
     // Discontinued (9) and out-of-range (11) articles have no links; a pair
     // goes when one of its articles is current and published.
     EXPECT_EQ(fx.rows(enlaces), Rows({{"1", "1"}, {"3", "1"}, {"1", "3"}, {"2", "5"}})) << show(fx.rows(enlaces));
-    EXPECT_EQ(fx.rows(relaciones), Rows({{"1", "2"}, {"1", "5"}, {"2", "1"}, {"5", "6"}, {"9", "1"}})) << show(fx.rows(relaciones));
+    EXPECT_EQ(fx.rows(relaciones), Rows({{"1", "2"}, {"1", "5"}, {"2", "1"}, {"5", "6"}, {"9", "1"}}))
+        << show(fx.rows(relaciones));
 
     // Pairs are directed: (1, 2) going leaves (2, 1). Links gone from the ERP and a shop link of an article outside the
     // selection are deleted even by a "Según Fechas" run that takes no link
@@ -70,8 +72,9 @@ TEST(AdditionalPictures, SixSlotsPerArticleWithAndWithoutASubFolder) {
     // Article 1 gets eight pictures: the first six count, in ERP order.
     const auto masImagenes = [](CatalogueFixture& fx) {
         for (int i = 3; i <= 8; ++i)
-            fx.erpExec(QStringLiteral("insert into articulosimagenes (fx_idarticulosimagenes, id_articulos_arim, fx_orden_arim, "
-                                      "rutaimagen_arim, publicarweb_arim) values (%1, 1, %2, '%3', 1)")
+            fx.erpExec(QStringLiteral(
+                           "insert into articulosimagenes (fx_idarticulosimagenes, id_articulos_arim, fx_orden_arim, "
+                           "rutaimagen_arim, publicarweb_arim) values (%1, 1, %2, '%3', 1)")
                            .arg(100 + i)
                            .arg(i)
                            .arg(test::ErpTestDb::picturesRoot() + "adicionales/vin001_1.jpg"));
@@ -86,7 +89,7 @@ TEST(AdditionalPictures, SixSlotsPerArticleWithAndWithoutASubFolder) {
         for (const char* key : {"Articulos", "Articulos Imagenes"}) fx.set("Carga", key, true);
         fx.set("Carga", "Omitir Preguntas", false);
         masImagenes(fx);
-        fx.h.ui.answers.push_back(MsgResult::Cancel);  // no picture upload
+        fx.h.ui.answers.push_back(MsgResult::Cancel); // no picture upload
         fx.form().userClick("btArtWeb");
         // The missing third picture of article 5 is the bare placeholder: null.
         EXPECT_EQ(fx.rows(subimagenes),
@@ -110,9 +113,10 @@ TEST(AdditionalPictures, SixSlotsPerArticleWithAndWithoutASubFolder) {
         EXPECT_EQ(PictureFixture::bytes(fx.remote("adicionales/vin001_2.png")),
                   PictureFixture::bytes(adicionales + "vin001_2.png"));
         EXPECT_TRUE(QFile::exists(fx.remote("adicionales/sinfoto.jpg")));
-        EXPECT_TRUE(fx.form().mmErrLog.lines().contains(
-            "La imagen adicional del artículo VIN001 Vino tinto Rioja Gran Reserva 2015 75cl ha fallado al cargar la imagen " +
-            adicionales + "vin001_3.jpg (no existe " + adicionales + "vin001_3.jpg)"))
+        EXPECT_TRUE(fx.form().mmErrLog.lines().contains("La imagen adicional del artículo VIN001 Vino tinto Rioja Gran "
+                                                        "Reserva 2015 75cl ha fallado al cargar la imagen " +
+                                                        adicionales + "vin001_3.jpg (no existe " + adicionales +
+                                                        "vin001_3.jpg)"))
             << fx.form().mmErrLog.lines().join("\n").toStdString();
     }
 }

@@ -23,7 +23,8 @@ namespace {
 using Rows = QList<QStringList>;
 
 ShopColumn texto(qint64 width, const char* charset, bool nullable = true) {
-    return describeColumn("varchar", "varchar", width, width * (QString(charset) == "latin1" ? 1 : 4), charset, nullable, 0, 0);
+    return describeColumn("varchar", "varchar", width, width * (QString(charset) == "latin1" ? 1 : 4), charset,
+                          nullable, 0, 0);
 }
 ShopColumn entero(const char* type, const char* columnType) {
     return describeColumn(type, columnType, 0, 0, {}, false, 0, 0);
@@ -42,7 +43,7 @@ TEST(ValueFitting, PlainValuesAreFittedAndValuesNamingAnotherRowNever) {
         QVariant value;
         ShopColumn column;
         QueEs que;
-        QVariant expected;       // when kept
+        QVariant expected; // when kept
         int changes;
         bool refused;
     };
@@ -72,8 +73,8 @@ TEST(ValueFitting, PlainValuesAreFittedAndValuesNamingAnotherRowNever) {
         {"decimal far under", -1500.0, decimal(5, 2), QueEs::Valor, -999.99, 1, false},
         {"a link beyond an earlier shop's tinyint", 300, entero("tinyint", "tinyint(4)"), QueEs::Enlace, {}, 0, true},
         {"NULL link, NOT NULL column", QVariant(), entero("int", "int(11)"), QueEs::Enlace, {}, 0, true},
-        {"NULL link, nullable column", QVariant(),
-         describeColumn("int", "int(11)", 0, 0, {}, true, 0, 0), QueEs::Enlace, QVariant(), 0, false},
+        {"NULL link, nullable column", QVariant(), describeColumn("int", "int(11)", 0, 0, {}, true, 0, 0),
+         QueEs::Enlace, QVariant(), 0, false},
         {"a code longer than its column", "ABCDEFGHIJ", texto(8, "latin1"), QueEs::Enlace, {}, 0, true},
         {"a link that fits", 120, entero("tinyint", "tinyint(4)"), QueEs::Enlace, 120, 0, false},
     };
@@ -95,8 +96,8 @@ TEST(RunSafety, HostileErpValuesThroughEveryBuiltStage) {
     CatalogueFixture fx;
     ASSERT_TRUE(fx.rows("select @@global.sql_mode").value(0).value(0).contains("STRICT_TRANS_TABLES"));
     fx.set("Carga", "Articulos", true);
-    const QString fabricante = QString::fromUtf8("O'Brien \\ 100% \"Ñandú\" & compañía");   // 34 characters
-    const QString familia = QStringLiteral("Aceites de oliva virgen extra eco");            // 33 characters
+    const QString fabricante = QString::fromUtf8("O'Brien \\ 100% \"Ñandú\" & compañía"); // 34 characters
+    const QString familia = QStringLiteral("Aceites de oliva virgen extra eco");          // 33 characters
     fx.erpExec("update fabricantes set nombre = 'O''Brien \\ 100% \"Ñandú\" & compañía' where idfabricantes = 1");
     fx.erpExec("update fabricantes set nombre = null where idfabricantes = 2");
     fx.erpExec("update familiasarticulos set nombre = '" + familia + "' where idfamiliasarticulos = 1");
@@ -106,7 +107,8 @@ TEST(RunSafety, HostileErpValuesThroughEveryBuiltStage) {
     // parent), and a group whose category id the shop cannot hold.
     fx.erpExec("insert into familiasarticulos (idfamiliasarticulos, codigo, nombre, grupofamilia, actividad, "
                "publicarfamilia) values (10001, 'COL', 'Colisión', 1, 1, 1)");
-    fx.erpExec("insert into gruposfamilias (idgruposfamilias, fx_codigo, nombre) values (2147483000, 'BIG', 'Grupo enorme')");
+    fx.erpExec(
+        "insert into gruposfamilias (idgruposfamilias, fx_codigo, nombre) values (2147483000, 'BIG', 'Grupo enorme')");
     fx.erpExec("insert into familiasarticulos (idfamiliasarticulos, codigo, nombre, grupofamilia, actividad, "
                "publicarfamilia) values (8, 'HUE', 'Huérfana', 2147483000, 1, 1)");
 
@@ -115,7 +117,8 @@ TEST(RunSafety, HostileErpValuesThroughEveryBuiltStage) {
 
     const QStringList texts = fx.h.ui.texts();
     ASSERT_FALSE(texts.isEmpty());
-    EXPECT_TRUE(texts.last().startsWith("La tienda ha sido actualizada correctamente")) << texts.join("\n").toStdString();
+    EXPECT_TRUE(texts.last().startsWith("La tienda ha sido actualizada correctamente"))
+        << texts.join("\n").toStdString();
     EXPECT_EQ(asSet(texts.mid(0, texts.size() - 1)),
               QSet<QString>({"La categoría (Grupo)2147493000 ha fallado", "La categoría (Familia)CON ha fallado",
                              "La categoría (Familia)COL ha fallado", "La categoría (Familia)HUE ha fallado",
@@ -125,28 +128,34 @@ TEST(RunSafety, HostileErpValuesThroughEveryBuiltStage) {
 
     EXPECT_EQ(fx.rows("select manufacturers_id, manufacturers_name from manufacturers order by 1"),
               Rows({{"1", fabricante.left(32)}, {"2", ""}, {"3", "Limpiezas Ñandú"}, {"4", "Casa & Menaje"}}));
-    EXPECT_EQ(fx.rows("select c.categories_id, parent_id, categories_name from categories c join categories_description d "
-                      "on d.categories_id = c.categories_id order by 1"),
-              Rows({{"1", "10001", familia.left(32)},
-                    {"3", "10002", "Vinos y cavas"},
-                    {"5", "10003", "Limpieza"},
-                    {"6", "10003", "Menaje de cocina"},
-                    {"10001", "0", "Alimentación seca"},
-                    {"10002", "0", "Bebidas"},
-                    {"10003", "0", "Hogar"}}));
+    EXPECT_EQ(
+        fx.rows("select c.categories_id, parent_id, categories_name from categories c join categories_description d "
+                "on d.categories_id = c.categories_id order by 1"),
+        Rows({{"1", "10001", familia.left(32)},
+              {"3", "10002", "Vinos y cavas"},
+              {"5", "10003", "Limpieza"},
+              {"6", "10003", "Menaje de cocina"},
+              {"10001", "0", "Alimentación seca"},
+              {"10002", "0", "Bebidas"},
+              {"10003", "0", "Hogar"}}));
     // A VAT rate the shop cannot hold is no rate to charge: the class stays out.
     EXPECT_EQ(fx.rows("select tax_class_id from tax_class order by 1"), Rows({{"1"}, {"3"}}));
 
     const QSet<QString> log = asSet(readTextList(fx.h.file(kErrorLogFile)));
     QStringList expected = {
-        "El fabricante OLI \"" + fabricante + "\": nombre del fabricante (manufacturers.manufacturers_name) recortado a 32 caracteres",
+        "El fabricante OLI \"" + fabricante +
+            "\": nombre del fabricante (manufacturers.manufacturers_name) recortado a 32 caracteres",
         "El fabricante BOD \"\": nombre del fabricante (manufacturers.manufacturers_name) vacío en lugar de nulo",
-        "La categoría (Familia) ACE \"" + familia + "\": nombre de la categoría (categories_description.categories_name) recortado a 32 "
-        "caracteres",
-        "La categoría (Familia) CON \"Conservas\": no se ha enviado, categoría superior (categories.parent_id) le falta el valor",
-        "La categoría (Familia) HUE \"Huérfana\": no se ha enviado, categoría superior (categories.parent_id) valor fuera de rango "
+        "La categoría (Familia) ACE \"" + familia +
+            "\": nombre de la categoría (categories_description.categories_name) recortado a 32 "
+            "caracteres",
+        "La categoría (Familia) CON \"Conservas\": no se ha enviado, categoría superior (categories.parent_id) le "
+        "falta el valor",
+        "La categoría (Familia) HUE \"Huérfana\": no se ha enviado, categoría superior (categories.parent_id) valor "
+        "fuera de rango "
         "(2147493000)",
-        "La categoría (Grupo) 2147493000 \"Grupo enorme\": no se ha enviado, número de categoría (categories.categories_id) "
+        "La categoría (Grupo) 2147493000 \"Grupo enorme\": no se ha enviado, número de categoría "
+        "(categories.categories_id) "
         "valor fuera de rango (2147493000)",
         "La categoría (Familia) COL \"Colisión\": no se ha enviado, el id 10001 coincide con las categorías de los "
         "grupos de familias y las gamas (10000 en adelante)",
@@ -154,8 +163,9 @@ TEST(RunSafety, HostileErpValuesThroughEveryBuiltStage) {
         "rango (99999999)",
     };
     // Its articles are not sold at another class's rate: they stay out with it.
-    for (const char* articulo : {"ACE001 \"Aceite de oliva virgen extra 1L\"", "ACE002 \"Aceite de girasol 'La Abuela' 1L\"",
-                                 "CON001 \"Atún claro en aceite de oliva, pack 3\""})
+    for (const char* articulo :
+         {"ACE001 \"Aceite de oliva virgen extra 1L\"", "ACE002 \"Aceite de girasol 'La Abuela' 1L\"",
+          "CON001 \"Atún claro en aceite de oliva, pack 3\""})
         expected << QStringLiteral("El artículo %1: no se ha enviado, su tipo de IVA R no ha llegado a la tienda")
                         .arg(QString::fromUtf8(articulo));
     EXPECT_EQ(fx.rows("select products_id from products where products_tax_class_id = 2"), Rows());
@@ -170,8 +180,9 @@ TEST(RunSafety, ARowTheShopRefusesCostsOnlyThatRow) {
     CatalogueFixture fx;
     fx.connect();
     Form& f = fx.form();
-    const StagingTable lotes{QStringLiteral("lotesweb"),
-                             QStringLiteral("create table lotesweb (codigo int(11), nombre varchar(8), unique key (codigo))")};
+    const StagingTable lotes{
+        QStringLiteral("lotesweb"),
+        QStringLiteral("create table lotesweb (codigo int(11), nombre varchar(8), unique key (codigo))")};
     StagingLoad carga;
     carga.insert = QStringLiteral("insert into lotesweb (codigo,nombre) values (:codigo,:nombre)");
     carga.bind = [](const ErpQuery& row, StagingRow& fila, int) {
@@ -187,13 +198,17 @@ TEST(RunSafety, ARowTheShopRefusesCostsOnlyThatRow) {
                         [&](Form& form) { crearStaging(form, lotes); }, carga});
 
     EXPECT_EQ(fx.h.ui.texts(), QStringList({"El lote 3 ha fallado"}));
-    EXPECT_EQ(fx.rows("select codigo, nombre from lotesweb order by 1"),
-              Rows({{"1", "Olivares"}, {"2", "Bodegas "}, {"3", "Limpieza"}, {"4", "Casa & M"}, {"5", "Fabrican"},
-                    {"6", "Solo des"}}));
+    EXPECT_EQ(fx.rows("select codigo, nombre from lotesweb order by 1"), Rows({{"1", "Olivares"},
+                                                                               {"2", "Bodegas "},
+                                                                               {"3", "Limpieza"},
+                                                                               {"4", "Casa & M"},
+                                                                               {"5", "Fabrican"},
+                                                                               {"6", "Solo des"}}));
     const QStringList log = f.mmErrLog.lines();
-    ASSERT_EQ(log.size(), 8) << log.join("\n").toStdString();  // seven names cut, one row refused
+    ASSERT_EQ(log.size(), 8) << log.join("\n").toStdString(); // seven names cut, one row refused
     EXPECT_EQ(log[0], "El lote 1: nombre recortado a 8 caracteres");
-    EXPECT_EQ(log[6], "El lote 3: nombre caracteres que la tienda no admite cambiados por \"?\", recortado a 8 caracteres");
+    EXPECT_EQ(log[6],
+              "El lote 3: nombre caracteres que la tienda no admite cambiados por \"?\", recortado a 8 caracteres");
     EXPECT_TRUE(log[7].startsWith("El lote 3 ha fallado: Duplicate entry '3'")) << log[7].toStdString();
     fx.store.exec("drop table lotesweb");
 }
@@ -211,7 +226,8 @@ TEST(RunSafety, TheRunsStagingTablesComeWithTheirIndices) {
         QStringList indexed;
         for (const QStringList& r : fx.rows("select group_concat(column_name order by seq_in_index) from "
                                             "information_schema.statistics where table_schema = database() and "
-                                            "table_name = '" + tabla->name + "' group by index_name order by 1"))
+                                            "table_name = '" +
+                                            tabla->name + "' group by index_name order by 1"))
             indexed << r.value(0);
         QStringList expected = tabla->indices;
         expected.sort();
@@ -258,22 +274,24 @@ void addNullRecords(CatalogueFixture& fx) {
 // The shop's tables as text, for comparing two runs.
 QMap<QString, Rows> shopTables(CatalogueFixture& fx) {
     QMap<QString, Rows> out;
-    for (const char* table : {"manufacturers", "manufacturers_info", "categories", "categories_description",
-                              "tax_class", "tax_rates", "products", "products_description", "products_to_categories",
-                              "specials", "products_options_values", "products_attributes", "customers",
-                              "address_book"}) {
+    for (const char* table :
+         {"manufacturers", "manufacturers_info", "categories", "categories_description", "tax_class", "tax_rates",
+          "products", "products_description", "products_to_categories", "specials", "products_options_values",
+          "products_attributes", "customers", "address_book"}) {
         QStringList columns;
         if (QLatin1String(table) == QLatin1String("specials")) columns << QStringLiteral("products_id");
-        for (const QStringList& c : fx.rows(QStringLiteral("select column_name from information_schema.columns where "
-                                                           "table_schema = database() and table_name = '%1' and "
-                                                           "column_name not like '%date%' and column_name not like "
-                                                           "'%last_modified%' and column_name not in ('customers_password', 'specials_id') order by "
-                                                           "ordinal_position")
-                                                .arg(QLatin1String(table))))
+        for (const QStringList& c :
+             fx.rows(QStringLiteral(
+                         "select column_name from information_schema.columns where "
+                         "table_schema = database() and table_name = '%1' and "
+                         "column_name not like '%date%' and column_name not like "
+                         "'%last_modified%' and column_name not in ('customers_password', 'specials_id') order by "
+                         "ordinal_position")
+                         .arg(QLatin1String(table))))
             columns << c.value(0);
-        out.insert(QLatin1String(table), fx.rows(QStringLiteral("select ") + columns.join(u',') +
-                                                 QStringLiteral(" from ") + QLatin1String(table) +
-                                                 QStringLiteral(" order by 1, 2")));
+        out.insert(QLatin1String(table),
+                   fx.rows(QStringLiteral("select ") + columns.join(u',') + QStringLiteral(" from ") +
+                           QLatin1String(table) + QStringLiteral(" order by 1, 2")));
     }
     return out;
 }
@@ -312,26 +330,27 @@ TEST(RunSafety, NullsAndNumbersBeyondTheShopThroughAWholeRun) {
         return line.startsWith("Error al subir en la carpeta: ") &&
                line.endsWith("sinfoto.jpg - <dir>/sinfoto.jpg: No such file or directory");
     });
-    EXPECT_EQ(asSet(log),
-              QSet<QString>({
-                  "El fabricante NUL \"\": nombre del fabricante (manufacturers.manufacturers_name) vacío en lugar de nulo",
-                  "La categoría (Grupo) 10060 \"\": nombre de la categoría (categories_description.categories_name) "
-                  "vacío en lugar de nulo",
-                  "La categoría (Familia) FNUL \"\": nombre de la categoría (categories_description.categories_name) "
-                  "vacío en lugar de nulo",
-                  "El iva NUL \"\": descripción del porcentaje de IVA (tax_rates.tax_description) vacío en lugar de "
-                  "nulo",
-                  "El artículo NUL001: precio (products.products_price) fuera de rango, 99999999999.9999 en su lugar (era "
-                  "123456789012)",
-                  "El artículo NUL001: peso (products.products_weight) fuera de rango, 999.99 en su lugar (era 1500)",
-                  "El artículo NUL001: novedad (products.novedad) 0 en lugar de nulo",
-                  "El artículo NUL001: destacado (products.destacado) 0 en lugar de nulo",
-                  "El artículo NUL001: superoferta (specials.superofertas_web) 0 en lugar de nulo",
-                  "El artículo NUL001: oferta web (specials.oferta_web) 0 en lugar de nulo",
-                  "El artículo NUL001: nombre del producto (products_description.products_name) vacío en lugar de nulo",
-                  "La propiedad PNUL \"\": nombre de la propiedad (properties.properties_name) vacío en lugar de nulo",
-                  "La imagen adicional del artículo NUL001  ha fallado al cargar la imagen (sin ruta de imagen)",
-              }))
+    EXPECT_EQ(
+        asSet(log),
+        QSet<QString>({
+            "El fabricante NUL \"\": nombre del fabricante (manufacturers.manufacturers_name) vacío en lugar de nulo",
+            "La categoría (Grupo) 10060 \"\": nombre de la categoría (categories_description.categories_name) "
+            "vacío en lugar de nulo",
+            "La categoría (Familia) FNUL \"\": nombre de la categoría (categories_description.categories_name) "
+            "vacío en lugar de nulo",
+            "El iva NUL \"\": descripción del porcentaje de IVA (tax_rates.tax_description) vacío en lugar de "
+            "nulo",
+            "El artículo NUL001: precio (products.products_price) fuera de rango, 99999999999.9999 en su lugar (era "
+            "123456789012)",
+            "El artículo NUL001: peso (products.products_weight) fuera de rango, 999.99 en su lugar (era 1500)",
+            "El artículo NUL001: novedad (products.novedad) 0 en lugar de nulo",
+            "El artículo NUL001: destacado (products.destacado) 0 en lugar de nulo",
+            "El artículo NUL001: superoferta (specials.superofertas_web) 0 en lugar de nulo",
+            "El artículo NUL001: oferta web (specials.oferta_web) 0 en lugar de nulo",
+            "El artículo NUL001: nombre del producto (products_description.products_name) vacío en lugar de nulo",
+            "La propiedad PNUL \"\": nombre de la propiedad (properties.properties_name) vacío en lugar de nulo",
+            "La imagen adicional del artículo NUL001  ha fallado al cargar la imagen (sin ruta de imagen)",
+        }))
         << log.join("\n").toStdString();
     EXPECT_EQ(log.size(), 13);
 

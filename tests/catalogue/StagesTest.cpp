@@ -28,7 +28,8 @@ void nextDay(CatalogueFixture& fx) { fx.h.clock.set(QDateTime(QDate(2026, 12, 2)
 TEST(ManufacturersStage, FirstRunInsertsSecondRunUpdatesEveryStagedManufacturer) {
     CatalogueFixture fx;
     // A manufacturer known only in another language still gets a row in the shop language.
-    fx.store.exec("insert into manufacturers_info (manufacturers_id, languages_id, manufacturers_url) values (1, 1, 'http://en.example')");
+    fx.store.exec("insert into manufacturers_info (manufacturers_id, languages_id, manufacturers_url) values (1, 1, "
+                  "'http://en.example')");
     fx.connect();
     fx.form().edFtpImg.setText("marcas/");
     TransferContext first(fx.form());
@@ -36,12 +37,14 @@ TEST(ManufacturersStage, FirstRunInsertsSecondRunUpdatesEveryStagedManufacturer)
     EXPECT_EQ(first.counters.FabricantesNuevos, 4);
     EXPECT_EQ(first.counters.FabricantesActualizados, 0);
     // Missing or empty logos give the placeholder, behind the sub-folder like the others.
-    EXPECT_EQ(fx.rows("select manufacturers_id, manufacturers_name, manufacturers_image, date_added from manufacturers order by 1"),
+    EXPECT_EQ(fx.rows("select manufacturers_id, manufacturers_name, manufacturers_image, date_added from manufacturers "
+                      "order by 1"),
               Rows({{"1", "Olivares del Sur", "marcas/logos/olivares.jpg", kFirst},
                     {"2", "Bodegas Peñafiel", "marcas/logos/penafiel.gif", kFirst},
                     {"3", "Limpiezas Ñandú", "marcas/sinfoto.jpg", kFirst},
                     {"4", "Casa & Menaje", "marcas/sinfoto.jpg", kFirst}}));
-    EXPECT_EQ(fx.rows("select manufacturers_id, languages_id, manufacturers_url, url_clicked from manufacturers_info order by 1, 2"),
+    EXPECT_EQ(fx.rows("select manufacturers_id, languages_id, manufacturers_url, url_clicked from manufacturers_info "
+                      "order by 1, 2"),
               Rows({{"1", "1", "http://en.example", "0"},
                     {"1", "3", "http://www.olivares.example", "0"},
                     {"2", "3", "http://www.penafiel.example", "0"},
@@ -55,10 +58,12 @@ TEST(ManufacturersStage, FirstRunInsertsSecondRunUpdatesEveryStagedManufacturer)
     etapaFabricantes(second);
     EXPECT_EQ(second.counters.FabricantesNuevos, 0);
     EXPECT_EQ(second.counters.FabricantesActualizados, 4);
-    EXPECT_EQ(fx.rows("select count(*) from manufacturers where date_added = '" + kFirst + "' and last_modified = '" + kSecond + "'"),
+    EXPECT_EQ(fx.rows("select count(*) from manufacturers where date_added = '" + kFirst + "' and last_modified = '" +
+                      kSecond + "'"),
               Rows({{"4"}}));
-    EXPECT_EQ(fx.rows("select manufacturers_url from manufacturers_info where manufacturers_id = 2 and languages_id = 3"),
-              Rows({{"http://www.penafiel.example"}}));
+    EXPECT_EQ(
+        fx.rows("select manufacturers_url from manufacturers_info where manufacturers_id = 2 and languages_id = 3"),
+        Rows({{"http://www.penafiel.example"}}));
     EXPECT_EQ(fx.rows("select count(*) from manufacturers_info"), Rows({{"5"}}));
 }
 
@@ -67,8 +72,9 @@ TEST(ManufacturersStage, FirstRunInsertsSecondRunUpdatesEveryStagedManufacturer)
 // rate of the class there goes, a rate of another geo zone stays.
 TEST(TaxClassesStage, EachClassCarriesTheErpRateInTheShopZone) {
     CatalogueFixture fx;
-    fx.store.exec("insert into tax_rates (tax_rates_id, tax_zone_id, tax_class_id, tax_priority, tax_rate, tax_description, "
-                  "date_added) values (20, 1, 1, 2, 1.5, 'Recargo', now()), (21, 7, 1, 1, 0, 'Canarias', now())");
+    fx.store.exec(
+        "insert into tax_rates (tax_rates_id, tax_zone_id, tax_class_id, tax_priority, tax_rate, tax_description, "
+        "date_added) values (20, 1, 1, 2, 1.5, 'Recargo', now()), (21, 7, 1, 1, 0, 'Canarias', now())");
     fx.connect();
     TransferContext first(fx.form());
     etapaTiposIva(first);
@@ -104,16 +110,17 @@ TEST(CategoriesStage, FamiliesLeavingTheSelectionAreSwitchedOffAndComeBack) {
     EXPECT_EQ(first.counters.CategoriasNuevas, 8);
     EXPECT_EQ(first.counters.CategoriasActualizadas, 0);
     // Groups count their sort order from 0, families from 1; the unpublished family 4 is left out.
-    EXPECT_EQ(fx.rows("select c.categories_id, parent_id, sort_order, categories_status, categories_name from categories c "
-                      "join categories_description d on d.categories_id = c.categories_id and d.language_id = 3 order by 1"),
-              Rows({{"1", "10001", "1", "1", "Aceites"},
-                    {"2", "10001", "2", "1", "Conservas"},
-                    {"3", "10002", "3", "1", "Vinos y cavas"},
-                    {"5", "10003", "4", "1", "Limpieza"},
-                    {"6", "10003", "5", "1", "Menaje de cocina"},
-                    {"10001", "0", "0", "1", "Alimentación seca"},
-                    {"10002", "0", "1", "1", "Bebidas"},
-                    {"10003", "0", "2", "1", "Hogar"}}));
+    EXPECT_EQ(
+        fx.rows("select c.categories_id, parent_id, sort_order, categories_status, categories_name from categories c "
+                "join categories_description d on d.categories_id = c.categories_id and d.language_id = 3 order by 1"),
+        Rows({{"1", "10001", "1", "1", "Aceites"},
+              {"2", "10001", "2", "1", "Conservas"},
+              {"3", "10002", "3", "1", "Vinos y cavas"},
+              {"5", "10003", "4", "1", "Limpieza"},
+              {"6", "10003", "5", "1", "Menaje de cocina"},
+              {"10001", "0", "0", "1", "Alimentación seca"},
+              {"10002", "0", "1", "1", "Bebidas"},
+              {"10003", "0", "2", "1", "Hogar"}}));
     EXPECT_EQ(fx.rows("select count(*) from categories_description"), Rows({{"8"}}));
 
     // Activities 1 to 2 leave out the group Hogar and its two families.
@@ -166,7 +173,8 @@ TEST(CategoriesStage, RangesGoToBrandOrBecomeCategoriesByTheShopModule) {
         EXPECT_EQ(first.counters.CategoriasNuevas, 6);
         EXPECT_EQ(first.counters.GamasNuevas, 0);
         EXPECT_EQ(fx.rows("select c.categories_id, parent_id, sort_order, categories_name from categories c join "
-                          "categories_description d on d.categories_id = c.categories_id where c.categories_id >= 30000 order by 1"),
+                          "categories_description d on d.categories_id = c.categories_id where c.categories_id >= "
+                          "30000 order by 1"),
                   Rows({{"30001", "3", "1", "Gran Reserva"}, {"30003", "5", "2", "Profesional"}}));
         EXPECT_EQ(fx.rows("select count(*) from brand"), Rows({{"0"}}));
 
@@ -207,7 +215,8 @@ TEST(StageRunner, LongFillersStreamTheRowsAndShowTheirProgress) {
     f.onControlChanged = [&](Control& c) {
         if (&c == &f.lblProgArt) labels << c.text();
     };
-    const StagingTable campos{QStringLiteral("camposweb"), QStringLiteral("create table camposweb (nombre varchar(64))")};
+    const StagingTable campos{QStringLiteral("camposweb"),
+                              QStringLiteral("create table camposweb (nombre varchar(64))")};
     StagingLoad carga;
     carga.insert = QStringLiteral("insert into camposweb (nombre) values (:nombre)");
     carga.bind = [](const ErpQuery& row, StagingRow& insert, int) {
@@ -215,8 +224,9 @@ TEST(StageRunner, LongFillersStreamTheRowsAndShowTheirProgress) {
     };
     carga.fallo = [](const ErpQuery&) { return QString(); };
     carga.prefijoProgreso = QStringLiteral("Campo ");
-    ejecutarStaging(f, {[](Form& form) { form.SentenciaSQL = "select rdb$field_name as nombre from rdb$fields order by 1"; },
-                        [&](Form& form) { crearStaging(form, campos); }, carga});
+    ejecutarStaging(
+        f, {[](Form& form) { form.SentenciaSQL = "select rdb$field_name as nombre from rdb$fields order by 1"; },
+            [&](Form& form) { crearStaging(form, campos); }, carga});
 
     const int total = fx.rows("select count(*) from camposweb").value(0).value(0).toInt();
     ASSERT_GT(total, 200);

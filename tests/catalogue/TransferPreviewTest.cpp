@@ -25,7 +25,8 @@ struct PreviewFixture : CatalogueFixture {
     // Every base table of the shop with its checksum, so that "as it was" means byte for byte.
     Rows checksums() {
         QStringList tables;
-        for (const QStringList& r : store.query("show full tables where Table_type = 'BASE TABLE'")) tables << "`" + r.value(0) + "`";
+        for (const QStringList& r : store.query("show full tables where Table_type = 'BASE TABLE'"))
+            tables << "`" + r.value(0) + "`";
         return store.query("checksum table " + tables.join(", ") + " extended");
     }
 
@@ -72,7 +73,7 @@ TEST(TransferPreview, ListsExactlyTheErpChangesAndLeavesTheShopAsItWas) {
     const Rows articulo2 = fx.rows("select products_model, products_name from products join products_description "
                                    "using (products_id) where products_id = 2");
     fx.h.ui.clear();
-    const auto cambios = fx.preview();  // the key names the article as it would be after
+    const auto cambios = fx.preview(); // the key names the article as it would be after
     ASSERT_TRUE(cambios) << fx.h.ui.texts().join("\n").toStdString();
     EXPECT_EQ(fx.h.ui.messages.size(), 0) << fx.h.ui.texts().join("\n").toStdString();
     EXPECT_EQ(PreviewFixture::lines(*cambios),
@@ -98,8 +99,9 @@ TEST(TransferPreview, AHandEditInTheShopShowsAsDrift) {
     PreviewFixture fx;
     fx.form().userClick("btArtWeb");
     fx.store.exec("update products set products_price = 1.5 where products_id = 1");
-    const Rows clave = fx.rows("select concat_ws(' ', products_model, products_name) from products join products_description "
-                               "using (products_id) where products_id = 1");
+    const Rows clave =
+        fx.rows("select concat_ws(' ', products_model, products_name) from products join products_description "
+                "using (products_id) where products_id = 1");
     const auto v = fx.preview();
     ASSERT_TRUE(v);
     EXPECT_EQ(PreviewFixture::lines(*v), Rows({{"Artículos", "Cambiado", clave[0][0], "Precio: 1,50 → 8,50"}}));
@@ -114,10 +116,11 @@ TEST(TransferPreview, RefusedOnTablesWithoutTransactions) {
     const Rows antes = fx.checksums();
     EXPECT_FALSE(fx.preview());
     ASSERT_FALSE(fx.h.ui.messages.isEmpty());
-    EXPECT_EQ(fx.h.ui.messages.last().text,
-              "La vista previa no es posible en esta tienda: tiene tablas MyISAM (specials) que no deshacen cambios, y "
-              "la vista previa prueba el traspaso y lo deshace. No se ha escrito nada.\r\"Scripts OsC\" (en "
-              "\"Utilidades\") puede pasar esas tablas a InnoDB; haga antes una copia de seguridad de la base de datos.");
+    EXPECT_EQ(
+        fx.h.ui.messages.last().text,
+        "La vista previa no es posible en esta tienda: tiene tablas MyISAM (specials) que no deshacen cambios, y "
+        "la vista previa prueba el traspaso y lo deshace. No se ha escrito nada.\r\"Scripts OsC\" (en "
+        "\"Utilidades\") puede pasar esas tablas a InnoDB; haga antes una copia de seguridad de la base de datos.");
     EXPECT_TRUE(fx.form().EjecucionRechazada);
     EXPECT_EQ(fx.checksums(), antes);
     EXPECT_TRUE(fx.stagingTables().isEmpty());
@@ -126,7 +129,9 @@ TEST(TransferPreview, RefusedOnTablesWithoutTransactions) {
 // The saved list opens in a Spanish spreadsheet as it is and reads back field for field.
 TEST(TransferPreview, TheCsvReadsBack) {
     VistaPrevia v;
-    v.filas << FilaVistaPrevia{"Artículos", "Cambiado", "A-1 Aceite \"La Abuela\"; 1 l",
+    v.filas << FilaVistaPrevia{"Artículos",
+                               "Cambiado",
+                               "A-1 Aceite \"La Abuela\"; 1 l",
                                {{"Precio", "2,50", "2,75"}, {"Nombre", "Ñu\r\nviejo", "Ñu nuevo"}}}
             << FilaVistaPrevia{"Clientes", "Nuevo", "7 Ana Pérez", {}};
     QTemporaryDir dir;
@@ -150,7 +155,8 @@ TEST(TransferPreview, ListsThePicturesARunWouldSendAndSendsNone) {
     test::PictureFixture::copy("articulos/ace001_red.jpg", fx.root + "A/x.jpg");
     test::PictureFixture::copy("articulos/con001_red.gif", fx.root + "B/y.gif");
     fx.erpExec(QStringLiteral("update articulos set imagen_reducida_web = '%1'").arg(fx.root + "A/x.jpg"));
-    fx.erpExec(QStringLiteral("update articulos set imagen_reducida_web = '%1' where idarticulos = 3").arg(fx.root + "B/y.gif"));
+    fx.erpExec(QStringLiteral("update articulos set imagen_reducida_web = '%1' where idarticulos = 3")
+                   .arg(fx.root + "B/y.gif"));
     Form& f = fx.form();
     auto porEnviar = [&] {
         fx.h.ui.previews.clear();

@@ -17,13 +17,17 @@ namespace {
 using Rows = QList<QStringList>;
 
 QString estadisticas(int fabNuevos, int fabAct, int catNuevas, int catAct) {
-    return QStringLiteral("La tienda ha sido actualizada correctamente:\r\rFabricantes: Nuevos: %1, Actualizados: %2\r\r"
-                          "Categorias: Nuevas: %3, Actualizadas: %4\r\rGamas: Nuevas: 0, Actualizadas: 0\r\r"
-                          "Propiedades: Nuevas: 0, Actualizadas: 0\r\rArtículos: Nuevos: 0, Actualizados: 0, "
-                          "Desactivados: 0\r  Opciones / Valores: Nuevos: 0/0, Actualizados: 0/0\r  Propiedades: "
-                          "Nuevas: 0, Actualizadas: 0\r  Relacionados: Nuevas: 0, Actualizadas: 0\r\rClientes: "
-                          "Nuevos: 0, Actualizados: 0, Sin acceso: 0")
-        .arg(fabNuevos).arg(fabAct).arg(catNuevas).arg(catAct);
+    return QStringLiteral(
+               "La tienda ha sido actualizada correctamente:\r\rFabricantes: Nuevos: %1, Actualizados: %2\r\r"
+               "Categorias: Nuevas: %3, Actualizadas: %4\r\rGamas: Nuevas: 0, Actualizadas: 0\r\r"
+               "Propiedades: Nuevas: 0, Actualizadas: 0\r\rArtículos: Nuevos: 0, Actualizados: 0, "
+               "Desactivados: 0\r  Opciones / Valores: Nuevos: 0/0, Actualizados: 0/0\r  Propiedades: "
+               "Nuevas: 0, Actualizadas: 0\r  Relacionados: Nuevas: 0, Actualizadas: 0\r\rClientes: "
+               "Nuevos: 0, Actualizados: 0, Sin acceso: 0")
+        .arg(fabNuevos)
+        .arg(fabAct)
+        .arg(catNuevas)
+        .arg(catAct);
 }
 
 QDateTime savedDate(CatalogueFixture& fx) {
@@ -68,10 +72,11 @@ TEST(TransferRun, LoadsTheCatalogueReportsAndRemembersItsStart) {
     // The history line carries the counts and the error-log lines.
     QFile history(fx.h.file("Historial.log"));
     ASSERT_TRUE(history.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(QString::fromLatin1(history.readAll())
-                    .endsWith("/ Fabricantes: 4 nuevos, 0 actualizados; Categorías: 8 nuevas, 0 actualizadas; Artículos: 0 "
-                              "nuevos, 0 actualizados, 0 desactivados; Clientes: 0 nuevos, 0 actualizados, 0 sin acceso; "
-                              "Imágenes: 0 subidas; Errores_Varmeta.log: 0 líneas\r\n"));
+    EXPECT_TRUE(
+        QString::fromLatin1(history.readAll())
+            .endsWith("/ Fabricantes: 4 nuevos, 0 actualizados; Categorías: 8 nuevas, 0 actualizadas; Artículos: 0 "
+                      "nuevos, 0 actualizados, 0 desactivados; Clientes: 0 nuevos, 0 actualizados, 0 sin acceso; "
+                      "Imágenes: 0 subidas; Errores_Varmeta.log: 0 líneas\r\n"));
     EXPECT_FALSE(f.store().isOpen()) << "Desconectar todo at the end";
     EXPECT_FALSE(f.erp().isOpen());
 
@@ -115,7 +120,7 @@ TEST(TransferRun, TheSenderChoosesCatalogueCustomersOrBoth) {
 
 TEST(TransferRun, ChecksTheSelectionsInOrder) {
     struct Case {
-        QString Form::* cleared;
+        QString Form::*cleared;
         const char* message;
     };
     const Case cases[] = {
@@ -138,7 +143,8 @@ TEST(TransferRun, ChecksTheSelectionsInOrder) {
     for (const Case& c : cases) f.*(c.cleared) = "1";
     EXPECT_EQ(comprobarSelecciones(f), std::nullopt);
     f.cbxActividadFinal.setText("5 or 1=1");
-    EXPECT_EQ(comprobarSelecciones(f), QString("El código de la actividad final debe ser un número entero: \"5 or 1=1\""));
+    EXPECT_EQ(comprobarSelecciones(f),
+              QString("El código de la actividad final debe ser un número entero: \"5 or 1=1\""));
     f.cbxActividadInicial.setText("uno");
     EXPECT_EQ(comprobarSelecciones(f), QString("El código de la actividad inicial debe ser un número entero: \"uno\""));
 }
@@ -150,8 +156,9 @@ TEST(TransferRun, AFailedCheckEndsTheRunBeforeAnythingIsWritten) {
         const char* message;
     };
     // An activity id the ERP does not have leaves its box empty after the reconnection.
-    const Case cases[] = {{"Almacen", "", "Falta almacén"},
-                          {"Actividad Inicial", "77", "El código de la actividad inicial debe ser un número entero: \"\""}};
+    const Case cases[] = {
+        {"Almacen", "", "Falta almacén"},
+        {"Actividad Inicial", "77", "El código de la actividad inicial debe ser un número entero: \"\""}};
     for (const Case& c : cases) {
         CatalogueFixture fx;
         fx.config().writeString("Brivon", c.key, c.value);
@@ -172,9 +179,8 @@ TEST(TransferRun, AStageErrorIsReportedAndTheNextRunWorks) {
     ASSERT_EQ(fx.h.ui.messages.size(), 1);
     EXPECT_EQ(fx.h.ui.messages[0].caption, "Error");
     EXPECT_EQ(fx.h.ui.messages[0].icon, MsgIcon::Error);
-    EXPECT_EQ(fx.h.ui.messages[0].text,
-              "Se ha producido un error en el envío de los fabricantes.\rTable '" + fx.store.name() +
-                  ".manufacturers' doesn't exist");
+    EXPECT_EQ(fx.h.ui.messages[0].text, "Se ha producido un error en el envío de los fabricantes.\rTable '" +
+                                            fx.store.name() + ".manufacturers' doesn't exist");
     EXPECT_EQ(f.lblproceso.text(), "Error producido en el traspaso de procesos.");
     EXPECT_EQ(f.lblunidades.text(), "Error producido en el traspaso de subprocesos.");
     EXPECT_EQ(savedDate(fx), CatalogueFixture::kFechaGuardada);
@@ -206,7 +212,8 @@ TEST(TransferRun, AStageErrorIsReportedAndTheNextRunWorks) {
     };
     f.userClick("btArtWeb");
     f.onControlChanged = nullptr;
-    EXPECT_EQ(fx.h.ui.texts(), QStringList({"Se ha producido un error en el envío de los fabricantes.\rconnection shutdown"}));
+    EXPECT_EQ(fx.h.ui.texts(),
+              QStringList({"Se ha producido un error en el envío de los fabricantes.\rconnection shutdown"}));
 
     fx.h.ui.clear();
     f.userClick("btArtWeb");
@@ -221,30 +228,36 @@ TEST(TransferRun, AStageErrorIsReportedAndTheNextRunWorks) {
 TEST(TransferRun, AFailedRunLeavesTheShopAsItWas) {
     struct Case {
         const char* name;
-        const char* renamed;      // a shop table hidden for this run, or nullptr
-        const char* killAt;       // the stage caption at which the connection is killed, or nullptr
+        const char* renamed; // a shop table hidden for this run, or nullptr
+        const char* killAt;  // the stage caption at which the connection is killed, or nullptr
         const char* message;
     };
     const Case cases[] = {
-        {"manufacturers' last merge", "manufacturers_info", nullptr, "Se ha producido un error en el envío de los fabricantes.\r"},
-        {"categories' descriptions", "categories_description", nullptr, "Se ha producido un error en el envío de los familias.\r"},
+        {"manufacturers' last merge", "manufacturers_info", nullptr,
+         "Se ha producido un error en el envío de los fabricantes.\r"},
+        {"categories' descriptions", "categories_description", nullptr,
+         "Se ha producido un error en el envío de los familias.\r"},
         {"tax rates", "tax_rates", nullptr, "Se ha producido un error en el envío de los artículos.\r"},
-        {"killed before the families", nullptr, "Grupos Familias / Familias / Gamas", "Se ha producido un error en el envío de los familias.\r"},
-        {"killed before the tax classes", nullptr, "Tipos de IVA", "Se ha producido un error en el envío de los artículos.\r"},
+        {"killed before the families", nullptr, "Grupos Familias / Familias / Gamas",
+         "Se ha producido un error en el envío de los familias.\r"},
+        {"killed before the tax classes", nullptr, "Tipos de IVA",
+         "Se ha producido un error en el envío de los artículos.\r"},
     };
     CatalogueFixture fx;
     fx.set("Carga", "Articulos", true);
     Form& f = fx.form();
     f.userClick("btArtWeb");
     ASSERT_EQ(fx.h.ui.messages.size(), 1);
-    ASSERT_TRUE(fx.h.ui.messages[0].text.startsWith("La tienda ha sido actualizada")) << fx.h.ui.messages[0].text.toStdString();
+    ASSERT_TRUE(fx.h.ui.messages[0].text.startsWith("La tienda ha sido actualizada"))
+        << fx.h.ui.messages[0].text.toStdString();
 
     // The next run would rename, add and re-date rows in every stage.
     fx.erpExec("update fabricantes set nombre = 'Otro nombre' where idfabricantes = 1");
     fx.erpExec("update familiasarticulos set nombre = 'Otra familia' where idfamiliasarticulos = 1");
     fx.erpExec("update tablaiva set nombre = 'Otro IVA' where idtablaiva = 2");
     fx.h.clock.set(fx.h.clock.now().addDays(1));
-    const QString tablas = "manufacturers, manufacturers_info, categories, categories_description, tax_class, tax_rates";
+    const QString tablas =
+        "manufacturers, manufacturers_info, categories, categories_description, tax_class, tax_rates";
     const Rows before = fx.rows("checksum table " + tablas);
 
     for (const Case& c : cases) {
@@ -300,8 +313,14 @@ TEST(TransferRun, OneRunAtATimePerShop) {
 // as on InnoDB, the connection says once what such tables mean, and a failure
 // says that what the run wrote before it stays.
 TEST(TransferRun, OnAMyIsamShopTheRunWorksAndItsFailureIsToldTruly) {
-    const char* parts[] = {"Articulos", "Precios", "Stocks", "Formatos", "Clientes", "Propiedades",
-                           "Articulos relacionados", "Articulos Propiedades"};
+    const char* parts[] = {"Articulos",
+                           "Precios",
+                           "Stocks",
+                           "Formatos",
+                           "Clientes",
+                           "Propiedades",
+                           "Articulos relacionados",
+                           "Articulos Propiedades"};
     const QString contents[] = {
         "select manufacturers_id, manufacturers_name from manufacturers order by 1",
         "select categories_id, parent_id, categories_status from categories order by 1, 2",
@@ -323,12 +342,18 @@ TEST(TransferRun, OnAMyIsamShopTheRunWorksAndItsFailureIsToldTruly) {
     Form& f = fx.form();
     f.userClick("btTraspasarTodo");
     EXPECT_FALSE(f.TraspasoIncompleto);
-    for (qsizetype i = 0; i < innoDb.size(); ++i) EXPECT_EQ(fx.rows(contents[i]), innoDb[i]) << contents[i].toStdString();
+    for (qsizetype i = 0; i < innoDb.size(); ++i)
+        EXPECT_EQ(fx.rows(contents[i]), innoDb[i]) << contents[i].toStdString();
     const int myIsam = fx.rows("select count(*) from information_schema.tables where table_schema = database() and "
-                               "engine = 'MyISAM'").value(0).value(0).toInt();
-    EXPECT_EQ(fx.h.ui.messages.first().text,
-              QStringLiteral("La tienda tiene %1 tablas MyISAM, que no deshacen cambios: si un proceso falla, lo que ya "
-                             "haya escrito queda en la tienda. \"Scripts OsC\" puede pasarlas a InnoDB.").arg(myIsam));
+                               "engine = 'MyISAM'")
+                           .value(0)
+                           .value(0)
+                           .toInt();
+    EXPECT_EQ(
+        fx.h.ui.messages.first().text,
+        QStringLiteral("La tienda tiene %1 tablas MyISAM, que no deshacen cambios: si un proceso falla, lo que ya "
+                       "haya escrito queda en la tienda. \"Scripts OsC\" puede pasarlas a InnoDB.")
+            .arg(myIsam));
 
     // The manufacturers are written, then their information fails.
     fx.erpExec("update fabricantes set nombre = 'Otro nombre' where idfabricantes = 1");
@@ -338,8 +363,10 @@ TEST(TransferRun, OnAMyIsamShopTheRunWorksAndItsFailureIsToldTruly) {
     ASSERT_EQ(fx.h.ui.messages.size(), 1) << "the notice is said once";
     const QString text = fx.h.ui.lastText();
     EXPECT_TRUE(text.startsWith("Se ha producido un error en el envío de los fabricantes.\r")) << text.toStdString();
-    EXPECT_TRUE(text.endsWith(QStringLiteral("\rLa tienda tiene %1 tablas MyISAM, que no deshacen cambios: lo escrito en "
-                                             "ellas antes del error queda en la tienda.").arg(myIsam)))
+    EXPECT_TRUE(
+        text.endsWith(QStringLiteral("\rLa tienda tiene %1 tablas MyISAM, que no deshacen cambios: lo escrito en "
+                                     "ellas antes del error queda en la tienda.")
+                          .arg(myIsam)))
         << text.toStdString();
     EXPECT_EQ(fx.rows("select manufacturers_name from manufacturers where manufacturers_id = 1").value(0).value(0),
               "Otro nombre");

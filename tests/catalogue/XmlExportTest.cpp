@@ -60,16 +60,21 @@ TEST(XmlExport, WritesWellFormedFilesWhateverTheTextsHoldAndSendsThem) {
                   "(100, 'fotos/a b.jpg', 1, 1, 0, 0, now(), 0, 0), (101, null, 1, 1, 0, 0, now(), 0, 0), "
                   "(102, 'x.jpg', 1, 0, 0, 0, now(), 0, 0)");
     fx.store.exec("insert into products_description (products_id, language_id, products_name, products_description) "
-                  "values (100, 3, " + literal(kHostil) + ", " + literal(kHostil + "\n<p>&amp;</p>") + "), "
+                  "values (100, 3, " +
+                  literal(kHostil) + ", " + literal(kHostil + "\n<p>&amp;</p>") +
+                  "), "
                   "(101, 3, 'Sin foto', null), (102, 3, 'No destacado', '')");
-    fx.store.exec("insert into products_to_categories (products_id, categories_id) values (100, 2), (101, 2), (102, 2)");
+    fx.store.exec(
+        "insert into products_to_categories (products_id, categories_id) values (100, 2), (101, 2), (102, 2)");
 
     ExportarXML(f);
 
     // Control characters XML cannot carry become "?"; everything else comes back as it was.
     const QString hostilLeido = QString(kHostil).replace(QChar(1), u'?');
     const QByteArray categorias = PictureFixture::bytes(fx.h.file("categories.xml"));
-    EXPECT_TRUE(categorias.startsWith("<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>\n<DATAPACKET Version=\"01122026103015\">\n  <METADATA>\n    <FIELDS>\n      <FIELD ATTRNAME=\"id\""))
+    EXPECT_TRUE(
+        categorias.startsWith("<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>\n<DATAPACKET "
+                              "Version=\"01122026103015\">\n  <METADATA>\n    <FIELDS>\n      <FIELD ATTRNAME=\"id\""))
         << categorias.toStdString();
     const Parsed cat = parse(categorias);
     EXPECT_TRUE(cat.error.isEmpty()) << cat.error.toStdString();
@@ -99,7 +104,8 @@ TEST(XmlExport, WritesWellFormedFilesWhateverTheTextsHoldAndSendsThem) {
     EXPECT_FALSE(QFile::exists(fx.h.file("gamas.xml"))) << "ranges are off";
 
     const QByteArray version = PictureFixture::bytes(fx.h.file("version.xml"));
-    EXPECT_TRUE(version.startsWith("<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>\n<DATAPACKET Version=\"01122026103015\">"));
+    EXPECT_TRUE(
+        version.startsWith("<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>\n<DATAPACKET Version=\"01122026103015\">"));
     EXPECT_TRUE(parse(version).error.isEmpty());
     for (const char* name : {"categories.xml", "subcategories.xml", "products.xml", "version.xml"})
         EXPECT_EQ(PictureFixture::bytes(fx.remote(name)), PictureFixture::bytes(fx.h.file(name))) << name;
@@ -129,14 +135,19 @@ TEST(XmlExport, AFailedWriteLeavesTheOlderFilesWholeAndSaysWhichAndWhy) {
     fx.connect();
     Form& f = fx.form();
     fx.store.exec("insert into categories (categories_id, parent_id, categories_status) values (1, 0, 1), (2, 1, 1)");
-    fx.store.exec("insert into categories_description (categories_id, language_id, categories_name) values (1, 3, 'A'), (2, 3, 'B')");
+    fx.store.exec("insert into categories_description (categories_id, language_id, categories_name) values (1, 3, "
+                  "'A'), (2, 3, 'B')");
     for (int id = 100; id < 130; ++id) {
-        fx.store.exec(QStringLiteral("insert into products (products_id, products_status, destacado, products_quantity, "
-                                     "products_price, products_date_added, products_weight, products_tax_class_id) "
-                                     "values (%1, 1, 1, 0, 0, now(), 0, 0)").arg(id));
+        fx.store.exec(
+            QStringLiteral("insert into products (products_id, products_status, destacado, products_quantity, "
+                           "products_price, products_date_added, products_weight, products_tax_class_id) "
+                           "values (%1, 1, 1, 0, 0, now(), 0, 0)")
+                .arg(id));
         fx.store.exec(QStringLiteral("insert into products_description (products_id, language_id, products_name, "
-                                     "products_description) values (%1, 3, 'P', repeat('x', 300))").arg(id));
-        fx.store.exec(QStringLiteral("insert into products_to_categories (products_id, categories_id) values (%1, 2)").arg(id));
+                                     "products_description) values (%1, 3, 'P', repeat('x', 300))")
+                          .arg(id));
+        fx.store.exec(
+            QStringLiteral("insert into products_to_categories (products_id, categories_id) values (%1, 2)").arg(id));
     }
     for (const char* name : {"categories.xml", "products.xml"}) {
         QFile old(fx.h.file(name));
@@ -159,7 +170,8 @@ TEST(XmlExport, AFailedWriteLeavesTheOlderFilesWholeAndSaysWhichAndWhy) {
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previous);
 
-    EXPECT_TRUE(failure.contains("products.xml: El fichero supera el tamaño que se le permite")) << failure.toStdString();
+    EXPECT_TRUE(failure.contains("products.xml: El fichero supera el tamaño que se le permite"))
+        << failure.toStdString();
     EXPECT_EQ(PictureFixture::bytes(fx.h.file("products.xml")), QByteArray("<antiguo/>"));
     EXPECT_EQ(PictureFixture::bytes(fx.h.file("categories.xml")), QByteArray("<antiguo/>")) << "written before it";
     EXPECT_FALSE(QFile::exists(fx.h.file("subcategories.xml"))) << "written before it, new";
@@ -187,11 +199,13 @@ TEST(XmlExport, ALostServerEndsTheExportAtTheFirstFileAndTheRunSaysSo) {
 
     bool errorBox = false;
     for (const Message& m : fx.h.ui.messages)
-        errorBox = errorBox || (m.caption == "Error" && m.text.startsWith("Se ha producido un error en la exportación XML.\r\r"));
+        errorBox = errorBox ||
+                   (m.caption == "Error" && m.text.startsWith("Se ha producido un error en la exportación XML.\r\r"));
     EXPECT_TRUE(errorBox) << fx.h.ui.texts().join("\n").toStdString();
     EXPECT_EQ(f.mmErrLog.lines().filter("Exportación XML: ").size(), 1) << f.mmErrLog.lines().join("\n").toStdString();
     EXPECT_FALSE(f.ftp().connected());
     QFile history(fx.h.file("Historial.log"));
     ASSERT_TRUE(history.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(QString::fromLatin1(history.readAll()).contains(" | Error: Se ha producido un error en la exportación XML."));
+    EXPECT_TRUE(
+        QString::fromLatin1(history.readAll()).contains(" | Error: Se ha producido un error en la exportación XML."));
 }

@@ -51,27 +51,63 @@ QByteArray readBytes(const QString& path) {
 // values differ from the defaults so that a key not written would show.
 TEST(Configuration, SaveAndLoadRoundTripOfEveryKey) {
     const Setting settings[] = {
-        {"edServidor", "tienda.example.com:3307"}, {"edBD", "oscommerce"}, {"edUsuario", "usuario_web"},
-        {"edClave", "cl@ve'\\\"x"}, {"IdIdioma", "3"},
-        {"cbModMulTar1", "1"}, {"cbModMulTar2", "0"}, {"cbModDestacados", "1"}, {"cbModGamasBrand", "1"},
-        {"cbModGamasCat", "0"}, {"cbModMulImg", "1"}, {"cbModSuperOfertas", "1"},
-        {"edFtpServidor", "ftp.example.com"}, {"edFtpImgOr", "catalog/images/"}, {"edFtpUsuario", "ftpuser"},
-        {"edFtpClave", "ftp pass"}, {"edFtpImg", "fotos"},
-        {"cbMyCifrado", "1"}, {"edMyHuella", "AB:CD:EF"}, {"edMyCA", "/etc/ssl/tienda-ca.pem"},
-        {"cbFtpCifrado", "1"}, {"edFtpHuella", "01:23:45"},
-        {"edBrivon", "\\\\SRV01\\C:\\BrivonSQL\\Datos\\EMPRESA.FDB"}, {"edImgBrivon", "C:\\Fotos\\Año 2026 €á\\"},
-        {"edUsuarioBrivon", "ADMIN"}, {"edPassBrivon", "secreto"},
-        {"IdAlmacen", "7"}, {"CodActividadInicial", "2"}, {"CodActividadFinal", "5"},
-        {"IdAgenteVentaPedidos", "4"}, {"IdSerie", "9"}, {"IdTarifa", "3"}, {"IdEmpresa", "2"},
-        {"GrupoEmpresas", "6"}, {"MonedaBase", "8"},
-        {"rbImgAm", "1"}, {"rbTarifa", "1"}, {"rbAlmacen", "1"}, {"rbAgenteVentaPedido", "1"},
-        {"cbClientesAutomaticos", "1"}, {"rbEnlaceNIF", "1"},
-        {"IdRegimenIVA", "11"}, {"IdTarifaCliente", "12"}, {"IdFormaPago", "13"}, {"IdAgenteCliente", ""},
+        {"edServidor", "tienda.example.com:3307"},
+        {"edBD", "oscommerce"},
+        {"edUsuario", "usuario_web"},
+        {"edClave", "cl@ve'\\\"x"},
+        {"IdIdioma", "3"},
+        {"cbModMulTar1", "1"},
+        {"cbModMulTar2", "0"},
+        {"cbModDestacados", "1"},
+        {"cbModGamasBrand", "1"},
+        {"cbModGamasCat", "0"},
+        {"cbModMulImg", "1"},
+        {"cbModSuperOfertas", "1"},
+        {"edFtpServidor", "ftp.example.com"},
+        {"edFtpImgOr", "catalog/images/"},
+        {"edFtpUsuario", "ftpuser"},
+        {"edFtpClave", "ftp pass"},
+        {"edFtpImg", "fotos"},
+        {"cbMyCifrado", "1"},
+        {"edMyHuella", "AB:CD:EF"},
+        {"edMyCA", "/etc/ssl/tienda-ca.pem"},
+        {"cbFtpCifrado", "1"},
+        {"edFtpHuella", "01:23:45"},
+        {"edBrivon", "\\\\SRV01\\C:\\BrivonSQL\\Datos\\EMPRESA.FDB"},
+        {"edImgBrivon", "C:\\Fotos\\Año 2026 €á\\"},
+        {"edUsuarioBrivon", "ADMIN"},
+        {"edPassBrivon", "secreto"},
+        {"IdAlmacen", "7"},
+        {"CodActividadInicial", "2"},
+        {"CodActividadFinal", "5"},
+        {"IdAgenteVentaPedidos", "4"},
+        {"IdSerie", "9"},
+        {"IdTarifa", "3"},
+        {"IdEmpresa", "2"},
+        {"GrupoEmpresas", "6"},
+        {"MonedaBase", "8"},
+        {"rbImgAm", "1"},
+        {"rbTarifa", "1"},
+        {"rbAlmacen", "1"},
+        {"rbAgenteVentaPedido", "1"},
+        {"cbClientesAutomaticos", "1"},
+        {"rbEnlaceNIF", "1"},
+        {"IdRegimenIVA", "11"},
+        {"IdTarifaCliente", "12"},
+        {"IdFormaPago", "13"},
+        {"IdAgenteCliente", ""},
         {"IdTipoClienteFact", "15"},
-        {"rbOfertas", "1"}, {"cbOfertasNovedades", "1"}, {"cbOfertasDestacados", "1"}, {"cbOfertasSuperOfertas", "1"},
-        {"rbPartNumberSi", "1"}, {"rbNombreNo", "1"}, {"rbTraspasarPorFecha", "1"}, {"rbPublicarWebNo", "1"},
+        {"rbOfertas", "1"},
+        {"cbOfertasNovedades", "1"},
+        {"cbOfertasDestacados", "1"},
+        {"cbOfertasSuperOfertas", "1"},
+        {"rbPartNumberSi", "1"},
+        {"rbNombreNo", "1"},
+        {"rbTraspasarPorFecha", "1"},
+        {"rbPublicarWebNo", "1"},
         {"rbApellidosNombre", "1"},
-        {"cbProtec", "0"}, {"edPass", "otra clave"},
+        {"cbProtec", "0"},
+        {"edPass", "otra clave"},
     };
     AppHarness h;
     h.app->start();
@@ -129,8 +165,8 @@ TEST(Configuration, MissingKeysTakeTheirDefaults) {
     EXPECT_TRUE(f.rbImgRedu.checked()) << "a boolean that does not parse takes its default";
     EXPECT_TRUE(f.cbStock.down());
     EXPECT_EQ(f.dtpFechaTraspaso.dateTime(), h.clock.now()) << "an unparseable date reads as now";
-    for (auto [first, second] : {std::pair{&f.rbTraspasarTodo, &f.rbTraspasarPorFecha},
-                                 std::pair{&f.rbOferta, &f.rbOfertas}})
+    for (auto [first, second] :
+         {std::pair{&f.rbTraspasarTodo, &f.rbTraspasarPorFecha}, std::pair{&f.rbOferta, &f.rbOfertas}})
         EXPECT_NE(first->checked(), second->checked()) << "exactly one of each pair is checked";
     EXPECT_TRUE(f.rbTraspasarTodo2.checked()) << "the transfer page mirrors the transfer mode";
 }
@@ -150,8 +186,8 @@ TEST(Configuration, SaveFailureReportsThePathAndStillAsks) {
     h.ui.answers.push_back(MsgResult::No);
     h.form().userClick("btGuardar");
     ASSERT_EQ(h.ui.messages.size(), 2);
-    EXPECT_EQ(h.ui.messages[0].text, "No se ha podido guardar la configuración en:\r" + h.file("tconfig.ini") +
-                                         "\rEs una carpeta");
+    EXPECT_EQ(h.ui.messages[0].text,
+              "No se ha podido guardar la configuración en:\r" + h.file("tconfig.ini") + "\rEs una carpeta");
     EXPECT_EQ(h.ui.messages[1].text,
               "La configuración ha sido guarda con éxito.\r¿Desea guardar la misma configuración en otro fichero?");
     EXPECT_EQ(h.form().edServidor.text(), "x") << "the controls keep their values";
@@ -226,7 +262,8 @@ TEST(Configuration, SideFilesAreWindows1252WithCrLf) {
     h.ui.clear();
     h.form().userClick("btGuardPortes");
     ASSERT_EQ(h.ui.texts().size(), 1);
-    EXPECT_TRUE(h.ui.texts()[0].startsWith("No se ha podido guardar la configuración en:\r" + h.file("portes.txt") + "\r"))
+    EXPECT_TRUE(
+        h.ui.texts()[0].startsWith("No se ha podido guardar la configuración en:\r" + h.file("portes.txt") + "\r"))
         << "which file and why: " << h.ui.texts()[0].toStdString();
 }
 
@@ -278,8 +315,9 @@ TEST(Configuration, UpdateDateIsWrittenInPlace) {
     h.app->start();
     h.form().FechaUltimoTraspaso = QDateTime(QDate(2026, 12, 12), QTime(21, 5, 9));
     GuardarFechaActualizacion(h.form());
-    EXPECT_EQ(readBytes(h.file("tconfig.ini")),
-              QByteArray("; notas del instalador\r\n[General]\r\nFechaActualizacion=12/12/2026 21:05:09\r\nOtra=1\r\n"));
+    EXPECT_EQ(
+        readBytes(h.file("tconfig.ini")),
+        QByteArray("; notas del instalador\r\n[General]\r\nFechaActualizacion=12/12/2026 21:05:09\r\nOtra=1\r\n"));
     EXPECT_EQ(h.form().dtpHoraTraspaso.dateTime(), h.form().FechaUltimoTraspaso);
 }
 
@@ -348,7 +386,7 @@ TEST(ConfigurationFile, ValuesTheFileWouldChangeAreRefused) {
 TEST(ConfigurationFile, UnreadableFileIsNamedAndItsDefaultsAreNotSaved) {
     AppHarness h;
     ASSERT_EQ(::mkfifo(QFile::encodeName(h.file("tconfig.ini")).constData(), 0600), 0);
-    h.app->start();  // a FIFO must not block the start
+    h.app->start(); // a FIFO must not block the start
     EXPECT_EQ(h.ui.texts(), QStringList({"No se ha podido leer la configuración de:\r" + h.file("tconfig.ini") +
                                          "\rNo es un fichero normal"}));
     EXPECT_EQ(h.form().edPass.text(), "plovertin");
@@ -406,7 +444,7 @@ TEST(ConfigurationFile, AfterRecoveringAFileTheSavedValuesAreTheOnesLoaded) {
     h.form().edBD.setText("editada");
     h.ui.answers.push_back(MsgResult::No);
     h.form().userClick("btGuardar");
-    CargarConfiguracion(h.form());  // as "Conectar todo" does
+    CargarConfiguracion(h.form()); // as "Conectar todo" does
     EXPECT_EQ(h.form().edBD.text(), "editada");
     EXPECT_EQ(IniFile(h.file("tconfig.ini")).readString("MySQL", "Bd", "-"), "editada");
 }
@@ -421,7 +459,7 @@ TEST(ConfigurationFile, AfterRecoveringAFileEverySaveReachesBothFiles) {
     h.ui.files.push_back(h.file("ventas.ini"));
     h.form().userClick("btRecuConfig");
 
-    h.form().rb11.setChecked(true);  // "Pais": Sí
+    h.form().rb11.setChecked(true); // "Pais": Sí
     h.form().userClick("btGuardarOsc");
     h.form().FechaUltimoTraspaso = QDateTime(QDate(2026, 12, 12), QTime(21, 5, 9));
     GuardarFechaActualizacion(h.form());
@@ -438,8 +476,10 @@ TEST(ConfigurationFile, AfterRecoveringAFileEverySaveReachesBothFiles) {
     h.form().edTempo.setText("25");
     h.form().userClick("btGuardTempo");
     ASSERT_EQ(h.ui.texts().size(), 1);
-    EXPECT_TRUE(h.ui.texts()[0].startsWith("No se ha podido guardar la configuración en:\r" + h.file("ventas.ini") + "\r"))
+    EXPECT_TRUE(
+        h.ui.texts()[0].startsWith("No se ha podido guardar la configuración en:\r" + h.file("ventas.ini") + "\r"))
         << h.ui.texts()[0].toStdString();
-    EXPECT_TRUE(h.ui.texts()[0].endsWith("\rSí se ha guardado en:\r" + h.file("tconfig.ini"))) << h.ui.texts()[0].toStdString();
+    EXPECT_TRUE(h.ui.texts()[0].endsWith("\rSí se ha guardado en:\r" + h.file("tconfig.ini")))
+        << h.ui.texts()[0].toStdString();
     EXPECT_EQ(IniFile(h.file("tconfig.ini")).readString("General", "Temporizador", "-"), "25");
 }

@@ -48,10 +48,14 @@ TEST(FtpFolder, ImagesPathAndSubFolderJoinWithOneSlash) {
         const char* folder;
     };
     const Case cases[] = {
-        {"catalog/images/", "", "catalog/images/"},  {"catalog/images", "fotos", "catalog/images/fotos/"},
-        {"catalog/images/", "/fotos", "catalog/images/fotos/"}, {"catalog/images/", "fotos/", "catalog/images/fotos/"},
-        {"catalog/images", "/fotos", "catalog/images/fotos/"},  {"", "", "/"},
-        {"", "fotos", "/fotos/"},                               {"catalog/images", "", "catalog/images/"},
+        {"catalog/images/", "", "catalog/images/"},
+        {"catalog/images", "fotos", "catalog/images/fotos/"},
+        {"catalog/images/", "/fotos", "catalog/images/fotos/"},
+        {"catalog/images/", "fotos/", "catalog/images/fotos/"},
+        {"catalog/images", "/fotos", "catalog/images/fotos/"},
+        {"", "", "/"},
+        {"", "fotos", "/fotos/"},
+        {"catalog/images", "", "catalog/images/"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(composeCarpetaImagenesFTP(c.images, c.sub), c.folder) << c.images << " + " << c.sub;
@@ -89,7 +93,7 @@ TEST(StoreConnection, ConnectsLoudlyOrSilentlyByItsSender) {
 
 TEST(StoreConnection, LanguageFollowsTheStoredIdOrTheFirstBySortOrder) {
     StoreFixtureDb db;
-    db.exec("update languages set sort_order = 0 where languages_id = 3");  // Spanish first
+    db.exec("update languages set sort_order = 0 where languages_id = 3"); // Spanish first
     ASSERT_GE(db.query("select count(*) from languages").value(0).value(0).toInt(), 2);
 
     struct Case {
@@ -122,8 +126,9 @@ TEST(StoreConnection, AShopWithoutLanguagesEndsTheConnect) {
     Form& f = h.form();
     fillStore(f, db);
     f.userClick("btConectarMy");
-    EXPECT_EQ(h.ui.texts(), QStringList({"La conexión a MySQL se ha realizado correctamente.\rLa conexión no está cifrada.",
-                                         "La tienda no tiene ningún idioma dado de alta."}));
+    EXPECT_EQ(h.ui.texts(),
+              QStringList({"La conexión a MySQL se ha realizado correctamente.\rLa conexión no está cifrada.",
+                           "La tienda no tiene ningún idioma dado de alta."}));
     EXPECT_EQ(h.ui.messages.back().caption, kAppTitle);
 }
 
@@ -248,7 +253,7 @@ TEST(ConnectAll, ConnectsAllThreeAndEnablesThePages) {
     f.edPassBrivon.setText(test::firebirdPassword());
     f.IdEmpresa = "1";
     f.IdSerie = "1";
-    f.IdIdioma = "77";  // not a language of the shop
+    f.IdIdioma = "77"; // not a language of the shop
     h.ui.answers.push_back(MsgResult::No);
     f.userClick("btGuardar");
     h.ui.clear();

@@ -72,7 +72,8 @@ TEST(TlsConnection, UntrustedCertificateIsRefusedWhenDeclinedOrUnattended) {
         const QStringList texts = h.ui.texts();
         ASSERT_FALSE(texts.isEmpty());
         EXPECT_EQ(texts.size(), unattended ? 1 : 2) << texts.join(" | ").toStdString();
-        EXPECT_TRUE(texts.last().startsWith("No se puede conectar al ftp por El certificado del servidor no es de confianza"))
+        EXPECT_TRUE(
+            texts.last().startsWith("No se puede conectar al ftp por El certificado del servidor no es de confianza"))
             << texts.last().toStdString();
         EXPECT_TRUE(texts.last().contains(test::tlsCertFingerprint()));
     }

@@ -9,7 +9,6 @@
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
-
 using namespace brivon;
 using brivon::test::CatalogueFixture;
 using brivon::test::StoreAddon;
@@ -25,7 +24,9 @@ QString estadisticas(int nuevos, int actualizados, int sinAcceso) {
                           "Desactivados: 0\r  Opciones / Valores: Nuevos: 0/0, Actualizados: 0/0\r  Propiedades: "
                           "Nuevas: 0, Actualizadas: 0\r  Relacionados: Nuevas: 0, Actualizadas: 0\r\rClientes: "
                           "Nuevos: %1, Actualizados: %2, Sin acceso: %3\r\r")
-        .arg(nuevos).arg(actualizados).arg(sinAcceso);
+        .arg(nuevos)
+        .arg(actualizados)
+        .arg(sinAcceso);
 }
 
 // A fixture whose run uploads the customers only.
@@ -39,7 +40,9 @@ struct ClientesFixture : CatalogueFixture {
         form().userClick("btCliWeb");
     }
     QString pais(const char* nombre) {
-        return rows(QStringLiteral("select countries_id from countries where countries_name='%1'").arg(nombre)).value(0).value(0);
+        return rows(QStringLiteral("select countries_id from countries where countries_name='%1'").arg(nombre))
+            .value(0)
+            .value(0);
     }
     // The line the closing message adds when the run logged lines.
     QString registro() {
@@ -50,7 +53,9 @@ struct ClientesFixture : CatalogueFixture {
     }
     qsizetype lineasAntes = 0;
     QString zona(const char* codigo) {
-        return rows(QStringLiteral("select min(zone_id) from zones where zone_code='%1'").arg(codigo)).value(0).value(0);
+        return rows(QStringLiteral("select min(zone_id) from zones where zone_code='%1'").arg(codigo))
+            .value(0)
+            .value(0);
     }
 };
 
@@ -83,26 +88,28 @@ TEST(Customers, FirstAndSecondRunKeepTheShopInStepWithTheErp) {
 
     // Main addresses under 1000000000 + id; delivery addresses keep their ERP ids (4 is a customer's without access).
     const QString espana = "195", rioja = fx.zona("La Rioja");
-    EXPECT_EQ(fx.rows("select address_book_id, customers_id, entry_firstname, entry_street_address, entry_postcode, "
-                      "entry_city, entry_country_id, entry_zone_id from address_book order by address_book_id"),
-              Rows({{"1", "1", "Juan Pérez García - Delegación C", "Avenida de la Paz 12", "26004", "Logroño", espana, rioja},
-                    {"2", "2", "Almacén Ñandú", "Polígono Cantabria, nave 9", "26009", "Logroño", espana, rioja},
-                    {"3", "2", "Tienda Ñandú Centro", "Calle Portales 30", "26001", "Logroño", espana, rioja},
-                    {"5", "5", "Pedro Núñez (Oporto)", "Rua das Flores 100", "4050-265", "Porto", fx.pais("Portugal"), "0"},
-                    {"1000000001", "1", "Juan Pérez García", "Calle Mayor 1, 2º B", "26001", "Logroño", espana, rioja},
-                    {"1000000002", "2", "Distribuciones Ñandú, S.L.", "Polígono Cantabria, nave 7", "26009", "Logroño",
-                     espana, rioja},
-                    {"1000000005", "5", "Pedro Núñez", "Rua de Santa Catarina 20", "1200-401", "Lisboa",
-                     fx.pais("Portugal"), "0"},
-                    // An empty ERP country is Spain, not the shop's first country.
-                    {"1000000006", "6", "Lucía Fernández", "Calle Alcalá 100", "28009", "Madrid", espana, fx.zona("Madrid")},
-                    {"1000000007", "7", "Jean Dupont", "12 Rue de Rivoli", "75001", "Paris", fx.pais("France"), "0"}}));
+    EXPECT_EQ(
+        fx.rows("select address_book_id, customers_id, entry_firstname, entry_street_address, entry_postcode, "
+                "entry_city, entry_country_id, entry_zone_id from address_book order by address_book_id"),
+        Rows({{"1", "1", "Juan Pérez García - Delegación C", "Avenida de la Paz 12", "26004", "Logroño", espana, rioja},
+              {"2", "2", "Almacén Ñandú", "Polígono Cantabria, nave 9", "26009", "Logroño", espana, rioja},
+              {"3", "2", "Tienda Ñandú Centro", "Calle Portales 30", "26001", "Logroño", espana, rioja},
+              {"5", "5", "Pedro Núñez (Oporto)", "Rua das Flores 100", "4050-265", "Porto", fx.pais("Portugal"), "0"},
+              {"1000000001", "1", "Juan Pérez García", "Calle Mayor 1, 2º B", "26001", "Logroño", espana, rioja},
+              {"1000000002", "2", "Distribuciones Ñandú, S.L.", "Polígono Cantabria, nave 7", "26009", "Logroño",
+               espana, rioja},
+              {"1000000005", "5", "Pedro Núñez", "Rua de Santa Catarina 20", "1200-401", "Lisboa", fx.pais("Portugal"),
+               "0"},
+              // An empty ERP country is Spain, not the shop's first country.
+              {"1000000006", "6", "Lucía Fernández", "Calle Alcalá 100", "28009", "Madrid", espana, fx.zona("Madrid")},
+              {"1000000007", "7", "Jean Dupont", "12 Rue de Rivoli", "75001", "Paris", fx.pais("France"), "0"}}));
 
     // Every new customer has a password of its own in the shop's salted form.
     const Rows passwords = fx.rows("select customers_password from customers order by customers_id");
     QSet<QString> distinct;
     for (const QStringList& p : passwords) {
-        EXPECT_TRUE(QRegularExpression("^[0-9a-f]{32}:[0-9a-f]{2}$").match(p.value(0)).hasMatch()) << p.value(0).toStdString();
+        EXPECT_TRUE(QRegularExpression("^[0-9a-f]{32}:[0-9a-f]{2}$").match(p.value(0)).hasMatch())
+            << p.value(0).toStdString();
         distinct.insert(p.value(0));
     }
     EXPECT_EQ(distinct.size(), passwords.size());
@@ -114,8 +121,9 @@ TEST(Customers, FirstAndSecondRunKeepTheShopInStepWithTheErp) {
     fx.cargar();
     EXPECT_EQ(fx.h.ui.texts(), QStringList({estadisticas(0, 1, 1) + fx.registro()}));
     EXPECT_EQ(fx.rows("select customers_password from customers order by customers_id"), passwords);
-    EXPECT_EQ(fx.rows("select customers_email_address from customers where customers_id in (1, 2) order by customers_id"),
-              Rows({{""}, {"COMPRAS@NANDU.EXAMPLE"}}));
+    EXPECT_EQ(
+        fx.rows("select customers_email_address from customers where customers_id in (1, 2) order by customers_id"),
+        Rows({{""}, {"COMPRAS@NANDU.EXAMPLE"}}));
     EXPECT_EQ(fx.rows("select entry_city from address_book where address_book_id=3"), Rows({{"Logroño"}}));
     EXPECT_EQ(fx.rows("select distinct entry_zone_id from address_book where entry_city='Logroño'"), Rows({{rioja}}));
     EXPECT_EQ(fx.rows("select count(*) from address_book"), Rows({{"9"}})) << "addresses are never deleted";
@@ -138,9 +146,11 @@ TEST(Customers, TheGroupIsTheShopGroupOfTheErpTariff) {
     // Customer 2 buys at ERP tariff 2, which the shop's group 5 maps; the others' tariffs are not web tariffs.
     const Case cases[] = {
         {StoreAddon::Sppc, "Multiple_Tarifa_SPPC", "customers_group_id",
-         "insert into customers_groups (customers_group_id, customers_group_name, tarifa_brivon_id) values (5, 'T2', 2)"},
+         "insert into customers_groups (customers_group_id, customers_group_name, tarifa_brivon_id) values (5, 'T2', "
+         "2)"},
         {StoreAddon::Xppp, "Multiple_Tarifa_XPPP", "customers_groups_id",
-         "insert into customers_groups (customers_groups_id, customers_groups_name, tarifa_brivon_id) values (5, 'T2', 2)"},
+         "insert into customers_groups (customers_groups_id, customers_groups_name, tarifa_brivon_id) values (5, 'T2', "
+         "2)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.column);
@@ -150,7 +160,8 @@ TEST(Customers, TheGroupIsTheShopGroupOfTheErpTariff) {
         fx.store.exec(c.setGroups);
         fx.cargar();
         ASSERT_EQ(fx.h.ui.texts(), QStringList({estadisticas(5, 0, 0) + fx.registro()}));
-        const QString sql = QStringLiteral("select customers_id, %1 from customers order by customers_id").arg(c.column);
+        const QString sql =
+            QStringLiteral("select customers_id, %1 from customers order by customers_id").arg(c.column);
         EXPECT_EQ(fx.rows(sql), Rows({{"1", "0"}, {"2", "5"}, {"5", "0"}, {"6", "0"}, {"7", "0"}}));
 
         // The group follows the tariff on update; a single tariff leaves the column alone.
@@ -167,12 +178,14 @@ TEST(Customers, TheGroupIsTheShopGroupOfTheErpTariff) {
 TEST(Customers, AProvinceThatIsTheCodeOfTwoZonesTakesTheFirstAndIsLogged) {
     ClientesFixture fx;
     const QString rioja = fx.zona("La Rioja");
-    fx.store.exec("insert into zones (zone_id, zone_country_id, zone_code, zone_name) values (9000, 195, 'La Rioja', 'Rioja 2')");
+    fx.store.exec(
+        "insert into zones (zone_id, zone_country_id, zone_code, zone_name) values (9000, 195, 'La Rioja', 'Rioja 2')");
     fx.cargar();
     const QStringList log = readTextList(fx.h.file(kErrorLogFile));
     // The closing message counts the lines the run logged.
     ASSERT_EQ(fx.h.ui.texts(), QStringList({estadisticas(5, 0, 0) + QStringLiteral("Se han anotado %1 líneas en "
-                                                                                  "Errores_Varmeta.log.").arg(log.size())}));
+                                                                                   "Errores_Varmeta.log.")
+                                                                        .arg(log.size())}));
     EXPECT_EQ(fx.rows("select distinct entry_zone_id from address_book where entry_city='Logroño'"), Rows({{rioja}}));
     EXPECT_TRUE(log.contains("El cliente 1 tiene la provincia \"La Rioja\", que es el código de varias zonas de la "
                              "tienda: su dirección toma la primera."))
@@ -190,14 +203,16 @@ TEST(Customers, AProvinceSharedByCountriesTakesTheZoneOfTheCustomersCountry) {
     fx.cargar();
     ASSERT_EQ(fx.h.ui.texts(), QStringList({estadisticas(5, 0, 0) + fx.registro()}));
     const Rows tessin{{fx.pais("Switzerland"), "124"}};
-    EXPECT_EQ(fx.rows("select entry_country_id, entry_zone_id from address_book where address_book_id=1000000007"), tessin);
+    EXPECT_EQ(fx.rows("select entry_country_id, entry_zone_id from address_book where address_book_id=1000000007"),
+              tessin);
     EXPECT_EQ(fx.rows("select entry_country_id, entry_zone_id from address_book where address_book_id=5"), tessin);
     // The update takes the same zone.
     fx.store.exec("update address_book set entry_zone_id=0");
     fx.cargar();
-    EXPECT_EQ(fx.rows("select entry_country_id, entry_zone_id from address_book where address_book_id in (5, 1000000007) "
-                      "group by 1, 2"),
-              tessin);
+    EXPECT_EQ(
+        fx.rows("select entry_country_id, entry_zone_id from address_book where address_book_id in (5, 1000000007) "
+                "group by 1, 2"),
+        tessin);
     EXPECT_FALSE(readTextList(fx.h.file(kErrorLogFile)).join('\n').contains("varias zonas"));
 }
 

@@ -47,7 +47,7 @@ TEST(ErpConnection, FillsTheListsAndShowsTheStoredSelectionsByName) {
     f.IdAlmacen = "2";
     f.CodActividadInicial = "1";
     f.CodActividadFinal = "4";
-    f.IdTarifa = "99";  // no longer in the ERP
+    f.IdTarifa = "99"; // no longer in the ERP
     f.IdEmpresa = "1";
     f.IdSerie = "1";
     f.IdAgenteVentaPedidos = "2";
@@ -82,7 +82,7 @@ TEST(ErpConnection, FillsTheListsAndShowsTheStoredSelectionsByName) {
     // Connecting again while connected says nothing and reloads everything.
     h.ui.clear();
     f.cbxAlmacenes.setText("cualquier cosa");
-    f.IdSerie = "99999999999";  // beyond the ERP's integer ids: names no record
+    f.IdSerie = "99999999999"; // beyond the ERP's integer ids: names no record
     f.userClick("btConectarBrivon");
     EXPECT_TRUE(h.ui.messages.isEmpty());
     EXPECT_EQ(f.cbxAlmacenes.text(), "Tienda Logroño");
@@ -108,7 +108,8 @@ TEST(ErpConnection, ThroughTheServerWithItsPassword) {
     fillErp(f, db.serverPath(), "not-the-password");
     f.userClick("btConectarBrivon");
     ASSERT_EQ(h.ui.messages.size(), 2);
-    EXPECT_TRUE(h.ui.messages[0].text.startsWith("No se puede conectar a Brivon por ")) << h.ui.messages[0].text.toStdString();
+    EXPECT_TRUE(h.ui.messages[0].text.startsWith("No se puede conectar a Brivon por "))
+        << h.ui.messages[0].text.toStdString();
     EXPECT_EQ(h.ui.messages[1].caption, kAppTitle) << "the list query's own error ends the operation";
     for (const Message& m : h.ui.messages) EXPECT_FALSE(m.text.contains("not-the-password"));
     EXPECT_FALSE(f.erp().isOpen());

@@ -85,10 +85,10 @@ TEST(Selectors, NoMatchShowsTheMessageAndRestoresThePreviousText) {
          false, true},
         {"cbxTarifaCliente", "IdTarifaCliente", "La tarifa no existe. Por favor, introduzca una tarifa válida.", false,
          true},
-        {"cbxFormaPago", "IdFormaPago",
-         "La forma de pago no existe. Por favor, introduzca una forma de pago válida.", false, true},
-        {"cbxAgenteCliente", "IdAgenteCliente",
-         "El agente de venta no existe. Por favor, introduzca un agente válido.", true, false},
+        {"cbxFormaPago", "IdFormaPago", "La forma de pago no existe. Por favor, introduzca una forma de pago válida.",
+         false, true},
+        {"cbxAgenteCliente", "IdAgenteCliente", "El agente de venta no existe. Por favor, introduzca un agente válido.",
+         true, false},
         {"cbxTipoClienteFact", "IdTipoClienteFact",
          "El Tipo de Cliente Facturación no existe. Por favor, introduzca un tipo válido.", true, false},
     };
@@ -141,7 +141,7 @@ TEST(Selectors, ActivityRestoresItsNameLabelToo) {
 }
 
 TEST(Selectors, EmptyAgentClearsTheIdWithoutTheErp) {
-    AppHarness h;  // not connected
+    AppHarness h; // not connected
     h.app->start();
     Form& f = h.form();
     f.IdAgenteCliente = "1";
@@ -190,9 +190,9 @@ TEST(ModeSwitches, RadioButtonsDriveLabelsGridAndNameChoice) {
 
     for (bool on : {true, false}) {
         f.cbClientesAutomaticos.setChecked(on);
-        for (Control* c : {&f.cbxRegimenIVA, &f.cbxFormaPago, &f.cbxTarifaCliente, &f.cbxAgenteCliente,
-                           &f.cbxTipoClienteFact, &f.rbEnlaceEmail, &f.rbEnlaceNIF, &f.rbNombreApellidos,
-                           &f.rbApellidosNombre})
+        for (Control* c :
+             {&f.cbxRegimenIVA, &f.cbxFormaPago, &f.cbxTarifaCliente, &f.cbxAgenteCliente, &f.cbxTipoClienteFact,
+              &f.rbEnlaceEmail, &f.rbEnlaceNIF, &f.rbNombreApellidos, &f.rbApellidosNombre})
             EXPECT_EQ(c->enabled(), on) << c->name().toStdString();
     }
 }

@@ -30,8 +30,10 @@ namespace {
 class ScratchDb {
 public:
     explicit ScratchDb(const char* charset) {
-        path_ = QDir(ErpTestDb::dataDir())
-                    .filePath(QStringLiteral("charset-%1-%2-%3.fdb").arg(QLatin1String(charset)).arg(::getpid()).arg(++count_));
+        path_ =
+            QDir(ErpTestDb::dataDir())
+                .filePath(
+                    QStringLiteral("charset-%1-%2-%3.fdb").arg(QLatin1String(charset)).arg(::getpid()).arg(++count_));
         QFile::remove(path_);
         QTemporaryDir dir;
         QFile script(dir.filePath(QStringLiteral("make.sql")));
@@ -44,7 +46,8 @@ public:
         script.close();
         QProcess isql;
         isql.setProcessChannelMode(QProcess::MergedChannels);
-        isql.start(QStringLiteral("isql-fb"), {QStringLiteral("-q"), QStringLiteral("-b"), QStringLiteral("-i"), script.fileName()});
+        isql.start(QStringLiteral("isql-fb"),
+                   {QStringLiteral("-q"), QStringLiteral("-b"), QStringLiteral("-i"), script.fileName()});
         EXPECT_TRUE(isql.waitForFinished(120000));
         EXPECT_EQ(isql.exitCode(), 0) << isql.readAll().toStdString();
     }
@@ -82,7 +85,8 @@ TEST(ErpCharsets, TheConnectionUsesTheDatabasesOwnSingleByteSetAndTextsComeOutAs
         QString expected[4];
     } cases[] = {
         {"WIN1252", "WIN1252", {kHostiles[0], kHostiles[1], kHostiles[2], QStringLiteral("?ód? ? ??")}},
-        {"ISO8859_1", "ISO8859_1",
+        {"ISO8859_1",
+         "ISO8859_1",
          {QStringLiteral("Aceite \"La Abuela\" 'x' \\ 100% ? ñ;--"), QStringLiteral("A<b>&\"c\" '?' \x01ñ"),
           QString(QChar(0x81)) + QStringLiteral("?") + QChar(0x8D) + QStringLiteral("??") + QChar(0x9D),
           QStringLiteral("?ód? ? ??")}},
@@ -146,7 +150,7 @@ TEST(ErpCharsets, TheConnectionsSetComesFromTheColumnsRead) {
         const char* connection;
     } cases[] = {
         {{"WIN1252", "WIN1252"}, "WIN1252", "WIN1252"},
-        {{"WIN1252", "WIN1252"}, "ISO8859_1", "WIN1252"},  // the default alone no longer decides
+        {{"WIN1252", "WIN1252"}, "ISO8859_1", "WIN1252"}, // the default alone no longer decides
         {{"ISO8859_1"}, "WIN1252", "ISO8859_1"},
         {{"NONE", ""}, "NONE", "NONE"},
         {{"WIN1252", "ISO8859_1"}, "ISO8859_1", "NONE"},
@@ -154,7 +158,7 @@ TEST(ErpCharsets, TheConnectionsSetComesFromTheColumnsRead) {
         {{"UTF8"}, "UTF8", "UTF8"},
         {{"ASCII"}, "ASCII", "NONE"},
         {{"WIN1250"}, "WIN1250", "UTF8"},
-        {{"WIN1252", "WIN1250"}, "WIN1252", "UTF8"},  // a set decoded only by the server
+        {{"WIN1252", "WIN1250"}, "WIN1252", "UTF8"}, // a set decoded only by the server
         {{}, "ISO8859_1", "ISO8859_1"},
         {{}, "DOS850", "UTF8"},
     };
@@ -170,10 +174,11 @@ TEST(ErpCharsets, WhatEachSetHolds) {
         char32_t c;
         bool holds;
     } cases[] = {
-        {"WIN1252", U'€', true},   {"WIN1252", U'Œ', true},  {"WIN1252", U'ł', false}, {"WIN1252", 0x81, true},
-        {"NONE", U'‰', true},      {"NONE", U'中', false},   {"ISO8859_1", U'é', true}, {"ISO8859_1", U'€', false},
-        {"ISO8859_1", U'“', false}, {"ASCII", U'é', false},  {"UTF8", 0x1F600, true},   {"UNICODE_FSS", 0x1F600, false},
-        {"WIN1250", U'ł', true},   {"WIN1250", U'ñ', false}, {"UTF8", 0, false},
+        {"WIN1252", U'€', true},   {"WIN1252", U'Œ', true},    {"WIN1252", U'ł', false},
+        {"WIN1252", 0x81, true},   {"NONE", U'‰', true},       {"NONE", U'中', false},
+        {"ISO8859_1", U'é', true}, {"ISO8859_1", U'€', false}, {"ISO8859_1", U'“', false},
+        {"ASCII", U'é', false},    {"UTF8", 0x1F600, true},    {"UNICODE_FSS", 0x1F600, false},
+        {"WIN1250", U'ł', true},   {"WIN1250", U'ñ', false},   {"UTF8", 0, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.set) + " U+" + QString::number(c.c, 16).toStdString());
@@ -184,10 +189,12 @@ TEST(ErpCharsets, WhatEachSetHolds) {
 TEST(ErpCharsets, AServerOlderThanTheSelectsNeedIsNamedInOneLine) {
     EXPECT_EQ(erp::serverTooOld(QStringLiteral("LI-V3.0.11.33703 Firebird 3.0")), QString());
     EXPECT_EQ(erp::serverTooOld(QStringLiteral("WI-V2.1.7.18553 Firebird 2.1")), QString());
-    EXPECT_EQ(erp::serverTooOld(QStringLiteral("WI-V2.0.7.13318 Firebird 2.0")),
-              QStringLiteral("El servidor de Brivon SQL es Firebird 2.0; el programa necesita Firebird 2.1 o posterior."));
-    EXPECT_EQ(erp::serverTooOld(QStringLiteral("WI-V1.5.6.5026 Firebird 1.5")),
-              QStringLiteral("El servidor de Brivon SQL es Firebird 1.5; el programa necesita Firebird 2.1 o posterior."));
+    EXPECT_EQ(
+        erp::serverTooOld(QStringLiteral("WI-V2.0.7.13318 Firebird 2.0")),
+        QStringLiteral("El servidor de Brivon SQL es Firebird 2.0; el programa necesita Firebird 2.1 o posterior."));
+    EXPECT_EQ(
+        erp::serverTooOld(QStringLiteral("WI-V1.5.6.5026 Firebird 1.5")),
+        QStringLiteral("El servidor de Brivon SQL es Firebird 1.5; el programa necesita Firebird 2.1 o posterior."));
     EXPECT_EQ(erp::serverTooOld(QString()), QStringLiteral("El servidor de Brivon SQL no indica su versión de "
                                                            "Firebird; el programa necesita Firebird 2.1 o posterior."));
 }
@@ -219,9 +226,10 @@ TEST(ErpCharsets, EveryShapeOfTheErpReadsItsTextsAsWritten) {
             erp.open(params);
             EXPECT_EQ(erp.charset(), QLatin1String(c.connection));
             const QString set = erp.columnCharset(QStringLiteral("articulos"), QStringLiteral("texto_web"));
-            ErpQuery q = erp.query(
-                QStringLiteral("select nombre, texto_web, cast(texto_web as varchar(200) character set %1) "
-                               "from articulos where idarticulos = 1").arg(set));
+            ErpQuery q =
+                erp.query(QStringLiteral("select nombre, texto_web, cast(texto_web as varchar(200) character set %1) "
+                                         "from articulos where idarticulos = 1")
+                              .arg(set));
             q.open();
             ASSERT_TRUE(q.next());
             EXPECT_EQ(q.text(0), c.nombre);
@@ -233,8 +241,7 @@ TEST(ErpCharsets, EveryShapeOfTheErpReadsItsTextsAsWritten) {
             ErpProcedure address = erp.procedure(QStringLiteral("PRINSERTARDIRECCIONENVIO"));
             QString parameterSet = QStringLiteral("<none>");
             for (const ErpProcedureParam& p : address.inputs())
-                if (p.name == u"PARDIRECCION")
-                    parameterSet = p.charset;
+                if (p.name == u"PARDIRECCION") parameterSet = p.charset;
             EXPECT_EQ(parameterSet, QLatin1String(c.parameterSet));
         }
     }

@@ -22,8 +22,8 @@ using namespace brivon::test;
 namespace {
 
 QString remoteProtocol(ErpDb& erp) {
-    ErpQuery q = erp.query(QStringLiteral(
-        "select mon$remote_protocol from mon$attachments where mon$attachment_id = current_connection"));
+    ErpQuery q = erp.query(
+        QStringLiteral("select mon$remote_protocol from mon$attachments where mon$attachment_id = current_connection"));
     q.open();
     EXPECT_TRUE(q.next());
     return q.text(0);
@@ -55,8 +55,7 @@ TEST(ErpConnection, LocalFileOpensThroughTheEmbeddedEngine) {
 }
 
 TEST(ErpConnection, ServerPathOpensOverTcpAndRefusesAWrongPassword) {
-    if (!firebirdServerUp())
-        GTEST_SKIP() << "no Firebird server on localhost:3050 (scripts/services start)";
+    if (!firebirdServerUp()) GTEST_SKIP() << "no Firebird server on localhost:3050 (scripts/services start)";
     ErpTestDb db;
     ErpDb erp;
     erp.open(serverParams(db));
@@ -79,8 +78,9 @@ TEST(ErpConnection, MissingFileFailsWithTheEngineText) {
     EXPECT_TRUE(error.contains(QLatin1String("no-such-erp-file.fdb"))) << error.toStdString();
     EXPECT_FALSE(erp.isOpen());
     // A statement then tries to attach again with the same settings and fails the same way.
-    EXPECT_TRUE(errorOf([&] { erp.execute(QStringLiteral("select 1 from rdb$database")); })
-                    .contains(QLatin1String("no-such-erp-file.fdb")));
+    EXPECT_TRUE(errorOf([&] {
+                    erp.execute(QStringLiteral("select 1 from rdb$database"));
+                }).contains(QLatin1String("no-such-erp-file.fdb")));
 }
 
 TEST(ErpConnection, NeverOpenedConnectionRefusesStatements) {
@@ -166,8 +166,7 @@ void killAttachment(ErpDb& victim, const ErpParams& p) {
 // after the first failure must not reach it: the statement limit here is long
 // enough that waiting for it would fail the test.
 TEST(ErpConnection, AttachmentKilledByTheServerFailsPromptlyAndReconnects) {
-    if (!firebirdServerUp())
-        GTEST_SKIP() << "no Firebird server on localhost:3050 (scripts/services start)";
+    if (!firebirdServerUp()) GTEST_SKIP() << "no Firebird server on localhost:3050 (scripts/services start)";
     ErpTestDb db;
     ErpParams p = serverParams(db);
     p.statementTimeoutSec = 60;
@@ -201,8 +200,7 @@ TEST(ErpConnection, AttachmentKilledByTheServerFailsPromptlyAndReconnects) {
 // A server that stops answering mid-call never answers the cancel either: the
 // call is aborted a few seconds after its limit, and a new connect goes on.
 TEST(ErpConnection, CallToAServerThatWentSilentIsAbortedAfterItsLimit) {
-    if (!firebirdServerUp())
-        GTEST_SKIP() << "no Firebird server on localhost:3050 (scripts/services start)";
+    if (!firebirdServerUp()) GTEST_SKIP() << "no Firebird server on localhost:3050 (scripts/services start)";
     ErpTestDb db;
     ErpParams direct = serverParams(db);
     TcpRelay relay(3050);

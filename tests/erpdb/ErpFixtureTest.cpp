@@ -35,10 +35,10 @@ TEST(ErpFixture, SeedPicturesExistExceptTheOnesMissingOnPurpose) {
     ErpTestDb db;
     ErpDb erp;
     erp.open(embeddedParams(db));
-    ErpQuery q = erp.query(QStringLiteral(
-        "select imagen_reducida_web from articulos union select imagen_ampliada_web from articulos "
-        "union select logotipourl from fabricantes union select ruta_prop from propiedades "
-        "union select rutaimagen_arim from articulosimagenes"));
+    ErpQuery q = erp.query(
+        QStringLiteral("select imagen_reducida_web from articulos union select imagen_ampliada_web from articulos "
+                       "union select logotipourl from fabricantes union select ruta_prop from propiedades "
+                       "union select rutaimagen_arim from articulosimagenes"));
     q.open();
     const QString root = ErpTestDb::picturesRoot();
     QSet<QString> present;
@@ -46,8 +46,7 @@ TEST(ErpFixture, SeedPicturesExistExceptTheOnesMissingOnPurpose) {
     while (q.next()) {
         QString path = q.text(0);
         path.remove(u'"');
-        if (path.isEmpty())
-            continue;
+        if (path.isEmpty()) continue;
         ASSERT_TRUE(path.startsWith(root)) << path.toStdString();
         (QFileInfo::exists(path) ? present : missing).insert(path.mid(root.size()));
     }
@@ -99,15 +98,18 @@ TEST(ErpFixture, OnlyTheInterfaceKeepsItsNames) {
 TEST(ErpFixture, StatementsAreReadForTheirIdentifiers) {
     struct Case {
         const char* sql;
-        const char* outside;  // what the check names, one per line
+        const char* outside; // what the check names, one per line
     };
     const Case cases[] = {
         {"select a.codigo as idpedidosventa, 'x.y' from articulos a where a.nombre = :nombre and \"P\" <> a.orden",
          "column articulos.orden"},
-        {"select count(*) from (select idpedidosventa from pedidosventa where estado = 'S') t", "column pedidosventa.idpedidosventa"},
+        {"select count(*) from (select idpedidosventa from pedidosventa where estado = 'S') t",
+         "column pedidosventa.idpedidosventa"},
         {"select first 1 codigo from clientes where trim(leading '0' from codigo) similar to '[0-9]+'", ""},
-        {"select formatos.*, i.importeventa from ((formatos left join tarifasarticulos t on t.articulo = formatos.articulo) "
-         "left join intervalostarifasarticulos i on i.tarifaarticulo = t.idtarifasarticulos) where f_left(nombre, 3) = ''",
+        {"select formatos.*, i.importeventa from ((formatos left join tarifasarticulos t on t.articulo = "
+         "formatos.articulo) "
+         "left join intervalostarifasarticulos i on i.tarifaarticulo = t.idtarifasarticulos) where f_left(nombre, 3) = "
+         "''",
          ""},
         {"select direccionenvio from pedidosventa", "column pedidosventa.direccionenvio"},
         {"select numero from lineaspedidoventa", "table lineaspedidoventa\ncolumn lineaspedidoventa.numero"},
@@ -126,8 +128,8 @@ TEST(ErpFixture, StatementsAreReadForTheirIdentifiers) {
         }
         EXPECT_EQ(outside.join(u'\n'), QString::fromUtf8(c.outside));
     }
-    const QList<ErpUse> call = erpUses(ErpTraceEntry{ErpTraceEntry::Kind::ProcedureCall, "PRCALCULOPEDIDOVENTA",
-                                                     {"PARPEDIDOVENTA", "PARFORZAR"}});
+    const QList<ErpUse> call = erpUses(
+        ErpTraceEntry{ErpTraceEntry::Kind::ProcedureCall, "PRCALCULOPEDIDOVENTA", {"PARPEDIDOVENTA", "PARFORZAR"}});
     QStringList outside;
     for (const ErpUse& use : call)
         if (!erpOutsideInterface(use).isEmpty()) outside << erpOutsideInterface(use);

@@ -24,8 +24,7 @@ protected:
     void SetUp() override { erp.open(embeddedParams(db)); }
 
     void call(ErpProcedure& proc, const Params& params) {
-        for (const auto& [name, value] : params)
-            proc.setParam(QString::fromLatin1(name), value);
+        for (const auto& [name, value] : params) proc.setParam(QString::fromLatin1(name), value);
         proc.execute();
     }
 
@@ -73,9 +72,10 @@ TEST_F(ErpProcedures, OrderHeaderLinesAndTotals) {
     const int order = header.output(QStringLiteral("ridpedido")).toInt();
     ASSERT_GT(order, 7);
 
-    ErpQuery h = row(QStringLiteral("select fx_numero, fx_fecha, fx_referencia, fx_nota1, estado, idpedidoweb, fx_direccionenvio "
-                                    "from pedidosventa where fx_idpedidosventa = %1")
-                         .arg(order));
+    ErpQuery h = row(
+        QStringLiteral("select fx_numero, fx_fecha, fx_referencia, fx_nota1, estado, idpedidoweb, fx_direccionenvio "
+                       "from pedidosventa where fx_idpedidosventa = %1")
+            .arg(order));
     EXPECT_EQ(h.value(QStringLiteral("fx_numero")).toInt(), 7); // the next number of series 1
     EXPECT_EQ(h.value(QStringLiteral("fx_fecha")).toDateTime(), QDateTime(QDate(2024, 12, 25), QTime(18, 30)));
     EXPECT_EQ(h.text(QStringLiteral("fx_referencia")), QStringLiteral("Pedido Web: 41"));
@@ -93,31 +93,54 @@ TEST_F(ErpProcedures, OrderHeaderLinesAndTotals) {
         const double amount = (units > 0 ? units : 1) * qty * price;
         lines.clearParams();
         call(lines, {
-                        {"PARNUMEROLINEA", number},          {"PARNOMBRE", QString()},
+                        {"PARNUMEROLINEA", number},
+                        {"PARNOMBRE", QString()},
                         {"PARCANTIDADPEDIDASTOCK1", units > 0 ? units * qty : qty},
-                        {"PARCANTIDADPEDIDASTOCK2", 0.0},    {"PARCANTIDADSERVIDASTOCK1", 0.0},
-                        {"PARCANTIDADSERVIDASTOCK2", 0.0},   {"PARPRECIO", price},
-                        {"PARPRECIODIVISA", price},          {"PARPORCENTAJEIVA", 10.0},
-                        {"PARPORCENTAJERECARGO", 0.0},       {"PARDESCUENTO1", 0.0},
-                        {"PARDESCUENTO2", 0.0},              {"PARDESCUENTO3", 0.0},
-                        {"PARPORCENTAJEDESCUENTOS", 0.0},    {"PARIMPORTEDESCUENTOS", 0.0},
-                        {"PARIMPORTEIVA", amount * 10 / 100}, {"PARIMPORTERECARGO", 0.0},
-                        {"PARIMPORTEBRUTO", amount},         {"PARBASEIMPONIBLE", amount},
-                        {"PARIMPORTELINEA", amount},         {"PARBASECOMISION", amount},
-                        {"PARIMPORTECOMISIONES", 0.0},       {"PARCANTIDADFORMATO", units > 0 ? qty : 0.0},
+                        {"PARCANTIDADPEDIDASTOCK2", 0.0},
+                        {"PARCANTIDADSERVIDASTOCK1", 0.0},
+                        {"PARCANTIDADSERVIDASTOCK2", 0.0},
+                        {"PARPRECIO", price},
+                        {"PARPRECIODIVISA", price},
+                        {"PARPORCENTAJEIVA", 10.0},
+                        {"PARPORCENTAJERECARGO", 0.0},
+                        {"PARDESCUENTO1", 0.0},
+                        {"PARDESCUENTO2", 0.0},
+                        {"PARDESCUENTO3", 0.0},
+                        {"PARPORCENTAJEDESCUENTOS", 0.0},
+                        {"PARIMPORTEDESCUENTOS", 0.0},
+                        {"PARIMPORTEIVA", amount * 10 / 100},
+                        {"PARIMPORTERECARGO", 0.0},
+                        {"PARIMPORTEBRUTO", amount},
+                        {"PARBASEIMPONIBLE", amount},
+                        {"PARIMPORTELINEA", amount},
+                        {"PARBASECOMISION", amount},
+                        {"PARIMPORTECOMISIONES", 0.0},
+                        {"PARCANTIDADFORMATO", units > 0 ? qty : 0.0},
                         {"PARUNIDADESFORMATOSTOCK1", units > 0 ? units : 0.0},
-                        {"PARUNIDADESFORMATOSTOCK2", 0.0},   {"PARCANTIDADCAJAS", 0.0},
-                        {"PARUNIDADESCAJA", 0.0},            {"PARNUMEROBULTOS", 0.0},
-                        {"PARUNIDADESSUELTAS", 0.0},         {"PARESTADO", QStringLiteral("P")},
-                        {"PAROBSERVACIONES", kNull},         {"PARTIPODEVOLUCION", kNull},
-                        {"PARPRECIOMEDIOCOSTE", 0.0},        {"PARPORCENTAJEMINMARGEN", 0.0},
-                        {"PARPEDIDOVENTA", order},           {"PARARTICULO", 1},
-                        {"PARALMACEN", 1},                   {"PARCAUSADEVOLUCION", kNull},
-                        {"PARFORMATO", format},              {"PARLARGO", 0.0},
-                        {"PARANCHO", 0.0},                   {"PARALTO", 0.0},
-                        {"PARUNIDADES", 0.0},                {"PARTIPODIMENSIONARTICULO", QStringLiteral("A")},
-                        {"PARFECHAENTREGA", kNull},          {"PARCANTIDADALBARANARSTOCK1", units > 0 ? units * qty : qty},
-                        {"PARCANTIDADALBARANARSTOCK2", 0.0}, {"PARCANTIDADCANCELADASTOCK1", 0.0},
+                        {"PARUNIDADESFORMATOSTOCK2", 0.0},
+                        {"PARCANTIDADCAJAS", 0.0},
+                        {"PARUNIDADESCAJA", 0.0},
+                        {"PARNUMEROBULTOS", 0.0},
+                        {"PARUNIDADESSUELTAS", 0.0},
+                        {"PARESTADO", QStringLiteral("P")},
+                        {"PAROBSERVACIONES", kNull},
+                        {"PARTIPODEVOLUCION", kNull},
+                        {"PARPRECIOMEDIOCOSTE", 0.0},
+                        {"PARPORCENTAJEMINMARGEN", 0.0},
+                        {"PARPEDIDOVENTA", order},
+                        {"PARARTICULO", 1},
+                        {"PARALMACEN", 1},
+                        {"PARCAUSADEVOLUCION", kNull},
+                        {"PARFORMATO", format},
+                        {"PARLARGO", 0.0},
+                        {"PARANCHO", 0.0},
+                        {"PARALTO", 0.0},
+                        {"PARUNIDADES", 0.0},
+                        {"PARTIPODIMENSIONARTICULO", QStringLiteral("A")},
+                        {"PARFECHAENTREGA", kNull},
+                        {"PARCANTIDADALBARANARSTOCK1", units > 0 ? units * qty : qty},
+                        {"PARCANTIDADALBARANARSTOCK2", 0.0},
+                        {"PARCANTIDADCANCELADASTOCK1", 0.0},
                         {"PARCANTIDADCANCELADASTOCK2", 0.0},
                     });
         EXPECT_GT(lines.output(QStringLiteral("PARIDLINEAPEDIDOVENTA")).toInt(), 3);
@@ -142,9 +165,9 @@ TEST_F(ErpProcedures, OrderHeaderLinesAndTotals) {
     EXPECT_FALSE(stored.next());
 
     // Lines 17 + 94.8, shipping 10; VAT 10 % of the lines, 21 % of the shipping.
-    ErpQuery totals = row(
-        QStringLiteral("select fx_numerolineas, fx_baseimponible, fx_importeiva, fx_total from pedidosventa where fx_idpedidosventa = %1")
-            .arg(order));
+    ErpQuery totals = row(QStringLiteral("select fx_numerolineas, fx_baseimponible, fx_importeiva, fx_total from "
+                                         "pedidosventa where fx_idpedidosventa = %1")
+                              .arg(order));
     EXPECT_EQ(totals.value(0).toInt(), 2);
     EXPECT_NEAR(totals.value(1).toDouble(), 121.8, 1e-9);
     EXPECT_NEAR(totals.value(2).toDouble(), 13.28, 1e-9);
@@ -160,12 +183,18 @@ TEST_F(ErpProcedures, DeliveryAddress) {
                       {"PARCODIGOPOSTAL", QStringLiteral("26002")},
                       {"PARPROVINCIA", QStringLiteral("La Rioja")},
                       {"PARPAIS", QStringLiteral("España")},
-                      {"PARTELEFONO1", kNull}, {"PARTELEFONO2", kNull}, {"PARFAX", kNull},
-                      {"PAREMAIL1", kNull}, {"PAREMAIL2", kNull}, {"PARPAGINAWEB", kNull},
+                      {"PARTELEFONO1", kNull},
+                      {"PARTELEFONO2", kNull},
+                      {"PARFAX", kNull},
+                      {"PAREMAIL1", kNull},
+                      {"PAREMAIL2", kNull},
+                      {"PARPAGINAWEB", kNull},
                       {"PAROBSERVACIONES", kNull},
                       {"PARFECHAALTA", QStringLiteral("2024-12-25 18:31:00")},
                       {"PARFECHAMODIFICACION", kNull},
-                      {"PARUSUARIOALTA", kNull}, {"PARUSUARIOMODIFICACION", kNull}, {"PARZONA", kNull},
+                      {"PARUSUARIOALTA", kNull},
+                      {"PARUSUARIOMODIFICACION", kNull},
+                      {"PARZONA", kNull},
                       {"PARCLIENTE", 2},
                       {"PARPRINCIPALSN", 0},
                   });
@@ -208,29 +237,76 @@ TEST_F(ErpProcedures, WebCustomerRegistration) {
     };
     for (const char* one : {"AUXFACTURAAGRUPADA", "AUXACCESO_WEB", "AUXAUTORIZACION_EMAIL"})
         params.emplace_back(one, 1);
-    for (const char* zero : {"AUXMINIMOAFACTURAR", "AUXRIESGOCONCEDIDO", "AUXPENDIENTEFACTURAR",
-                             "AUXNUESTRAREFERENCIA", "AUXANTICIPOSPENDIENTES", "AUXNIF_EXTRANJERO", "AUXBLOQUEADO_SN",
-                             "AUXFACTURAACUMULADA", "AUXFACTURAPORALBARAN", "AUXTRANSPORTEINCLUIDO",
-                             "AUXCLIENTEFUTURO", "AUXCOPIASFACTURA", "AUXCLIENTEX", "AUXTERCERO_TITULARSN",
-                             "AUXFACTURACION_DIRECCION_ENVIO", "AUXEFACTURA_EMAILSN", "AUXEFACTURA_TIPOENTIDAD",
-                             "AUXAPLICARDTOSOBREIVA", "AUXAPLICARFINCSOBREIVA", "AUXPRECIOSIVAINCLUIDOSN"})
+    for (const char* zero : {"AUXMINIMOAFACTURAR",
+                             "AUXRIESGOCONCEDIDO",
+                             "AUXPENDIENTEFACTURAR",
+                             "AUXNUESTRAREFERENCIA",
+                             "AUXANTICIPOSPENDIENTES",
+                             "AUXNIF_EXTRANJERO",
+                             "AUXBLOQUEADO_SN",
+                             "AUXFACTURAACUMULADA",
+                             "AUXFACTURAPORALBARAN",
+                             "AUXTRANSPORTEINCLUIDO",
+                             "AUXCLIENTEFUTURO",
+                             "AUXCOPIASFACTURA",
+                             "AUXCLIENTEX",
+                             "AUXTERCERO_TITULARSN",
+                             "AUXFACTURACION_DIRECCION_ENVIO",
+                             "AUXEFACTURA_EMAILSN",
+                             "AUXEFACTURA_TIPOENTIDAD",
+                             "AUXAPLICARDTOSOBREIVA",
+                             "AUXAPLICARFINCSOBREIVA",
+                             "AUXPRECIOSIVAINCLUIDOSN"})
         params.emplace_back(zero, 0);
-    for (const char* zero : {"AUXDESCUENTO1", "AUXDESCUENTO2", "AUXCOMISION", "AUXDTOTOTALPIEFACTURA",
-                             "AUXTERCERO_SALARIOMENSUAL"})
+    for (const char* zero :
+         {"AUXDESCUENTO1", "AUXDESCUENTO2", "AUXCOMISION", "AUXDTOTOTALPIEFACTURA", "AUXTERCERO_SALARIOMENSUAL"})
         params.emplace_back(zero, 0.0);
-    for (const char* none : {"AUXFAX", "AUXTELEFONO2", "AUXEMAIL2", "AUXPAGINAWEB", "AUXDIAFIJOPAGO1",
-                             "AUXDIAFIJOPAGO2", "AUXDIAFIJOPAGO3", "AUXMESVACACIONES", "AUXDIAPAGOVACACIONES",
-                             "AUXSUPROVEEDOR", "AUXOBSERVACIONES", "AUXFORMAENVIO", "AUXCUENTACONTABLE",
-                             "AUXREFERENCIABLOQUEO", "AUXREFERENCIAACTIVIDAD", "AUXCODIGOCREDITOCAUCION",
-                             "AUXCODIGOCREDITOCAUCION2", "AUXCODIGOCREDITOCAUCION5", "AUXPREFIJONIF",
-                             "AUXPREFIINTPARTIVA", "AUXCODIGOPARTIDAIVA", "AUXFECHAREDUCCIONCREDITOCAUC",
-                             "AUXFECHAREDUCCIONCREDITOCAUC5", "AUXFECHAALTA", "AUXFECHAMODIFICACION",
-                             "AUXUSUARIOALTA", "AUXUSUARIOMODIFICACION", "AUXCARACTERISTICACLIENTE1",
-                             "AUXCARACTERISTICACLIENTE10", "AUXRUTA", "AUXZONA", "AUXBANCOREMESA",
-                             "AUXFORMAPAGOVACACIONES", "AUXGRUPOSFACTURACION", "AUXMODELOALBARAN", "AUXMODELOFACTURA",
-                             "AUXGRUPOCLIENTES", "AUXAGENCIATRANSPORTE", "AUXPASSWORD_USUARIO_WEB",
-                             "AUXFECHANACIMIENTO", "AUXESTADOCIVIL", "AUXRIESGOCONCEDIDO2", "AUXRIESGOCONCEDIDO5",
-                             "AUXEFACTURA_EMAILFACTURA", "AUXNIF_CLAVE_IDENT_PAIS_RESI", "AUXNIF_CODIGOPAIS",
+    for (const char* none : {"AUXFAX",
+                             "AUXTELEFONO2",
+                             "AUXEMAIL2",
+                             "AUXPAGINAWEB",
+                             "AUXDIAFIJOPAGO1",
+                             "AUXDIAFIJOPAGO2",
+                             "AUXDIAFIJOPAGO3",
+                             "AUXMESVACACIONES",
+                             "AUXDIAPAGOVACACIONES",
+                             "AUXSUPROVEEDOR",
+                             "AUXOBSERVACIONES",
+                             "AUXFORMAENVIO",
+                             "AUXCUENTACONTABLE",
+                             "AUXREFERENCIABLOQUEO",
+                             "AUXREFERENCIAACTIVIDAD",
+                             "AUXCODIGOCREDITOCAUCION",
+                             "AUXCODIGOCREDITOCAUCION2",
+                             "AUXCODIGOCREDITOCAUCION5",
+                             "AUXPREFIJONIF",
+                             "AUXPREFIINTPARTIVA",
+                             "AUXCODIGOPARTIDAIVA",
+                             "AUXFECHAREDUCCIONCREDITOCAUC",
+                             "AUXFECHAREDUCCIONCREDITOCAUC5",
+                             "AUXFECHAALTA",
+                             "AUXFECHAMODIFICACION",
+                             "AUXUSUARIOALTA",
+                             "AUXUSUARIOMODIFICACION",
+                             "AUXCARACTERISTICACLIENTE1",
+                             "AUXCARACTERISTICACLIENTE10",
+                             "AUXRUTA",
+                             "AUXZONA",
+                             "AUXBANCOREMESA",
+                             "AUXFORMAPAGOVACACIONES",
+                             "AUXGRUPOSFACTURACION",
+                             "AUXMODELOALBARAN",
+                             "AUXMODELOFACTURA",
+                             "AUXGRUPOCLIENTES",
+                             "AUXAGENCIATRANSPORTE",
+                             "AUXPASSWORD_USUARIO_WEB",
+                             "AUXFECHANACIMIENTO",
+                             "AUXESTADOCIVIL",
+                             "AUXRIESGOCONCEDIDO2",
+                             "AUXRIESGOCONCEDIDO5",
+                             "AUXEFACTURA_EMAILFACTURA",
+                             "AUXNIF_CLAVE_IDENT_PAIS_RESI",
+                             "AUXNIF_CODIGOPAIS",
                              "AUXNIF_NUM_IDENT_PAIS_RESI"})
         params.emplace_back(none, kNull);
     call(customer, params);

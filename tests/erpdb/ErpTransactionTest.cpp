@@ -48,8 +48,7 @@ TEST_F(ErpTransactions, CommitRetainingKeepsTheCursorAndTheTransaction) {
     EXPECT_TRUE(erp.inTransaction());
     EXPECT_TRUE(tariffs.isOpen());
     int rows = 1;
-    while (tariffs.next())
-        ++rows;
+    while (tariffs.next()) ++rows;
     EXPECT_EQ(rows, 12);
 
     ErpQuery seen = other.query(QStringLiteral("select uso_web from tarifas where idtarifas = 1"));

@@ -19,8 +19,7 @@ protected:
 
     QVariant single(const QString& sql, const QString& name = {}, const QVariant& value = {}) {
         ErpQuery q = erp.query(sql);
-        if (!name.isEmpty())
-            q.bind(name, value);
+        if (!name.isEmpty()) q.bind(name, value);
         q.open();
         EXPECT_TRUE(q.next()) << sql.toStdString();
         return q.value(0);
@@ -35,9 +34,9 @@ protected:
 TEST_F(ErpValues, DoubleQuotedTextIsAStringLiteral) {
     EXPECT_EQ(single(QStringLiteral("select \"texto\" from rdb$database")).toString(), QStringLiteral("texto"));
     // The customers select compares with an empty literal written in double quotes.
-    EXPECT_EQ(single(QStringLiteral("select count(*) from clientes where acceso_web=1 and nombre_usuario_web<>\"\""))
-                  .toInt(),
-              5);
+    EXPECT_EQ(
+        single(QStringLiteral("select count(*) from clientes where acceso_web=1 and nombre_usuario_web<>\"\"")).toInt(),
+        5);
 }
 
 TEST_F(ErpValues, NamedParametersMatchOnlyTheLiteralText) {
@@ -107,13 +106,12 @@ TEST_F(ErpValues, ValuesRoundTripByType) {
     for (const Case& c : cases) {
         ++id;
         const QString column = QString::fromLatin1(c.column);
-        ErpQuery insert =
-            erp.query(QStringLiteral("insert into valores (id, %1) values (:id, :valor)").arg(column));
+        ErpQuery insert = erp.query(QStringLiteral("insert into valores (id, %1) values (:id, :valor)").arg(column));
         insert.bind(QStringLiteral("id"), id);
         insert.bind(QStringLiteral("valor"), c.in);
         insert.execute();
-        const QVariant got = single(QStringLiteral("select %1 from valores where id = :id").arg(column),
-                                    QStringLiteral("id"), id);
+        const QVariant got =
+            single(QStringLiteral("select %1 from valores where id = :id").arg(column), QStringLiteral("id"), id);
         EXPECT_EQ(got.isNull(), c.out.isNull()) << column.toStdString() << " case " << id;
         EXPECT_EQ(got, c.out) << column.toStdString() << " case " << id << ": " << got.toString().toStdString();
     }
@@ -149,7 +147,8 @@ TEST(ErpCharsets, AccentedNamesRoundTripInEveryConnectionCharset) {
         p.charset = QString::fromLatin1(charset);
         ErpDb erp;
         erp.open(p);
-        ErpQuery byName = erp.query(QStringLiteral("select idagentesventa, nombre from agentesventa where nombre = :n"));
+        ErpQuery byName =
+            erp.query(QStringLiteral("select idagentesventa, nombre from agentesventa where nombre = :n"));
         byName.bind(QStringLiteral("n"), QStringLiteral("Íñigo Martínez"));
         byName.open();
         ASSERT_TRUE(byName.next()) << charset;
@@ -174,17 +173,18 @@ TEST_F(ErpValues, AccentedTextLongerThanItsColumnIsATruncation) {
         const char* text;
         bool fits;
     } cases[] = {
-        {"abcd                    ", true},  // trailing blanks beyond the width
+        {"abcd                    ", true}, // trailing blanks beyond the width
         {"abcñ", true},
         {"abcdñ", false},
-        {"\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80x", false},  // four 4-byte characters and one more
-        {"abcdefghijklmnoñ", false},  // 16 characters in 17 bytes
+        {"\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80x",
+         false},                     // four 4-byte characters and one more
+        {"abcdefghijklmnoñ", false}, // 16 characters in 17 bytes
         {"ññññññññññññññññññññ", false},
     };
     for (const auto& c : cases) {
         const QString text = QString::fromUtf8(c.text);
-        for (const char* sql : {"select count(*) from tarifas where codigo = :t",
-                                "update tarifas set codigo = :t where idtarifas = 1"}) {
+        for (const char* sql :
+             {"select count(*) from tarifas where codigo = :t", "update tarifas set codigo = :t where idtarifas = 1"}) {
             ErpQuery q = erp.query(QString::fromUtf8(sql));
             q.bind(QStringLiteral("t"), text);
             try {
@@ -198,5 +198,6 @@ TEST_F(ErpValues, AccentedTextLongerThanItsColumnIsATruncation) {
             }
         }
     }
-    EXPECT_EQ(single(QStringLiteral("select codigo from tarifas where idtarifas = 1")).toString(), QStringLiteral("abcñ"));
+    EXPECT_EQ(single(QStringLiteral("select codigo from tarifas where idtarifas = 1")).toString(),
+              QStringLiteral("abcñ"));
 }

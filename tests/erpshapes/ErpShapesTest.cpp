@@ -21,11 +21,11 @@ namespace {
 const QString kWebStreet = QStringLiteral("Calle “Mayor” – 3 Café 5€ Œuvre");
 
 struct Outcome {
-    QMap<QString, QStringList> shop;  // table -> its rows, sorted, date columns left out
+    QMap<QString, QStringList> shop; // table -> its rows, sorted, date columns left out
     QStringList transferLog;
     QStringList ordersLog;
     QStringList messages;
-    QString erpStreet;  // the web order's delivery address as the ERP got it
+    QString erpStreet; // the web order's delivery address as the ERP got it
 };
 
 // The lines of a log, sorted, the program's folder (a new one each run) named <dir>.
@@ -52,14 +52,13 @@ QString withoutLineCount(QString message) {
 
 QMap<QString, QStringList> dumpShop(StoreFixtureDb& store) {
     QMap<QString, QStringList> out;
-    const auto columns = store.query(QStringLiteral(
-        "select table_name, group_concat(concat('`', column_name, '`') order by ordinal_position) "
-        "from information_schema.columns where table_schema = database() "
-        "and data_type not in ('datetime', 'timestamp', 'date', 'time') group by table_name"));
+    const auto columns = store.query(
+        QStringLiteral("select table_name, group_concat(concat('`', column_name, '`') order by ordinal_position) "
+                       "from information_schema.columns where table_schema = database() "
+                       "and data_type not in ('datetime', 'timestamp', 'date', 'time') group by table_name"));
     for (const QStringList& t : columns) {
         QStringList rows;
-        for (const QStringList& row : store.query(QStringLiteral("select %1 from `%2`").arg(t[1], t[0])))
-        {
+        for (const QStringList& row : store.query(QStringLiteral("select %1 from `%2`").arg(t[1], t[0]))) {
             QStringList cells;
             for (const QString& cell : row) cells << withoutSalt(cell);
             rows << cells.join(u'|');
@@ -77,9 +76,9 @@ Outcome runPaths(const QString& shape) {
         IniFile ini = fx.config();
         ini.writeString("FTP", "Imagenes", "");
         ini.writeString("Brivon", "Imagenes", ErpTestDb::picturesRoot());
-        for (const char* key : {"Articulos", "Precios", "Stocks", "Formatos", "Clientes", "Propiedades",
-                                "Propiedades Imagenes", "Articulos relacionados", "Articulos Propiedades",
-                                "Articulos Imagenes", "Imagenes", "Omitir Preguntas"})
+        for (const char* key :
+             {"Articulos", "Precios", "Stocks", "Formatos", "Clientes", "Propiedades", "Propiedades Imagenes",
+              "Articulos relacionados", "Articulos Propiedades", "Articulos Imagenes", "Imagenes", "Omitir Preguntas"})
             ini.writeBool("Carga", key, true);
     }
     f.userClick(QStringLiteral("btTraspasarTodo"));
@@ -89,13 +88,15 @@ Outcome runPaths(const QString& shape) {
     // Web order 102 goes to a new delivery address.
     const QString street = QStringLiteral("'%1'").arg(kWebStreet);
     fx.store.exec(QStringLiteral("update orders set delivery_street_address = %1 where orders_id = 102").arg(street));
-    fx.store.exec(QStringLiteral("update address_book set entry_street_address = %1 where address_book_id = 10").arg(street));
+    fx.store.exec(
+        QStringLiteral("update address_book set entry_street_address = %1 where address_book_id = 10").arg(street));
     fx.run();
     out.ordersLog = logLines(fx.h.file(QStringLiteral("Errores_Varmeta_pedidos.log")), fx.h.dir.path());
     out.erpStreet = fx.erpValue(QStringLiteral(
         "select d.direccion from direccionesenvio d join pedidosventa p on p.fx_direccionenvio = d.iddireccionesenvio "
         "where p.idpedidoweb = 102"));
-    for (const Message& m : fx.h.ui.messages) out.messages << m.caption + QStringLiteral(": ") + withoutLineCount(m.text);
+    for (const Message& m : fx.h.ui.messages)
+        out.messages << m.caption + QStringLiteral(": ") + withoutLineCount(m.text);
     out.shop = dumpShop(fx.store);
     return out;
 }
@@ -135,22 +136,26 @@ const std::vector<ShapeText> kWindowsTexts = {
 
 Shape shapeOf(const std::string& name) {
     if (name == "latin1")
-        return {"latin1", kWindowsTexts, {}, QStringLiteral("Calle ?Mayor? ? 3 Café 5? ?uvre"),
+        return {"latin1",
+                kWindowsTexts,
+                {},
+                QStringLiteral("Calle ?Mayor? ? 3 Café 5? ?uvre"),
                 {QStringLiteral("Pedido web 102: delivery_street_address caracteres que Brivon SQL no admite "
                                 "cambiados por \"?\"")}};
     if (name == "utf8") {
         const QString replaced = QStringLiteral(" caracteres que la tienda no admite cambiados por \"?\"");
-        return {"utf8",
-                {{kNombre, QStringLiteral("Aceite ? ?? 5€")},
-                 {kTexto, QStringLiteral("??? ? € texto")},
-                 {kFabricante, QStringLiteral("Olivares ? ?")},
-                 {kDireccion, QStringLiteral("Calle ? ? 3")}},
-                {QStringLiteral("El artículo ACE001: products_description.products_description") + replaced,
-                 QStringLiteral("El artículo ACE001: products_description.products_name") + replaced,
-                 QStringLiteral("El cliente C00001 \"Juan Pérez García\": address_book.entry_street_address") + replaced,
-                 QStringLiteral("El fabricante OLI \"Olivares ? ?\": manufacturers.manufacturers_name") + replaced},
-                kWebStreet,
-                {}};
+        return {
+            "utf8",
+            {{kNombre, QStringLiteral("Aceite ? ?? 5€")},
+             {kTexto, QStringLiteral("??? ? € texto")},
+             {kFabricante, QStringLiteral("Olivares ? ?")},
+             {kDireccion, QStringLiteral("Calle ? ? 3")}},
+            {QStringLiteral("El artículo ACE001: products_description.products_description") + replaced,
+             QStringLiteral("El artículo ACE001: products_description.products_name") + replaced,
+             QStringLiteral("El cliente C00001 \"Juan Pérez García\": address_book.entry_street_address") + replaced,
+             QStringLiteral("El fabricante OLI \"Olivares ? ?\": manufacturers.manufacturers_name") + replaced},
+            kWebStreet,
+            {}};
     }
     return {"none", kWindowsTexts, {}, kWebStreet, {}};
 }

@@ -49,7 +49,8 @@ TEST(Help, EveryHelpButtonShowsItsText) {
         EXPECT_TRUE(h.ui.helps[0].startsWith(QString::fromUtf8(start))) << button;
     }
     EXPECT_EQ(h.ui.helps[0], QString::fromUtf8(buttons[std::size(buttons) - 1].second)) << "the whole text";
-    EXPECT_TRUE(textoAyuda("sbACarga").endsWith("\r\rPara más información sobre este asunto contacte con su distribuidor."));
+    EXPECT_TRUE(
+        textoAyuda("sbACarga").endsWith("\r\rPara más información sobre este asunto contacte con su distribuidor."));
     EXPECT_TRUE(h.ui.messages.isEmpty());
 }
 
@@ -58,7 +59,7 @@ TEST(PasswordGate, GuardsEveryWayToTheConfigurationPages) {
         const char* name;
         bool protect;
         const char* stored;
-        std::optional<const char*> typed;  // none: the dialog closed with an empty box
+        std::optional<const char*> typed; // none: the dialog closed with an empty box
         bool passes;
     };
     const Case cases[] = {
@@ -76,7 +77,8 @@ TEST(PasswordGate, GuardsEveryWayToTheConfigurationPages) {
         ASSERT_EQ(h.ui.messages.size(), 1) << c.name;
         EXPECT_EQ(h.ui.messages[0].caption, "Error");
         EXPECT_EQ(h.ui.messages[0].icon, MsgIcon::Error);
-        EXPECT_EQ(h.ui.messages[0].text, "La contraseña introducida no coincide.\rPor favor, contacte con su administrador.");
+        EXPECT_EQ(h.ui.messages[0].text,
+                  "La contraseña introducida no coincide.\rPor favor, contacte con su administrador.");
     };
     for (const Case& c : cases) {
         // The section buttons: a wrong answer leaves the window as it was.
@@ -90,7 +92,8 @@ TEST(PasswordGate, GuardsEveryWayToTheConfigurationPages) {
             if (c.typed) h.ui.passwords.push_back(*c.typed);
             f.userClick(section);
             EXPECT_EQ(h.ui.passwordAsked, c.protect ? 1 : 0) << c.name << ' ' << section;
-            EXPECT_EQ(f.activePage(), c.passes ? (section == QLatin1String("btCfg") ? "tsConf" : "tsUtil") : "tsOpciones")
+            EXPECT_EQ(f.activePage(),
+                      c.passes ? (section == QLatin1String("btCfg") ? "tsConf" : "tsUtil") : "tsOpciones")
                 << c.name << ' ' << section;
             EXPECT_EQ(f.tsOpciones.visible(), !c.passes) << c.name << ' ' << section;
             gateError(h, c);
@@ -132,7 +135,9 @@ TEST(PasswordGate, AsksWhileTheConnectionPagesShowNothingAndSparesOtherPages) {
     f.on("PageControl1", ControlEvent::Change, [&](const QString&) {
         // The gate as registered, with a look at the contents while the question is open.
         h.ui.passwords.push_back("plovertin");
-        f.pnContenidoConf.setObserver([&](Control& c) { if (!c.visible()) hiddenWhileAsked = true; });
+        f.pnContenidoConf.setObserver([&](Control& c) {
+            if (!c.visible()) hiddenWhileAsked = true;
+        });
         PageControl1Change(f);
     });
     f.userClick("tsPedidos");

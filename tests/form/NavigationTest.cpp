@@ -43,10 +43,10 @@ TEST(Navigation, SectionsShowTheirTabs) {
     AppHarness h;
     h.app->start();
     Form& f = h.form();
-    f.cbProtec.setChecked(false);  // the password gate has tests of its own
+    f.cbProtec.setChecked(false); // the password gate has tests of its own
     f.userClick("btCfg");
-    EXPECT_EQ(visibleTabs(f), QStringList({"Cfg. conexión", "Cfg. OsCommerce", "Módulos OcCommerce",
-                                           "Cfg. Traspaso I", "Cfg. Traspaso II", "Cfg. Pedidos"}));
+    EXPECT_EQ(visibleTabs(f), QStringList({"Cfg. conexión", "Cfg. OsCommerce", "Módulos OcCommerce", "Cfg. Traspaso I",
+                                           "Cfg. Traspaso II", "Cfg. Pedidos"}));
     EXPECT_EQ(f.activePage(), "tsConf");
     EXPECT_TRUE(f.PageControl1.visible());
     EXPECT_FALSE(f.FondoProg.visible());
@@ -106,12 +106,12 @@ TEST(Navigation, EnablingRulesOverConnectionStates) {
         ActualizarEstadoConexion(f, s.store, s.erp, s.ftp);
         SCOPED_TRACE(QString("%1%2%3").arg(s.store).arg(s.erp).arg(s.ftp).toStdString());
         for (Control* c : {&f.tsCarga, &f.tsDescarga, &f.tsUtil, &f.tsGestion, &f.tsGestion2, &f.tsPedidos,
-                           &f.btAceptar, &f.GroupBox12, &f.GroupBox13, &f.GroupBox15, &f.GroupBox23,
-                           &f.btnScriptsOsC, &f.btReasignar, &f.btTraspPortes, &f.btDesconectarTodo})
+                           &f.btAceptar, &f.GroupBox12, &f.GroupBox13, &f.GroupBox15, &f.GroupBox23, &f.btnScriptsOsC,
+                           &f.btReasignar, &f.btTraspPortes, &f.btDesconectarTodo})
             EXPECT_EQ(c->enabled(), s.allEnabled) << c->name().toStdString();
         for (Control* c : {&f.btConectarTodo, &f.GroupBox11, &f.GroupBox21, &f.cbTempo, &f.cbTempo2, &f.imgTempo,
-                           &f.ImgTempo2, &f.edTempo, &f.edTempo2, &f.btOpcCli, &f.btOpcArt, &f.btOpcPed,
-                           &f.btOpcPed2, &f.btOpcPre, &f.btOpcSto, &f.btRecuConfig})
+                           &f.ImgTempo2, &f.edTempo, &f.edTempo2, &f.btOpcCli, &f.btOpcArt, &f.btOpcPed, &f.btOpcPed2,
+                           &f.btOpcPre, &f.btOpcSto, &f.btRecuConfig})
             EXPECT_EQ(c->enabled(), !s.allEnabled) << c->name().toStdString();
         EXPECT_EQ(f.lblConOpciones.text(), s.allEnabled
                                                ? "Temporizador desactivado, desconecte para activar."

@@ -25,19 +25,19 @@ TEST(ProcessSelection, ArticlesAndRangesNeedFamiliesAndPricesNeedArticles) {
     AppHarness h;
     h.app->start();
     Form& f = h.form();
-    f.userClick("cbFamilias");  // families off
+    f.userClick("cbFamilias"); // families off
     EXPECT_FALSE(f.cbFamilias2.checked());
     for (Control* c : {&f.cbArticulos, &f.cbArticulos2, &f.cbGamas, &f.cbPreciosArt, &f.cbPreciosArt2, &f.cbStock,
                        &f.cbStocks2, &f.cbFormatos, &f.cbFormatos2})
         EXPECT_FALSE(c->enabled()) << c->name().toStdString();
     EXPECT_TRUE(f.cbGamas2.enabled()) << "the ranges check box itself is never disabled";
 
-    f.userClick("cbFamilias2");  // families on again, through the twin
+    f.userClick("cbFamilias2"); // families on again, through the twin
     EXPECT_TRUE(f.cbFamilias.down());
     EXPECT_TRUE(f.cbArticulos.enabled());
     EXPECT_TRUE(f.cbPreciosArt.enabled());
 
-    f.userClick("cbArticulos");  // articles off
+    f.userClick("cbArticulos"); // articles off
     EXPECT_FALSE(f.cbArticulos2.checked());
     EXPECT_FALSE(f.cbPreciosArt.enabled());
     EXPECT_FALSE(f.cbFormatos2.enabled());

@@ -36,12 +36,16 @@ TEST(RunHistory, RunButtonsLeaveOneLineWithTheirSummaryOrError) {
     f.userClick("btTraspPortes");
     f.userClick("btBorrarTodo");
     EXPECT_EQ(h.ui.messages.last().text, "Access denied for 'u' with clave-tienda") << "the box itself is unchanged";
-    f.userClick("btGuardar");  // not a run
+    f.userClick("btGuardar"); // not a run
 
     const QStringList lines = historyLines(h.file("Historial.log"));
     ASSERT_EQ(lines.size(), 2);
-    EXPECT_EQ(lines[0], "2026-12-01 10:30:15 | Manual | Traspasar portes | 1 min 15 s | Correcto: Portes traspasados: 4 / Zonas: 2");
-    EXPECT_EQ(lines[1], "2026-12-01 10:31:30 | Manual | Borrar todo, Borrar clientes | 0 s | Error: Access denied for 'u' with ***");
+    EXPECT_EQ(
+        lines[0],
+        "2026-12-01 10:30:15 | Manual | Traspasar portes | 1 min 15 s | Correcto: Portes traspasados: 4 / Zonas: 2");
+    EXPECT_EQ(
+        lines[1],
+        "2026-12-01 10:31:30 | Manual | Borrar todo, Borrar clientes | 0 s | Error: Access denied for 'u' with ***");
 }
 
 TEST(RunHistory, DropsTheOldestLinesBeyondItsBound) {

@@ -34,8 +34,7 @@ public:
         }
     }
     ~MuteServer() {
-        if (fd_ >= 0)
-            ::close(fd_);
+        if (fd_ >= 0) ::close(fd_);
     }
     unsigned port() const { return port_; }
 
@@ -167,8 +166,7 @@ TEST_F(FtpClientTest, UploadsArriveByteForByteInANewFolder) {
     // Every byte value, with line ends an ASCII transfer would rewrite.
     QByteArray bytes;
     for (int round = 0; round < 300; ++round)
-        for (int b = 0; b < 256; ++b)
-            bytes += char(b);
+        for (int b = 0; b < 256; ++b) bytes += char(b);
     bytes += "\r\n\n\r";
     QTemporaryDir local;
     const QString source = local.filePath(QStringLiteral("source.bin"));

@@ -33,8 +33,7 @@ TEST(FtpTls, TrustedServerGivesAnEncryptedSessionThatUploads) {
         FtpClient::Options options;
     } cases[] = {
         {"fingerprint", withTls(TlsMode::WhenOffered, fingerprint)},
-        {"fingerprint in lower case without colons",
-         withTls(TlsMode::Required, fingerprint.toLower().remove(u':'))},
+        {"fingerprint in lower case without colons", withTls(TlsMode::Required, fingerprint.toLower().remove(u':'))},
         {"CA file", withTls(TlsMode::Required, {}, tlsCertFile())},
     };
     for (const auto& c : cases) {

@@ -29,8 +29,7 @@ public:
         const QByteArray options = "size=" + QByteArray::number(bytes);
         if (::mount("tmpfs", QFile::encodeName(dir_.path()).constData(), "tmpfs", 0, options.constData()) == 0)
             mounted_ = true;
-        else
-            error_ = QString::fromLocal8Bit(std::strerror(errno));
+        else error_ = QString::fromLocal8Bit(std::strerror(errno));
     }
     ~SmallDisk() {
         if (mounted_) ::umount2(QFile::encodeName(dir_.path()).constData(), MNT_DETACH);
@@ -70,7 +69,7 @@ const QString kOldDate = QStringLiteral("01/02/2020 03:04:05");
 
 struct FullDiskCase {
     const char* name;
-    qint64 leftBytes;  // free on the disk when the run starts
+    qint64 leftBytes; // free on the disk when the run starts
 };
 
 class FullDisk : public ::testing::TestWithParam<FullDiskCase> {};
@@ -95,9 +94,11 @@ TEST_P(FullDisk, NothingIsClaimedThatWasNotWritten) {
     for (int id = 900100; id < 900110; ++id) {
         store.exec(QStringLiteral("insert into products (products_id, products_status, destacado, products_quantity, "
                                   "products_price, products_date_added, products_weight, products_tax_class_id) "
-                                  "values (%1, 1, 1, 0, 0, now(), 0, 0)").arg(id));
+                                  "values (%1, 1, 1, 0, 0, now(), 0, 0)")
+                       .arg(id));
         store.exec(QStringLiteral("insert into products_description (products_id, language_id, products_name, "
-                                  "products_description) values (%1, 3, 'P', repeat('x', 2000))").arg(id));
+                                  "products_description) values (%1, 3, 'P', repeat('x', 2000))")
+                       .arg(id));
         store.exec(QStringLiteral("insert into products_to_categories (products_id, categories_id) values (%1, 900002)")
                        .arg(id));
     }
@@ -141,7 +142,8 @@ TEST_P(FullDisk, NothingIsClaimedThatWasNotWritten) {
     if (c.leftBytes > 0) {
         EXPECT_TRUE(log.contains("Exportación XML: ") || log.contains("Exportaci\xf3n XML: ")) << log.toStdString();
         ASSERT_EQ(history.size(), 1);
-        EXPECT_TRUE(history[0].contains(" | Error: Se ha producido un error en la exportación XML.")) << history[0].toStdString();
+        EXPECT_TRUE(history[0].contains(" | Error: Se ha producido un error en la exportación XML."))
+            << history[0].toStdString();
         EXPECT_TRUE(out.contains("Se ha anotado 1 línea en Errores_Varmeta.log.")) << out.toStdString();
         return;
     }
@@ -160,6 +162,4 @@ TEST_P(FullDisk, NothingIsClaimedThatWasNotWritten) {
 INSTANTIATE_TEST_SUITE_P(Disk, FullDisk,
                          ::testing::Values(FullDiskCase{"RoomForAllButTheXmlSet", 4 * kPage},
                                            FullDiskCase{"NoRoomAtAll", 0}),
-                         [](const ::testing::TestParamInfo<FullDiskCase>& p) {
-                             return std::string(p.param.name);
-                         });
+                         [](const ::testing::TestParamInfo<FullDiskCase>& p) { return std::string(p.param.name); });

@@ -72,7 +72,9 @@ void writeConfig(const QString& dir, const QByteArray& text, bool protect = fals
 // the ERP copy, followed by further lines of the [Brivon] section and after.
 QByteArray connectedConfig(const StoreFixtureDb& db, const brivon::test::ErpTestDb& erp, const QString& more = {}) {
     return (QStringLiteral("[MySQL]\r\nServidor=%1:%2\r\nBd=%3\r\nUsario=%4\r\nClave=%5\r\nIdioma=3\r\n")
-                .arg(db.host()).arg(db.port()).arg(db.name(), db.user(), db.password()) +
+                .arg(db.host())
+                .arg(db.port())
+                .arg(db.name(), db.user(), db.password()) +
             QStringLiteral("[FTP]\r\nServidor=%1\r\nImagenesOriginales=catalog/images/\r\nUsuario=%2\r\nClave=%3\r\n")
                 .arg(brivon::test::ftpHost(), brivon::test::ftpUser(), brivon::test::ftpPassword()) +
             QStringLiteral("[Brivon]\r\nBd=%1\r\nPassBrivon=%2\r\n").arg(erp.path(), brivon::test::firebirdPassword()) +
@@ -86,24 +88,28 @@ QByteArray connectedConfig(const StoreFixtureDb& db, const brivon::test::ErpTest
 TEST(Headless, ConnectsToTheShopAndPrintsTheState) {
     StoreFixtureDb db;
     QTemporaryDir dir;
-    writeConfig(dir.path(), QStringLiteral("[MySQL]\r\nServidor=%1:%2\r\nBd=%3\r\nUsario=%4\r\nClave=%5\r\nIdioma=77\r\n")
-                                .arg(db.host()).arg(db.port()).arg(db.name(), db.user(), db.password())
-                                .toLatin1());
-    const ProgramRun run = runProgram({"--dir", dir.path(), "--headless", "--click", "btConectarMy", "--print",
-                                "btAceptar", "--print", "IdIdioma", "--print", "cbTempo", "--print", "btOpcPed",
-                                "--print", "edBD", "--print", "edClave"});
+    writeConfig(dir.path(),
+                QStringLiteral("[MySQL]\r\nServidor=%1:%2\r\nBd=%3\r\nUsario=%4\r\nClave=%5\r\nIdioma=77\r\n")
+                    .arg(db.host())
+                    .arg(db.port())
+                    .arg(db.name(), db.user(), db.password())
+                    .toLatin1());
+    const ProgramRun run =
+        runProgram({"--dir", dir.path(), "--headless", "--click", "btConectarMy", "--print", "btAceptar", "--print",
+                    "IdIdioma", "--print", "cbTempo", "--print", "btOpcPed", "--print", "edBD", "--print", "edClave"});
     EXPECT_EQ(run.exitCode, 0);
     ASSERT_FALSE(db.password().isEmpty());
-    EXPECT_EQ(run.lines, QStringList({
-                             "[Correcto] La conexión a MySQL se ha realizado correctamente.\\rLa conexión no está cifrada.",
-                             "btAceptar text=\"Aceptar\" enabled=1 visible=1",
-                             "IdIdioma=\"1\"",
-                             "cbTempo text=\"Temporizador 1\" checked=0 enabled=1 visible=1",
-                             "btOpcPed text=\"Pedidos\" down=1 enabled=1 visible=1",
-                             QStringLiteral("edBD text=\"%1\" enabled=1 visible=1").arg(db.name()),
-                             QStringLiteral("edClave text=\"%1\" enabled=1 visible=1")
-                                 .arg(QString(db.password().size(), QLatin1Char('*'))),
-                         }));
+    EXPECT_EQ(run.lines,
+              QStringList({
+                  "[Correcto] La conexión a MySQL se ha realizado correctamente.\\rLa conexión no está cifrada.",
+                  "btAceptar text=\"Aceptar\" enabled=1 visible=1",
+                  "IdIdioma=\"1\"",
+                  "cbTempo text=\"Temporizador 1\" checked=0 enabled=1 visible=1",
+                  "btOpcPed text=\"Pedidos\" down=1 enabled=1 visible=1",
+                  QStringLiteral("edBD text=\"%1\" enabled=1 visible=1").arg(db.name()),
+                  QStringLiteral("edClave text=\"%1\" enabled=1 visible=1")
+                      .arg(QString(db.password().size(), QLatin1Char('*'))),
+              }));
 }
 
 TEST(Headless, ConnectsEverythingAndEnablesThePages) {
@@ -155,7 +161,8 @@ TEST(Headless, PreviewPrintsTheCountsAndWritesTheListBesideTheProgram) {
                                        "btnScriptsOsC", "--click", "btVistaPrevia"});
     EXPECT_EQ(run.exitCode, 0) << run.lines.join('\n').toStdString();
     ASSERT_EQ(run.lines.size(), 4) << run.lines.join('\n').toStdString();
-    EXPECT_TRUE(run.lines[2].startsWith("[Vista previa del traspaso] Fabricantes: 4 nuevos\\r")) << run.lines[2].toStdString();
+    EXPECT_TRUE(run.lines[2].startsWith("[Vista previa del traspaso] Fabricantes: 4 nuevos\\r"))
+        << run.lines[2].toStdString();
     const QString csv = QDir(dir.path()).filePath("VistaPrevia.csv");
     EXPECT_EQ(run.lines[3], "[Vista previa del traspaso] Lista guardada en " + csv);
     QFile file(csv);
@@ -227,8 +234,8 @@ TEST(Headless, QuestionsAndDialogsAreAnsweredFromTheCommandLine) {
     QTemporaryDir dir;
     writeConfig(dir.path(), QByteArray());
     const QString copy = QDir(dir.path()).filePath("copia.ini");
-    ProgramRun run = runProgram({"--dir", dir.path(), "--headless", "--set", "edBD=tienda", "--file", copy, "--click",
-                          "btGuardar"});
+    ProgramRun run =
+        runProgram({"--dir", dir.path(), "--headless", "--set", "edBD=tienda", "--file", copy, "--click", "btGuardar"});
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.lines, QStringList({"[Guardar configuración adicional] La configuración ha sido guarda con "
                                       "éxito.\\r¿Desea guardar la misma configuración en otro fichero?"}));
@@ -242,11 +249,10 @@ TEST(Headless, QuestionsAndDialogsAreAnsweredFromTheCommandLine) {
 }
 
 TEST(Headless, WrongArgumentsExitWithTwo) {
-    for (const QStringList& args : {QStringList{"--headless", "--bogus"}, QStringList{"--headless", "--click"},
-                                    QStringList{"--headless", "--dir", ""},
-                                    QStringList{"--headless", "--click", "noSuchButton"},
-                                    QStringList{"--headless", "--answer", "maybe"},
-                                    QStringList{"--headless", "--set", "edBD"}})
+    for (const QStringList& args :
+         {QStringList{"--headless", "--bogus"}, QStringList{"--headless", "--click"},
+          QStringList{"--headless", "--dir", ""}, QStringList{"--headless", "--click", "noSuchButton"},
+          QStringList{"--headless", "--answer", "maybe"}, QStringList{"--headless", "--set", "edBD"}})
         EXPECT_EQ(runProgram(args).exitCode, 2) << args.join(' ').toStdString();
 }
 
@@ -277,10 +283,13 @@ TEST(Headless, TransferRunsOverTlsAndUntrustedServersAreRefused) {
     const auto config = [&](const QString& trusted) {
         return (QStringLiteral("[MySQL]\r\nServidor=%1:%2\r\nBd=%3\r\nUsario=%4\r\nClave=%5\r\nIdioma=3\r\n"
                                "ExigirCifrado=1\r\nHuellaCertificado=%6\r\n")
-                    .arg(db.host()).arg(db.port()).arg(db.name(), db.user(), db.password(), trusted) +
+                    .arg(db.host())
+                    .arg(db.port())
+                    .arg(db.name(), db.user(), db.password(), trusted) +
                 QStringLiteral("[FTP]\r\nServidor=%1:%2\r\nImagenesOriginales=catalog/images/\r\nUsuario=%3\r\n"
                                "Clave=%4\r\nExigirCifrado=1\r\nHuellaCertificado=%5\r\n")
-                    .arg(brivon::test::ftpHost()).arg(brivon::test::ftpTlsPort())
+                    .arg(brivon::test::ftpHost())
+                    .arg(brivon::test::ftpTlsPort())
                     .arg(brivon::test::ftpUser(), brivon::test::ftpPassword(), trusted) +
                 QStringLiteral("[Brivon]\r\nBd=%1\r\nPassBrivon=%2\r\nActividad Final=5\r\n")
                     .arg(erp.path(), brivon::test::firebirdPassword()) +
@@ -290,8 +299,8 @@ TEST(Headless, TransferRunsOverTlsAndUntrustedServersAreRefused) {
 
     QTemporaryDir trustedDir;
     writeConfig(trustedDir.path(), config(fingerprint));
-    const ProgramRun run = runProgram({"--dir", trustedDir.path(), "--headless", "--click", "btConectarMy",
-                                       "--click", "btnScriptsOsC", "--click", "btArtWeb"});
+    const ProgramRun run = runProgram({"--dir", trustedDir.path(), "--headless", "--click", "btConectarMy", "--click",
+                                       "btnScriptsOsC", "--click", "btArtWeb"});
     EXPECT_EQ(run.exitCode, 0) << run.lines.join('\n').toStdString();
     ASSERT_EQ(run.lines.size(), 3) << run.lines.join('\n').toStdString();
     EXPECT_EQ(run.lines[0], "[Correcto] La conexión a MySQL se ha realizado correctamente.");
@@ -305,8 +314,8 @@ TEST(Headless, TransferRunsOverTlsAndUntrustedServersAreRefused) {
 
     QTemporaryDir untrustedDir;
     writeConfig(untrustedDir.path(), config(QString()));
-    const ProgramRun refused = runProgram({"--dir", untrustedDir.path(), "--headless", "--answer", "yes",
-                                           "--click", "btConectarFTP"});
+    const ProgramRun refused =
+        runProgram({"--dir", untrustedDir.path(), "--headless", "--answer", "yes", "--click", "btConectarFTP"});
     EXPECT_EQ(refused.exitCode, 1);
     ASSERT_EQ(refused.lines.size(), 1) << refused.lines.join('\n').toStdString();
     EXPECT_TRUE(refused.lines[0].startsWith(
@@ -323,7 +332,8 @@ TEST(Headless, AnUnreadablePasswordFileIsNamedWithItsReason) {
     ASSERT_TRUE(process.waitForFinished(120000));
     EXPECT_EQ(process.exitCode(), 2);
     const QString err = QString::fromUtf8(process.readAllStandardError());
-    EXPECT_TRUE(err.contains("no se puede leer el fichero de la contraseña " + missing + ": No existe el fichero o la carpeta"))
+    EXPECT_TRUE(
+        err.contains("no se puede leer el fichero de la contraseña " + missing + ": No existe el fichero o la carpeta"))
         << err.toStdString();
 }
 
@@ -343,8 +353,8 @@ TEST(Headless, ControlsOfGuardedPagesNeedThePassword) {
         {"wrong password", QByteArray("otra"), deleteOrders, 2, true},
         {"right password", kDefaultPassword, deleteOrders, 0, false},
         {"tab opened first", kDefaultPassword,
-         QStringList{"--answer", "yes", "--click", "btConectarTodo", "--click", "btUtils", "--click", "tsUtil", "--click",
-                     "btBorrarPedidos"},
+         QStringList{"--answer", "yes", "--click", "btConectarTodo", "--click", "btUtils", "--click", "tsUtil",
+                     "--click", "btBorrarPedidos"},
          0, false},
         {"switching protection off", std::nullopt, QStringList{"--set", "cbProtec=0"} + deleteOrders, 2, true},
     };
@@ -363,8 +373,9 @@ TEST(Headless, ControlsOfGuardedPagesNeedThePassword) {
         EXPECT_EQ(run.lines.filter("[Control de accesos]").size(), 1) << run.lines.join('\n').toStdString();
         if (c.exitCode == 2) {
             EXPECT_TRUE(run.errors.contains("está protegida con contraseña")) << run.errors.toStdString();
-            EXPECT_TRUE(run.lines.contains("[Error] La contraseña introducida no coincide.\\rPor favor, contacte con su "
-                                           "administrador."))
+            EXPECT_TRUE(
+                run.lines.contains("[Error] La contraseña introducida no coincide.\\rPor favor, contacte con su "
+                                   "administrador."))
                 << run.lines.join('\n').toStdString();
         }
     }

@@ -43,9 +43,9 @@ inline void writeRunConfig(const QString& dir, const StoreFixtureDb& store, cons
     ini.writeString("Brivon", "Actividad Final", "5");
     ini.writeBool("Brivon", "Alta Cliente", true);
     ini.writeString("Brivon", "FormaPago Cliente", "3");
-    for (const char* key : {"Articulos", "Precios", "Stocks", "Formatos", "Imagenes", "Propiedades",
-                            "Propiedades Imagenes", "Articulos relacionados", "Articulos Propiedades",
-                            "Articulos Imagenes"})
+    for (const char* key :
+         {"Articulos", "Precios", "Stocks", "Formatos", "Imagenes", "Propiedades", "Propiedades Imagenes",
+          "Articulos relacionados", "Articulos Propiedades", "Articulos Imagenes"})
         ini.writeBool("Carga", key, false);
     ini.writeBool("Carga", "Clientes", true);
     ini.writeBool("Carga", "Omitir Preguntas", true);

@@ -41,9 +41,9 @@ TEST(RunReport, EachTimerRunPrintsItsHistoryLine) {
         ini.writeString("FTP", "Imagenes", "");
         ini.writeString("Brivon", "Actividad Inicial", "1");
         ini.writeString("Brivon", "Actividad Final", "5");
-        for (const char* key : {"Articulos", "Precios", "Stocks", "Formatos", "Imagenes", "Propiedades",
-                                "Propiedades Imagenes", "Articulos relacionados", "Articulos Propiedades",
-                                "Articulos Imagenes"})
+        for (const char* key :
+             {"Articulos", "Precios", "Stocks", "Formatos", "Imagenes", "Propiedades", "Propiedades Imagenes",
+              "Articulos relacionados", "Articulos Propiedades", "Articulos Imagenes"})
             ini.writeBool("Carga", key, false);
         ini.writeBool("Carga", "Clientes", true);
         ini.writeBool("Carga", "Omitir Preguntas", true);
@@ -62,8 +62,9 @@ TEST(RunReport, EachTimerRunPrintsItsHistoryLine) {
     ASSERT_FALSE(history.isEmpty());
     const QString& line = history[0];
     EXPECT_TRUE(line.contains(" | Temporizador 1 | Clientes | ")) << line.toStdString();
-    EXPECT_TRUE(line.contains(QRegularExpression(" \\| Correcto.* / Fabricantes: .* Clientes: [1-9][0-9]* nuevos, 0 "
-                                                 "actualizados, [0-9]+ sin acceso; .*Errores_Varmeta.log: [0-9]+ líneas$")))
+    EXPECT_TRUE(
+        line.contains(QRegularExpression(" \\| Correcto.* / Fabricantes: .* Clientes: [1-9][0-9]* nuevos, 0 "
+                                         "actualizados, [0-9]+ sin acceso; .*Errores_Varmeta.log: [0-9]+ líneas$")))
         << line.toStdString();
     const QStringList out = QString::fromUtf8(program.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
     EXPECT_TRUE(out.contains(line)) << out.join('\n').toStdString();

@@ -26,8 +26,8 @@ struct ScriptStopCase {
     const char* name;
     int signal;
     bool keepRunning;
-    QStringList queued;  // clicks after the catalogue run that is under way at the signal
-    bool shopGoesAway;   // the shop is cut after the signal: the run fails
+    QStringList queued; // clicks after the catalogue run that is under way at the signal
+    bool shopGoesAway;  // the shop is cut after the signal: the run fails
     int status;
 };
 
@@ -55,7 +55,10 @@ TEST_P(ScriptStop, TheRunUnderWayFinishesAndTheQueuedClicksAreLeftOut) {
 
     QStringList arguments = {"--dir", dir.path(), "--headless", "--set", "edTempo=0,02"};
     if (c.keepRunning) arguments << "--keep-running";
-    arguments << "--click" << "btConectarTodo" << "--click" << "btArtWeb";
+    arguments << "--click"
+              << "btConectarTodo"
+              << "--click"
+              << "btArtWeb";
     for (const QString& click : c.queued) arguments << "--click" << click;
     QProcess program;
     program.start(QStringLiteral(BRIVON_PROGRAM), arguments);
@@ -99,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ScriptStopCase{"OneShotSigint", SIGINT, false, {}, false, 0},
                       ScriptStopCase{"OneShotSighupWhoseShopGoesAway", SIGHUP, false, {"btCliWeb"}, true, 1},
                       ScriptStopCase{"KeepRunningSigtermWhoseShopGoesAway", SIGTERM, true, {}, true, 1},
-                      ScriptStopCase{"KeepRunningSigintWithQueuedClicks", SIGINT, true, {"btDescPed", "cbTempo"},
-                                     false, 1},
+                      ScriptStopCase{
+                          "KeepRunningSigintWithQueuedClicks", SIGINT, true, {"btDescPed", "cbTempo"}, false, 1},
                       ScriptStopCase{"KeepRunningSighup", SIGHUP, true, {}, false, 0}),
     [](const ::testing::TestParamInfo<ScriptStopCase>& p) { return std::string(p.param.name); });

@@ -35,8 +35,8 @@ TEST(Unattended, FailedRunsRearmTheirTimerUntilSigterm) {
     auto linesOf = [&dir](const char* origin) {
         return historyLines(dir.path()).filter(QStringLiteral(" | %1 | ").arg(QLatin1String(origin)));
     };
-    ASSERT_TRUE(waitFor([&] { return linesOf("Temporizador 1").size() >= 3 && linesOf("Temporizador 2").size() >= 2; },
-                        60000))
+    ASSERT_TRUE(
+        waitFor([&] { return linesOf("Temporizador 1").size() >= 3 && linesOf("Temporizador 2").size() >= 2; }, 60000))
         << historyLines(dir.path()).join('\n').toStdString();
     ASSERT_EQ(program.state(), QProcess::Running) << "the program keeps running after failed runs";
     for (const QString& line : historyLines(dir.path())) {
@@ -64,10 +64,10 @@ TEST(Unattended, FailedRunsRearmTheirTimerUntilSigterm) {
 // run failed.
 struct StopCase {
     const char* name;
-    QStringList processes;  // the tool buttons of timer 1 that are down
-    QByteArray marker;      // a shop statement in the middle of the run
+    QStringList processes; // the tool buttons of timer 1 that are down
+    QByteArray marker;     // a shop statement in the middle of the run
     const char* historyProcesses;
-    bool cutAfterSignal;    // the shop goes away after the signal: the run fails
+    bool cutAfterSignal; // the shop goes away after the signal: the run fails
 };
 
 class StopSignal : public ::testing::TestWithParam<StopCase> {};
@@ -87,7 +87,13 @@ TEST_P(StopSignal, TheRunUnderWayFinishesAndNoOtherStarts) {
     for (const char* button : {"btOpcPed", "btOpcCli", "btOpcArt"})
         arguments << "--set" << QStringLiteral("%1=%2").arg(button, c.processes.contains(button) ? "1" : "0");
     // Both timers fall due at the same moment; timer 1 runs first.
-    arguments << "--set" << "edTempo=0,02" << "--set" << "edTempo2=0,02" << "--set" << "cbTempo=1" << "--set"
+    arguments << "--set"
+              << "edTempo=0,02"
+              << "--set"
+              << "edTempo2=0,02"
+              << "--set"
+              << "cbTempo=1"
+              << "--set"
               << "cbTempo2=1";
     QProcess program;
     program.start(QStringLiteral(BRIVON_PROGRAM), arguments);
@@ -124,11 +130,11 @@ TEST_P(StopSignal, TheRunUnderWayFinishesAndNoOtherStarts) {
 
 INSTANTIATE_TEST_SUITE_P(
     EachRun, StopSignal,
-    ::testing::Values(StopCase{"Catalogue", {"btOpcArt"}, "insert into fabricantesweb", "Artículos", false},
-                      StopCase{"Customers", {"btOpcCli"}, "insert into clientesweb", "Clientes", false},
-                      StopCase{"Orders", {"btOpcPed"}, "update orders set orders_status=2", "Pedidos", false},
-                      StopCase{"OrdersWhoseShopGoesAway", {"btOpcPed"}, "update orders set orders_status=2", "Pedidos",
-                               true}),
+    ::testing::Values(
+        StopCase{"Catalogue", {"btOpcArt"}, "insert into fabricantesweb", "Artículos", false},
+        StopCase{"Customers", {"btOpcCli"}, "insert into clientesweb", "Clientes", false},
+        StopCase{"Orders", {"btOpcPed"}, "update orders set orders_status=2", "Pedidos", false},
+        StopCase{"OrdersWhoseShopGoesAway", {"btOpcPed"}, "update orders set orders_status=2", "Pedidos", true}),
     [](const ::testing::TestParamInfo<StopCase>& info) { return std::string(info.param.name); });
 
 TEST(Unattended, SighupStopsLikeSigterm) {
@@ -136,7 +142,7 @@ TEST(Unattended, SighupStopsLikeSigterm) {
     QProcess program;
     program.start(QStringLiteral(BRIVON_PROGRAM), {"--dir", dir.path(), "--headless", "--keep-running"});
     ASSERT_TRUE(program.waitForStarted(10000));
-    QThread::msleep(2000);  // past the start-up, where the signals are blocked
+    QThread::msleep(2000); // past the start-up, where the signals are blocked
     ::kill(program.processId(), SIGHUP);
     ASSERT_TRUE(program.waitForFinished(30000));
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);

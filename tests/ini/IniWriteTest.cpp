@@ -35,58 +35,54 @@ protected:
 };
 
 TEST_F(IniWrite, UpdatesOnlyTheValueOfTheFirstMatchingKey) {
-    putBytes(path,
-             "; kept as written\r\n"
-             "[MySQL]\r\n"
-             "Servidor=old\r\n"
-             "Clave = secreto  \r\n"
-             "junk line\n"
-             "clave=second\r\n"
-             "[Brivon]\r\n"
-             "Clave=other");
+    putBytes(path, "; kept as written\r\n"
+                   "[MySQL]\r\n"
+                   "Servidor=old\r\n"
+                   "Clave = secreto  \r\n"
+                   "junk line\n"
+                   "clave=second\r\n"
+                   "[Brivon]\r\n"
+                   "Clave=other");
     IniFile ini(path);
     ini.writeString("mysql", "CLAVE", "nuevo");
-    EXPECT_EQ(bytesOf(path),
-              "; kept as written\r\n"
-              "[MySQL]\r\n"
-              "Servidor=old\r\n"
-              "Clave = nuevo\r\n"
-              "junk line\n"
-              "clave=second\r\n"
-              "[Brivon]\r\n"
-              "Clave=other");
+    EXPECT_EQ(bytesOf(path), "; kept as written\r\n"
+                             "[MySQL]\r\n"
+                             "Servidor=old\r\n"
+                             "Clave = nuevo\r\n"
+                             "junk line\n"
+                             "clave=second\r\n"
+                             "[Brivon]\r\n"
+                             "Clave=other");
     EXPECT_EQ(ini.readString("MySQL", "Clave", ""), QStringLiteral("nuevo"));
 }
 
 TEST_F(IniWrite, AddsKeysAtTheEndOfTheirSectionAndSectionsAtTheEnd) {
-    putBytes(path,
-             "[MySQL]\r\n"
-             "Servidor=s\r\n"
-             "; trailing comment\r\n"
-             "\r\n"
-             "[FTP]\r\n"
-             "Usuario=u");
+    putBytes(path, "[MySQL]\r\n"
+                   "Servidor=s\r\n"
+                   "; trailing comment\r\n"
+                   "\r\n"
+                   "[FTP]\r\n"
+                   "Usuario=u");
     IniFile ini(path);
     ini.writeString("MySQL", "Bd", "b");
     ini.writeString("ftp", "Clave", "c");
     ini.writeBool("General", "Proteccion", true);
     // An empty section gets its first key right under the header.
     ini.writeInt("Vacia", "Numero", -7);
-    EXPECT_EQ(bytesOf(path),
-              "[MySQL]\r\n"
-              "Servidor=s\r\n"
-              "Bd=b\r\n"
-              "; trailing comment\r\n"
-              "\r\n"
-              "[FTP]\r\n"
-              "Usuario=u\r\n"
-              "Clave=c\r\n"
-              "\r\n"
-              "[General]\r\n"
-              "Proteccion=1\r\n"
-              "\r\n"
-              "[Vacia]\r\n"
-              "Numero=-7\r\n");
+    EXPECT_EQ(bytesOf(path), "[MySQL]\r\n"
+                             "Servidor=s\r\n"
+                             "Bd=b\r\n"
+                             "; trailing comment\r\n"
+                             "\r\n"
+                             "[FTP]\r\n"
+                             "Usuario=u\r\n"
+                             "Clave=c\r\n"
+                             "\r\n"
+                             "[General]\r\n"
+                             "Proteccion=1\r\n"
+                             "\r\n"
+                             "[Vacia]\r\n"
+                             "Numero=-7\r\n");
 
     const IniFile reread(path);
     EXPECT_EQ(reread.readString("MySQL", "Bd", ""), QStringLiteral("b"));
@@ -163,8 +159,7 @@ TEST_F(IniWrite, FailedWritesThrowAndLeaveTheFileAlone) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.target == path)
-            putBytes(path, original);
+        if (c.target == path) putBytes(path, original);
         if (c.fileMode) {
             ASSERT_EQ(::chmod(QFile::encodeName(c.target).constData(), c.fileMode), 0);
         }
@@ -173,8 +168,7 @@ TEST_F(IniWrite, FailedWritesThrowAndLeaveTheFileAlone) {
         {
             IniFile ini(c.target);
             std::optional<ActAsUnprivileged> guard;
-            if (c.unprivileged)
-                guard.emplace();
+            if (c.unprivileged) guard.emplace();
             try {
                 ini.writeString("General", "Clave", secret);
                 ADD_FAILURE() << "no FileError";

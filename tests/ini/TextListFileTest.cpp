@@ -16,7 +16,8 @@ TEST(TextListFile, RoundTripsWithCrLfInWindows1252) {
     const QString path = dir.filePath("portes.txt");
     const QStringList entries = {QStringLiteral("Zona Norte=10"), QString(), QStringLiteral("Cañada=€")};
     writeTextList(path, entries);
-    EXPECT_EQ(bytesOf(path), QByteArray("Zona Norte=10\r\n\r\nCa\xF1" "ada=\x80\r\n"));
+    EXPECT_EQ(bytesOf(path), QByteArray("Zona Norte=10\r\n\r\nCa\xF1"
+                                        "ada=\x80\r\n"));
     EXPECT_EQ(readTextList(path), entries);
 
     writeTextList(path, {QStringLiteral("solo")}); // replaces, never appends
@@ -26,13 +27,12 @@ TEST(TextListFile, RoundTripsWithCrLfInWindows1252) {
 TEST(TextListFile, ReadsAnyLineEndAndIgnoresTheFinalEmptyLine) {
     QTemporaryDir dir;
     const QString path = dir.filePath("formatos.txt");
-    struct Case { QByteArray bytes; QStringList expected; };
+    struct Case {
+        QByteArray bytes;
+        QStringList expected;
+    };
     const Case cases[] = {
-        {"a\nb\n", {"a", "b"}},
-        {"a\r\nb", {"a", "b"}},
-        {"a\r\n\r\n", {"a", ""}},
-        {"\r\n", {""}},
-        {"", {}},
+        {"a\nb\n", {"a", "b"}}, {"a\r\nb", {"a", "b"}}, {"a\r\n\r\n", {"a", ""}}, {"\r\n", {""}}, {"", {}},
     };
     for (const Case& c : cases) {
         putBytes(path, c.bytes);

@@ -22,13 +22,13 @@ struct VidaFixture : OrdersFixture {
         IniFile ini = config();
         ini.writeBool("Carga", "Omitir Preguntas", true);
         ini.writeBool("Carga", "Clientes", true);
-        for (const char* key : {"Articulos", "Precios", "Stocks", "Formatos", "Imagenes", "Propiedades", "XML",
-                                "Propiedades Imagenes", "Articulos relacionados", "Articulos Propiedades",
-                                "Articulos Imagenes"})
+        for (const char* key :
+             {"Articulos", "Precios", "Stocks", "Formatos", "Imagenes", "Propiedades", "XML", "Propiedades Imagenes",
+              "Articulos relacionados", "Articulos Propiedades", "Articulos Imagenes"})
             ini.writeBool("Carga", key, false);
         h.restart();
-        for (const auto& [id, clave] : {std::pair{1, "clave-juan"}, {5, "clave-otra"}, {501, "clave-ana"},
-                                        {502, "clave-pedro"}})
+        for (const auto& [id, clave] :
+             {std::pair{1, "clave-juan"}, {5, "clave-otra"}, {501, "clave-ana"}, {502, "clave-pedro"}})
             tienda.cambiarPassword(id, QString::fromUtf8(clave));
     }
     void subirClientes() {
@@ -45,8 +45,8 @@ struct VidaFixture : OrdersFixture {
     }
     QString pedidosDe(qint64 cliente) {
         QStringList ids;
-        for (const QStringList& r :
-             store.query(QStringLiteral("select orders_id from orders where customers_id = %1 order by 1").arg(cliente)))
+        for (const QStringList& r : store.query(
+                 QStringLiteral("select orders_id from orders where customers_id = %1 order by 1").arg(cliente)))
             ids << r.value(0);
         return ids.join(',');
     }

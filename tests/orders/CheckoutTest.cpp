@@ -19,17 +19,25 @@ struct Modo {
     const char* nombre;
     bool preciosConIva;
     int primero;          // the first of the mode's four orders
-    Cabecera sinIvaEnvio;   // flat shipping without a tax class
-    Cabecera conIvaEnvio;   // ... with the 21 % class
+    Cabecera sinIvaEnvio; // flat shipping without a tax class
+    Cabecera conIvaEnvio; // ... with the 21 % class
     const char* aMedias;  // why the half-written order fails
 };
 
 std::ostream& operator<<(std::ostream& os, const Modo& m) { return os << m.nombre; }
 
 const Modo kModos[] = {
-    {"PricesShownWithoutVat", false, 201, {24.9, 3.31, 28.21, 5}, {24.9, 4.36, 29.26, 5},
+    {"PricesShownWithoutVat",
+     false,
+     201,
+     {24.9, 3.31, 28.21, 5},
+     {24.9, 4.36, 29.26, 5},
      "sus líneas suman 7.90 y su subtotal es 19.90: no está entero en la tienda."},
-    {"PricesShownWithVat", true, 211, {24.9091, 3.3109, 28.22, 5}, {24.9091, 4.3609, 29.27, 5},
+    {"PricesShownWithVat",
+     true,
+     211,
+     {24.9091, 3.3109, 28.22, 5},
+     {24.9091, 4.3609, 29.27, 5},
      "sus líneas suman 8.70 y su subtotal es 23.22: no está entero en la tienda."},
 };
 
@@ -37,7 +45,9 @@ struct CheckoutFixture : OrdersFixture {
     explicit CheckoutFixture(const Modo& m) {
         erpExec(QStringLiteral("create or alter procedure prcalculopedidoventa (parpedidoventa integer) as begin end"));
         store.loadSqlFile(ordersFile("checkout.sql"));
-        store.exec(QStringLiteral("delete from orders where orders_id not between %1 and %2").arg(m.primero).arg(m.primero + 3));
+        store.exec(QStringLiteral("delete from orders where orders_id not between %1 and %2")
+                       .arg(m.primero)
+                       .arg(m.primero + 3));
         if (m.preciosConIva) config().writeInt("CfgOsc", "Iva", 0);
     }
 };
@@ -51,7 +61,8 @@ TEST_P(Checkout, WholeOrdersEnterWithNetBasesAndHalfWrittenOnesStay) {
     const QString antes = fx.erpValue(direcciones);
     fx.run();
 
-    const QString medias = QStringLiteral("El pedido %1 ha fallado: ").arg(m.primero + 2) + QString::fromUtf8(m.aMedias);
+    const QString medias =
+        QStringLiteral("El pedido %1 ha fallado: ").arg(m.primero + 2) + QString::fromUtf8(m.aMedias);
     const QString vacio = QStringLiteral("El pedido %1 ha fallado: no tiene líneas.").arg(m.primero + 3);
     EXPECT_EQ(fx.h.ui.lastText(),
               QStringLiteral("Se ha producido un error en la recepción de los pedidos.\r") + medias + u'\r' + vacio);
@@ -89,12 +100,13 @@ TEST_P(Checkout, WholeOrdersEnterWithNetBasesAndHalfWrittenOnesStay) {
                       .value(0),
                   (QStringList{"3", "2", "3.95", "", "0"}))
             << id;
-        EXPECT_EQ(fx.erpRows(QStringLiteral("select l.formato, l.cantidadformato from fx_lineaspedidoventa l join "
-                                            "pedidosventa p on p.fx_idpedidosventa = l.pedidoventa where p.idpedidoweb = "
-                                            "%1 and l.numerolinea = 2")
-                                 .arg(id))
-                      .value(0),
-                  (QStringList{"2", "1"}))
+        EXPECT_EQ(
+            fx.erpRows(QStringLiteral("select l.formato, l.cantidadformato from fx_lineaspedidoventa l join "
+                                      "pedidosventa p on p.fx_idpedidosventa = l.pedidoventa where p.idpedidoweb = "
+                                      "%1 and l.numerolinea = 2")
+                           .arg(id))
+                .value(0),
+            (QStringList{"2", "1"}))
             << id;
     }
     EXPECT_EQ(fx.erpValue(direcciones), antes);

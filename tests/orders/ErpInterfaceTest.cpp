@@ -35,11 +35,11 @@ TEST(ErpInterface, TheProgramsPathsUseEveryEntryOfTheList) {
         IniFile ini = fx.config();
         ini.writeString("FTP", "Imagenes", "");
         ini.writeString("Brivon", "Imagenes", ErpTestDb::picturesRoot());
-        for (const char* key : {"Articulos", "Precios", "Stocks", "Formatos", "Clientes", "Propiedades",
-                                "Propiedades Imagenes", "Articulos relacionados", "Articulos Propiedades",
-                                "Articulos Imagenes", "Omitir Preguntas"})
+        for (const char* key :
+             {"Articulos", "Precios", "Stocks", "Formatos", "Clientes", "Propiedades", "Propiedades Imagenes",
+              "Articulos relacionados", "Articulos Propiedades", "Articulos Imagenes", "Omitir Preguntas"})
             ini.writeBool("Carga", key, true);
-        ini.writeBool("Brivon", "TraspasarTodo", false);  // "Según Fechas": the date filters too
+        ini.writeBool("Brivon", "TraspasarTodo", false); // "Según Fechas": the date filters too
     }
     f.userClick(QStringLiteral("btTraspasarTodo"));
     // Again with the other choices that change what is read: offers by
@@ -58,10 +58,12 @@ TEST(ErpInterface, TheProgramsPathsUseEveryEntryOfTheList) {
     // Selectors and the tariffs grid on a fresh connection.
     f.click(QStringLiteral("btConectarTodo"));
     const std::pair<const char*, const char*> picks[] = {
-        {"cbxAlmacenes", "Depósito Norte"}, {"cbxTarifas", "PVP"}, {"cbxActividadInicial", "1"},
-        {"cbxEmpresas", "Brivon Demo, S.L."}, {"cbxSeries", "Pedidos Web"}, {"cbxAgenteVentaPedidos", "Agente Web"},
-        {"cbxRegimenIVA", "General"}, {"cbxTarifaCliente", "PVP"}, {"cbxFormaPago", "Contado"},
-        {"cbxAgenteCliente", "Agente Web"}, {"cbxTipoClienteFact", "Particular"},
+        {"cbxAlmacenes", "Depósito Norte"},   {"cbxTarifas", "PVP"},
+        {"cbxActividadInicial", "1"},         {"cbxEmpresas", "Brivon Demo, S.L."},
+        {"cbxSeries", "Pedidos Web"},         {"cbxAgenteVentaPedidos", "Agente Web"},
+        {"cbxRegimenIVA", "General"},         {"cbxTarifaCliente", "PVP"},
+        {"cbxFormaPago", "Contado"},          {"cbxAgenteCliente", "Agente Web"},
+        {"cbxTipoClienteFact", "Particular"},
     };
     for (const auto& [selector, text] : picks) {
         f.runGuarded([&] {
@@ -84,8 +86,8 @@ TEST(ErpInterface, TheProgramsPathsUseEveryEntryOfTheList) {
     f.vle.setLines(zonas);
     f.userClick(QStringLiteral("btTraspPortes"));
 
-    EXPECT_TRUE(unused(fx.h.erpWatch.used()).isEmpty())
-        << "listed but never used:\n" << unused(fx.h.erpWatch.used()).join(u'\n').toStdString();
+    EXPECT_TRUE(unused(fx.h.erpWatch.used()).isEmpty()) << "listed but never used:\n"
+                                                        << unused(fx.h.erpWatch.used()).join(u'\n').toStdString();
 }
 
 } // namespace

@@ -15,8 +15,8 @@ enum class Fallo { Sentencia, CortarTienda, CortarErp };
 
 struct Caso {
     const char* nombre;
-    const char* punto;  // the start of the step's text (see Descarga::antesDe)
-    int vez;            // which occurrence fails
+    const char* punto; // the start of the step's text (see Descarga::antesDe)
+    int vez;           // which occurrence fails
     Fallo fallo;
 };
 
@@ -91,15 +91,21 @@ void fallarYCompletar(const Caso& caso, StoreShape shape) {
         if (fallado || !que.startsWith(QString::fromUtf8(caso.punto)) || ++vistas < caso.vez) return;
         fallado = true;
         switch (caso.fallo) {
-        case Fallo::Sentencia: throw Error(QStringLiteral("fallo provocado"));
-        case Fallo::CortarTienda: cortarTienda(fx, d); break;
-        case Fallo::CortarErp: cortarErp(fx, d); break;
+        case Fallo::Sentencia:
+            throw Error(QStringLiteral("fallo provocado"));
+        case Fallo::CortarTienda:
+            cortarTienda(fx, d);
+            break;
+        case Fallo::CortarErp:
+            cortarErp(fx, d);
+            break;
         }
     };
     fx.run();
     ASSERT_TRUE(fallado) << "the step was never reached";
     EXPECT_EQ(fx.h.ui.messages.last().caption, QStringLiteral("Error"));
-    EXPECT_TRUE(fx.h.ui.lastText().startsWith(QStringLiteral("Se ha producido un error en la recepción de los pedidos.\r")))
+    EXPECT_TRUE(
+        fx.h.ui.lastText().startsWith(QStringLiteral("Se ha producido un error en la recepción de los pedidos.\r")))
         << fx.h.ui.lastText().toStdString();
     // Nothing of the shop's part is undone on MyISAM, and the message says so.
     EXPECT_EQ(fx.h.ui.lastText().contains(QStringLiteral("que no deshacen cambios")), shape == StoreShape::MyIsam)
@@ -111,44 +117,52 @@ void fallarYCompletar(const Caso& caso, StoreShape shape) {
         << fx.h.ui.texts().join(QStringLiteral("\n")).toStdString();
 
     // Each web order once in the ERP, with all its lines, recalculated.
-    EXPECT_EQ(fx.erpRows(QStringLiteral("select p.idpedidoweb, count(distinct p.fx_idpedidosventa), count(l.idlineaspedidoventa), "
-                                        "max(p.fx_numerolineas) from pedidosventa p left join fx_lineaspedidoventa l on "
-                                        "l.pedidoventa = p.fx_idpedidosventa where p.idpedidoweb between 101 and 104 "
-                                        "group by p.idpedidoweb order by 1")),
-              (QList<QStringList>{{"101", "1", "2", "2"}, {"102", "1", "2", "2"}, {"103", "1", "1", "1"},
-                                  {"104", "1", "1", "1"}}));
+    EXPECT_EQ(fx.erpRows(QStringLiteral(
+                  "select p.idpedidoweb, count(distinct p.fx_idpedidosventa), count(l.idlineaspedidoventa), "
+                  "max(p.fx_numerolineas) from pedidosventa p left join fx_lineaspedidoventa l on "
+                  "l.pedidoventa = p.fx_idpedidosventa where p.idpedidoweb between 101 and 104 "
+                  "group by p.idpedidoweb order by 1")),
+              (QList<QStringList>{
+                  {"101", "1", "2", "2"}, {"102", "1", "2", "2"}, {"103", "1", "1", "1"}, {"104", "1", "1", "1"}}));
     // Each web order at status 2 with one downloaded line.
-    EXPECT_EQ(fx.store.query(QStringLiteral("select o.orders_id, o.orders_status, count(h.orders_status_history_id) from "
-                                            "orders o left join orders_status_history h on h.orders_id = o.orders_id and "
-                                            "h.comments = 'Pasado a almacén.' group by o.orders_id order by 1")),
-              (QList<QStringList>{{"101", "2", "1"}, {"102", "2", "1"}, {"103", "2", "1"}, {"104", "2", "1"}}));
+    EXPECT_EQ(
+        fx.store.query(QStringLiteral("select o.orders_id, o.orders_status, count(h.orders_status_history_id) from "
+                                      "orders o left join orders_status_history h on h.orders_id = o.orders_id and "
+                                      "h.comments = 'Pasado a almacén.' group by o.orders_id order by 1")),
+        (QList<QStringList>{{"101", "2", "1"}, {"102", "2", "1"}, {"103", "2", "1"}, {"104", "2", "1"}}));
     // Two customers registered, once each; customer 5 took Pedro's e-mail.
-    EXPECT_EQ(fx.erpRows(QStringLiteral("select nombre_usuario_web, count(*) from clientes where idclientes > 7 group by 1 "
-                                        "order by 1")),
-              (QList<QStringList>{{"ana@web.example", "1"}, {"otra@tienda.example", "1"}}));
+    EXPECT_EQ(
+        fx.erpRows(QStringLiteral("select nombre_usuario_web, count(*) from clientes where idclientes > 7 group by 1 "
+                                  "order by 1")),
+        (QList<QStringList>{{"ana@web.example", "1"}, {"otra@tienda.example", "1"}}));
     // The shop's four customers, each once, each order's customer among them
     // and each ERP order on the customer its web order now names.
     EXPECT_EQ(fx.store.query(QStringLiteral("select lower(customers_email_address), count(*) from customers group by 1 "
                                             "order by 1")),
-              (QList<QStringList>{{"ana@web.example", "1"}, {"juan.perez@example.com", "1"},
-                                  {"otra@tienda.example", "1"}, {"pedro.nunez@example.com", "1"}}));
-    for (const QStringList& o : fx.store.query(QStringLiteral("select o.orders_id, o.customers_id, c.customers_id from orders o "
-                                                             "left join customers c on c.customers_id = o.customers_id"))) {
+              (QList<QStringList>{{"ana@web.example", "1"},
+                                  {"juan.perez@example.com", "1"},
+                                  {"otra@tienda.example", "1"},
+                                  {"pedro.nunez@example.com", "1"}}));
+    for (const QStringList& o :
+         fx.store.query(QStringLiteral("select o.orders_id, o.customers_id, c.customers_id from orders o "
+                                       "left join customers c on c.customers_id = o.customers_id"))) {
         EXPECT_EQ(o.value(1), o.value(2)) << "order " << o.value(0).toStdString();
-        EXPECT_EQ(fx.erpValue(QStringLiteral("select fx_cliente from pedidosventa where idpedidoweb = ") + o.value(0)), o.value(1))
+        EXPECT_EQ(fx.erpValue(QStringLiteral("select fx_cliente from pedidosventa where idpedidoweb = ") + o.value(0)),
+                  o.value(1))
             << "order " << o.value(0).toStdString();
     }
     EXPECT_EQ(fx.storeValue(QStringLiteral("select count(*) from address_book")), "5");
     // The names a clean run leaves: a registered customer and its main address
     // take the one-field name, a linked one keeps its own.
-    EXPECT_EQ(fx.store.query(QStringLiteral("select lower(c.customers_email_address), c.customers_firstname, "
-                                            "c.customers_lastname, a.entry_firstname, a.entry_lastname from customers c "
-                                            "join address_book a on a.address_book_id = c.customers_default_address_id "
-                                            "order by 1")),
-              (QList<QStringList>{{"ana@web.example", "Ana Web", "", "Ana Web", ""},
-                                  {"juan.perez@example.com", "Juan", "Pérez García", "Juan", "Pérez García"},
-                                  {"otra@tienda.example", "Otra Clienta", "", "Otra Clienta", ""},
-                                  {"pedro.nunez@example.com", "Pedro", "Núñez", "Pedro", "Núñez"}}));
+    EXPECT_EQ(
+        fx.store.query(QStringLiteral("select lower(c.customers_email_address), c.customers_firstname, "
+                                      "c.customers_lastname, a.entry_firstname, a.entry_lastname from customers c "
+                                      "join address_book a on a.address_book_id = c.customers_default_address_id "
+                                      "order by 1")),
+        (QList<QStringList>{{"ana@web.example", "Ana Web", "", "Ana Web", ""},
+                            {"juan.perez@example.com", "Juan", "Pérez García", "Juan", "Pérez García"},
+                            {"otra@tienda.example", "Otra Clienta", "", "Otra Clienta", ""},
+                            {"pedro.nunez@example.com", "Pedro", "Núñez", "Pedro", "Núñez"}}));
 }
 
 TEST_P(Fault, NextRunCompletesEveryOrderExactlyOnce) { fallarYCompletar(GetParam(), StoreShape::Fresh); }

@@ -10,10 +10,11 @@ QString texto(const std::optional<Importe>& v) { return v ? v->texto() : QString
 
 TEST(Importe, ReadsTheShopsDecimalTextExactly) {
     const std::pair<const char*, const char*> casos[] = {
-        {"65.4000", "65.4"},   {"-3.99", "-3.99"},   {" 7 ", "7"},          {"0.00005", "0.0001"},
-        {"-0.00005", "-0.0001"}, {"0.00004", "0"},  {"1e3", "1000"},       {"12.5E-2", "0.125"},
-        {"99999999999.9999", "99999999999.9999"},   {"", "<none>"},        {"abc", "<none>"},
-        {"1.2.3", "<none>"},   {"1e40", "<none>"},  {"-", "<none>"},
+        {"65.4000", "65.4"},   {"-3.99", "-3.99"},      {" 7 ", "7"},
+        {"0.00005", "0.0001"}, {"-0.00005", "-0.0001"}, {"0.00004", "0"},
+        {"1e3", "1000"},       {"12.5E-2", "0.125"},    {"99999999999.9999", "99999999999.9999"},
+        {"", "<none>"},        {"abc", "<none>"},       {"1.2.3", "<none>"},
+        {"1e40", "<none>"},    {"-", "<none>"},
     };
     for (const auto& [entrada, salida] : casos)
         EXPECT_EQ(texto(Importe::deTexto(QString::fromUtf8(entrada))), QString::fromUtf8(salida)) << entrada;

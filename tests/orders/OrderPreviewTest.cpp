@@ -26,7 +26,7 @@ TEST(OrderPreview, ListsTheOrdersADownloadEntersAndWritesNothing) {
     EXPECT_EQ(fx.erpValue(QStringLiteral("select count(*) from clientes")), erpCustomersBefore);
 
     // The order rows: the web order, its customer's link, its lines and total.
-    QHash<QString, QString> clientes;  // web order -> what the preview says of its customer
+    QHash<QString, QString> clientes; // web order -> what the preview says of its customer
     int lineas = 0;
     for (const FilaVistaPrevia& f : v.filas) {
         if (f.tabla == QStringLiteral("Líneas de pedido")) {
@@ -43,8 +43,9 @@ TEST(OrderPreview, ListsTheOrdersADownloadEntersAndWritesNothing) {
                   fx.storeValue(QStringLiteral("select count(*) from orders_products where orders_id = ") + id));
     }
     EXPECT_EQ(QStringList(clientes.keys()).size(), 4);
-    EXPECT_EQ(QString::number(lineas), fx.storeValue(QStringLiteral("select count(*) from orders_products op join orders o "
-                                                                     "using (orders_id) where o.orders_status = 1")));
+    EXPECT_EQ(QString::number(lineas),
+              fx.storeValue(QStringLiteral("select count(*) from orders_products op join orders o "
+                                           "using (orders_id) where o.orders_status = 1")));
 
     // The download then links each customer as the preview said.
     fx.run();
@@ -54,12 +55,12 @@ TEST(OrderPreview, ListsTheOrdersADownloadEntersAndWritesNothing) {
             fx.erpValue(QStringLiteral("select fx_cliente from pedidosventa where idpedidoweb = ") + it.key());
         if (it.value() == QStringLiteral("se dará de alta en Brivon SQL"))
             EXPECT_FALSE(existing.contains(cliente)) << "registered by the download";
-        else
-            EXPECT_EQ(it.value(), QStringLiteral("cliente %1 de Brivon SQL").arg(cliente));
+        else EXPECT_EQ(it.value(), QStringLiteral("cliente %1 de Brivon SQL").arg(cliente));
     }
     EXPECT_TRUE(std::any_of(clientes.cbegin(), clientes.cend(),
                             [](const QString& c) { return c == QStringLiteral("se dará de alta en Brivon SQL"); }));
-    EXPECT_TRUE(std::any_of(clientes.cbegin(), clientes.cend(), [](const QString& c) { return c.startsWith(QStringLiteral("cliente ")); }));
+    EXPECT_TRUE(std::any_of(clientes.cbegin(), clientes.cend(),
+                            [](const QString& c) { return c.startsWith(QStringLiteral("cliente ")); }));
 }
 
 } // namespace

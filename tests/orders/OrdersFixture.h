@@ -74,7 +74,8 @@ struct OrdersFixture {
             db.commit();
         });
     }
-    template <class F> void withErp(F f) {
+    template <class F>
+    void withErp(F f) {
         ErpDb db;
         ErpParams params;
         params.database = erp.serverPath();
@@ -88,10 +89,13 @@ struct OrdersFixture {
     // Web order `nuevo`: a copy of order `desde`, with its history, lines and totals.
     void copyOrder(int desde, int nuevo) {
         const QString d = QString::number(desde), n = QString::number(nuevo);
-        for (const auto& [tabla, clave] : {std::pair{"orders", ""}, {"orders_status_history", "orders_status_history_id"},
-                                           {"orders_products", "orders_products_id"}, {"orders_total", "orders_total_id"}}) {
+        for (const auto& [tabla, clave] : {std::pair{"orders", ""},
+                                           {"orders_status_history", "orders_status_history_id"},
+                                           {"orders_products", "orders_products_id"},
+                                           {"orders_total", "orders_total_id"}}) {
             const QString t = QString::fromLatin1(tabla);
-            store.exec(QStringLiteral("create temporary table copia as select * from %1 where orders_id = %2").arg(t, d));
+            store.exec(
+                QStringLiteral("create temporary table copia as select * from %1 where orders_id = %2").arg(t, d));
             store.exec(QStringLiteral("update copia set orders_id = %1").arg(n));
             // 0 takes the next automatic id.
             if (*clave) store.exec(QStringLiteral("update copia set %1 = 0").arg(QString::fromLatin1(clave)));

@@ -11,7 +11,8 @@ namespace brivon::test {
 
 namespace {
 
-const QString kOtroPrograma = QStringLiteral("La tienda está ocupada por otro proceso que escribe en ella, desde este u otro equipo; ");
+const QString kOtroPrograma =
+    QStringLiteral("La tienda está ocupada por otro proceso que escribe en ella, desde este u otro equipo; ");
 
 struct WriterFixture : OrdersFixture {
     WriterFixture() {
@@ -39,8 +40,8 @@ struct WriterFixture : OrdersFixture {
 
     // The shop's data that any of the writing processes changes.
     QList<QStringList> shopState() {
-        return store.query(QStringLiteral(
-            "checksum table customers, address_book, orders, orders_status_history, products, manufacturers, configuration"));
+        return store.query(QStringLiteral("checksum table customers, address_book, orders, orders_status_history, "
+                                          "products, manufacturers, configuration"));
     }
 };
 
@@ -61,10 +62,10 @@ TEST(ShopWriter, EveryWriterIsRefusedWhileAnotherProgramHoldsTheShop) {
     for (const char* button : {"btDescPed", "btCliWeb", "btArtWeb", "btTraspasarTodo", "btVistaPrevia", "btBorrarTodo",
                                "btAceptar", "btnScriptsOsC", "btTraspPortes"}) {
         SCOPED_TRACE(button);
-        fx.form().userClick(QStringLiteral("btConectarTodo"));  // the runs before disconnect at their end
+        fx.form().userClick(QStringLiteral("btConectarTodo")); // the runs before disconnect at their end
         fx.h.ui.clear();
         fx.form().EjecucionRechazada = false;
-        fx.h.ui.answers = {MsgResult::Ok};  // a deletion's confirmation defaults to "Cancelar"
+        fx.h.ui.answers = {MsgResult::Ok}; // a deletion's confirmation defaults to "Cancelar"
         fx.form().userClick(QString::fromLatin1(button));
         ASSERT_FALSE(fx.h.ui.messages.empty());
         const Message& refusal = fx.h.ui.messages.back();
@@ -90,7 +91,7 @@ TEST(ShopWriter, EveryWriterIsRefusedWhileAnotherProgramHoldsTheShop) {
 TEST(ShopWriter, TheProcessesStartedTogetherTakeTurns) {
     struct Case {
         const char* first;
-        const char* busyLabel;  // set by the first process once it holds the shop
+        const char* busyLabel; // set by the first process once it holds the shop
         const char* second;
         bool sameProgram;
         const char* expectedFirst;
@@ -123,11 +124,13 @@ TEST(ShopWriter, TheProcessesStartedTogetherTakeTurns) {
         fx.form().onControlChanged = nullptr;
 
         ASSERT_TRUE(started);
-        EXPECT_TRUE(refusal.startsWith(c.sameProgram ? QStringLiteral("La tienda está ocupada por otro proceso de este programa (")
-                                                     : kOtroPrograma))
+        EXPECT_TRUE(refusal.startsWith(
+            c.sameProgram ? QStringLiteral("La tienda está ocupada por otro proceso de este programa (")
+                          : kOtroPrograma))
             << refusal.toStdString();
         EXPECT_TRUE(second.form().EjecucionRechazada);
-        EXPECT_TRUE(fx.h.ui.lastText().startsWith(QString::fromUtf8(c.expectedFirst))) << fx.h.ui.lastText().toStdString();
+        EXPECT_TRUE(fx.h.ui.lastText().startsWith(QString::fromUtf8(c.expectedFirst)))
+            << fx.h.ui.lastText().toStdString();
 
         if (!c.sameProgram) {
             // One after the other, both run.

@@ -83,8 +83,8 @@ TEST(Timers, SwitchArmsTheTimerAndLocksConnectAndQuit) {
     EXPECT_TRUE(f.edTempo.enabled());
     EXPECT_FALSE(f.btConectarTodo.enabled());
     f.userClick("cbTempo2");
-    for (Control* unlocked : {&f.btConectarTodo, &f.btSalir, &f.GroupBox11, &f.GroupBox21, &f.rbTraspasarTodo2,
-                              &f.rbTraspasarPorFecha2})
+    for (Control* unlocked :
+         {&f.btConectarTodo, &f.btSalir, &f.GroupBox11, &f.GroupBox21, &f.rbTraspasarTodo2, &f.rbTraspasarPorFecha2})
         EXPECT_TRUE(unlocked->enabled()) << unlocked->name().toStdString();
     EXPECT_EQ(f.lblConOpciones.text(), "Discriminantes y transportes desactivados, conecte para activar.");
     EXPECT_TRUE(h.ui.messages.isEmpty());
@@ -106,7 +106,7 @@ TEST(Timers, IntervalThatIsNotAPositiveNumberArmsNothing) {
 
 TEST(Timers, CountdownTexts) {
     const std::pair<qint32, const char*> cases[] = {
-        {299000, "00:04:59"}, {29000, "00:00:29"}, {0, "00:00:00"},      {-1000, "00:00:00"},
+        {299000, "00:04:59"},  {29000, "00:00:29"},   {0, "00:00:00"},        {-1000, "00:00:00"},
         {3600000, "01:00:00"}, {5999000, "01:39:59"}, {36000000, "10:00:00"}, {20000, "00:00:20"},
     };
     for (const auto& [ms, text] : cases) EXPECT_EQ(textoCuentaAtras(ms), text) << ms;
@@ -174,8 +174,8 @@ TEST(Timers, TimerFiringDuringTheOtherRunWaitsForItsEnd) {
     f.userClick("cbTempo");
     h.seconds(50);
     f.edTempo2.setText("0,25");
-    f.userClick("cbTempo2");  // fires 15 s later, in the middle of timer 1's run
-    h.seconds(10);            // timer 1 fires and runs for 30 s
+    f.userClick("cbTempo2"); // fires 15 s later, in the middle of timer 1's run
+    h.seconds(10);           // timer 1 fires and runs for 30 s
 
     EXPECT_EQ(f.lblTemp2Min.text(), "00:00");
     EXPECT_TRUE(h.app->timers().TimerEspera.enabled());
@@ -183,9 +183,9 @@ TEST(Timers, TimerFiringDuringTheOtherRunWaitsForItsEnd) {
     EXPECT_TRUE(h.app->timers().Timer1.enabled()) << "timer 1 re-armed normally";
 
     h.seconds(1);
-    EXPECT_EQ(h.clicks.mid(6), QStringList({"btDesconectarTodo(solo precios y stock)",
-                                            "btConectarTodo(solo precios y stock)", "btDescPed(solo precios y stock)",
-                                            "btArtWeb(solo precios y stock)", "btDesconectarTodo"}));
+    EXPECT_EQ(h.clicks.mid(6),
+              QStringList({"btDesconectarTodo(solo precios y stock)", "btConectarTodo(solo precios y stock)",
+                           "btDescPed(solo precios y stock)", "btArtWeb(solo precios y stock)", "btDesconectarTodo"}));
     EXPECT_FALSE(h.app->timers().TimerEspera.enabled());
     EXPECT_EQ(f.UltimoTemporizador, 0);
     EXPECT_TRUE(h.app->timers().Timer3.enabled());
@@ -206,7 +206,8 @@ TEST(Timers, RunWhoseShopIsUnreachableStopsItsTimerOnly) {
     h.seconds(60);
 
     ASSERT_GE(h.ui.messages.size(), 2);
-    EXPECT_TRUE(h.ui.messages[0].text.startsWith("No se puede conectar a MySQL por ")) << h.ui.messages[0].text.toStdString();
+    EXPECT_TRUE(h.ui.messages[0].text.startsWith("No se puede conectar a MySQL por "))
+        << h.ui.messages[0].text.toStdString();
     const Message& stopped = h.ui.messages.last();
     EXPECT_EQ(stopped.icon, MsgIcon::Error);
     EXPECT_EQ(stopped.caption, "Brivon SQL - OsCommerce");
@@ -220,7 +221,8 @@ TEST(Timers, RunWhoseShopIsUnreachableStopsItsTimerOnly) {
 
     const QStringList lines = historyLines(h);
     ASSERT_EQ(lines.size(), 1);
-    EXPECT_TRUE(lines[0].startsWith("2026-12-01 10:31:15 | Temporizador 1 | - | 0 s | Error: No se puede conectar a MySQL por "))
+    EXPECT_TRUE(lines[0].startsWith(
+        "2026-12-01 10:31:15 | Temporizador 1 | - | 0 s | Error: No se puede conectar a MySQL por "))
         << lines[0].toStdString();
     EXPECT_FALSE(lines[0].contains("secreto"));
 }
@@ -266,7 +268,7 @@ TEST(Timers, StopDuringARunStartsNoOtherRun) {
         h.recordRunClicks("btArtWeb", [&] {
             if (!h.form().Temporizador1EnCurso) return;
             stop = true;
-            h.now = h.now.addSecs(30);  // the run takes a while; timer 2 falls due meanwhile
+            h.now = h.now.addSecs(30); // the run takes a while; timer 2 falls due meanwhile
             h.clock.set(h.now);
             if (fails) throw Error(QStringLiteral("Se perdió la conexión"));
         });

@@ -28,13 +28,14 @@ void connect(AppHarness& h, const StoreFixtureDb& db) {
 
 bool hasColumn(StoreFixtureDb& db, const QString& table, const QString& column) {
     return !db.query(QStringLiteral("select 1 from information_schema.columns where table_schema = database() "
-                                    "and table_name = '%1' and column_name = '%2'").arg(table, column))
+                                    "and table_name = '%1' and column_name = '%2'")
+                         .arg(table, column))
                 .isEmpty();
 }
 
 const QString kSuccess = QStringLiteral("Proceso realizado con éxito.");
-const QString kWithErrors =
-    QStringLiteral("Proceso realizado con errores.\r\rHaga click en \"Abrir fichero de errores\"\rpara poder ver los errores.");
+const QString kWithErrors = QStringLiteral(
+    "Proceso realizado con errores.\r\rHaga click en \"Abrir fichero de errores\"\rpara poder ver los errores.");
 
 } // namespace
 
@@ -47,15 +48,21 @@ TEST(SchemaScripts, FreshShopGetsEveryAdditionAndASecondRunFindsNothingToDo) {
     EXPECT_EQ(h.ui.texts(), QStringList({kSuccess}));
     EXPECT_FALSE(h.form().lblErrorScriptOSC.visible());
     EXPECT_FALSE(QFile::exists(h.file("Errores_Varmeta_scripts.log")));
-    for (const auto& [table, column] : {std::pair{"products", "novedad"}, {"products", "products_subimage6"},
-                                        {"products", "products_codigo_brivon"}, {"categories", "categories_status"},
-                                        {"customers", "customers_nif"}, {"specials", "superofertas_web"},
-                                        {"properties", "properties_image"}, {"brand", "manufacturers_id"},
-                                        {"products_related_products", "pop_order_id"}, {"featured2", "status"}})
+    for (const auto& [table, column] : {std::pair{"products", "novedad"},
+                                        {"products", "products_subimage6"},
+                                        {"products", "products_codigo_brivon"},
+                                        {"categories", "categories_status"},
+                                        {"customers", "customers_nif"},
+                                        {"specials", "superofertas_web"},
+                                        {"properties", "properties_image"},
+                                        {"brand", "manufacturers_id"},
+                                        {"products_related_products", "pop_order_id"},
+                                        {"featured2", "status"}})
         EXPECT_TRUE(hasColumn(db, table, column)) << table << "." << column;
     EXPECT_EQ(db.query("select column_type from information_schema.columns where table_schema = database() and "
                        "table_name = 'products' and column_name = 'products_model'")
-                  .value(0).value(0),
+                  .value(0)
+                  .value(0),
               "varchar(255)");
     // One category id may now stand under several parents.
     db.exec("insert into categories (categories_id, parent_id) values (7, 0), (7, 1)");
@@ -142,7 +149,7 @@ TEST(SchemaScripts, AShopOfAnEarlierVersionGetsTodaysTypesAndDefaults) {
     struct Case {
         const char* table;
         const char* column;
-        const char* expected;  // type, nullable, default
+        const char* expected; // type, nullable, default
     };
     const Case cases[] = {
         {"products", "brand_id", "int(11) YES NULL"},
@@ -192,7 +199,8 @@ TEST(SchemaScripts, MyIsamTablesAreMovedToInnoDbOnlyWhenTheUserSaysYes) {
     StoreFixtureDb db(brivon::test::StoreShape::MyIsam);
     const QString myIsamTables =
         db.query("select count(*) from information_schema.tables where table_schema = database() and engine = 'MyISAM'")
-            .value(0).value(0);
+            .value(0)
+            .value(0);
     ASSERT_GT(myIsamTables.toInt(), 40);
     AppHarness h;
     h.app->start();
@@ -209,16 +217,23 @@ TEST(SchemaScripts, MyIsamTablesAreMovedToInnoDbOnlyWhenTheUserSaysYes) {
     EXPECT_EQ(h.ui.messages.at(0).buttons, MsgButtons::YesNoDefaultNo);
     EXPECT_EQ(h.ui.messages.at(1).text, kSuccess);
     EXPECT_EQ(db.query("select engine from information_schema.tables where table_schema = database() and "
-                       "table_name = 'customers'").value(0).value(0), "MyISAM");
+                       "table_name = 'customers'")
+                  .value(0)
+                  .value(0),
+              "MyISAM");
 
     h.ui.clear();
     h.ui.answers.push_back(MsgResult::Yes);
     h.form().userClick("btnScriptsOsC");
     // The tables the first run made are InnoDB already (the server's default).
     const int all = myIsamTables.toInt();
-    EXPECT_EQ(h.ui.texts(), QStringList({question, QStringLiteral("Tablas pasadas a InnoDB: %1 de %1.").arg(all), kSuccess}));
+    EXPECT_EQ(h.ui.texts(),
+              QStringList({question, QStringLiteral("Tablas pasadas a InnoDB: %1 de %1.").arg(all), kSuccess}));
     EXPECT_EQ(db.query("select count(*) from information_schema.tables where table_schema = database() and "
-                       "engine <> 'InnoDB'").value(0).value(0), "0");
+                       "engine <> 'InnoDB'")
+                  .value(0)
+                  .value(0),
+              "0");
     const QStringList log = readTextList(h.file("Errores_Varmeta_scripts.log"));
     EXPECT_EQ(log.size(), all);
     EXPECT_TRUE(log.contains("Tabla customers pasada a InnoDB.")) << log.join('\n').toStdString();
@@ -233,15 +248,16 @@ namespace {
 void checkOutAsTheShopDoes(StoreFixtureDb& db, const QString& model, const QString& option, const QString& value,
                            const QString& name) {
     db.exec("set session sql_mode = 'STRICT_ALL_TABLES'");
-    db.exec(QStringLiteral("insert into orders (customers_id, customers_name, customers_street_address, customers_city, "
-                           "customers_postcode, customers_country, customers_telephone, customers_email_address, "
-                           "customers_address_format_id, delivery_name, delivery_street_address, delivery_city, "
-                           "delivery_postcode, delivery_country, delivery_address_format_id, billing_name, "
-                           "billing_street_address, billing_city, billing_postcode, billing_country, "
-                           "billing_address_format_id, payment_method, date_purchased, orders_status) values (1, '%1', "
-                           "'Calle 1', 'Logroño', '26001', 'España', '1', 'a@example.com', 1, '%1', 'Calle 1', 'Logroño', "
-                           "'26001', 'España', 1, '%1', 'Calle 1', 'Logroño', '26001', 'España', 1, 'Contado', now(), 1)")
-                .arg(name));
+    db.exec(
+        QStringLiteral("insert into orders (customers_id, customers_name, customers_street_address, customers_city, "
+                       "customers_postcode, customers_country, customers_telephone, customers_email_address, "
+                       "customers_address_format_id, delivery_name, delivery_street_address, delivery_city, "
+                       "delivery_postcode, delivery_country, delivery_address_format_id, billing_name, "
+                       "billing_street_address, billing_city, billing_postcode, billing_country, "
+                       "billing_address_format_id, payment_method, date_purchased, orders_status) values (1, '%1', "
+                       "'Calle 1', 'Logroño', '26001', 'España', '1', 'a@example.com', 1, '%1', 'Calle 1', 'Logroño', "
+                       "'26001', 'España', 1, '%1', 'Calle 1', 'Logroño', '26001', 'España', 1, 'Contado', now(), 1)")
+            .arg(name));
     db.exec(QStringLiteral("insert into orders_products (orders_id, products_id, products_model, products_name, "
                            "products_price, final_price, products_tax, products_quantity) values (last_insert_id(), 1, "
                            "'%1', 'Aceite', 1, 1, 21, 1)")
@@ -274,17 +290,21 @@ TEST(SchemaScripts, TheOrderTablesHoldWhatTheCheckoutCopiesFromTheProgramsColumn
         {"products_model", "varchar(255) YES NULL"},
         {"products_name", "varchar(64) NO none"},
     };
-    for (const auto& [column, expected] : cases) EXPECT_EQ(columnType(db, "orders_products", column), expected) << column;
+    for (const auto& [column, expected] : cases)
+        EXPECT_EQ(columnType(db, "orders_products", column), expected) << column;
     EXPECT_EQ(columnType(db, "orders_products_attributes", "products_options_values"), "varchar(96) NO none");
     EXPECT_EQ(columnType(db, "orders", "customers_name"), "varchar(65) NO none");
     EXPECT_EQ(columnType(db, "orders", "delivery_street_address"), "varchar(64) NO none");
     EXPECT_EQ(db.query("select character_set_name from information_schema.columns where table_schema = database() "
-                       "and table_name = 'orders' and column_name = 'billing_name'").value(0).value(0),
+                       "and table_name = 'orders' and column_name = 'billing_name'")
+                  .value(0)
+                  .value(0),
               "latin1");
 
     checkOutAsTheShopDoes(db, model, option, value, name);
-    EXPECT_EQ(db.query("select products_model, products_options_values, customers_name from orders join orders_products "
-                       "using (orders_id) join orders_products_attributes using (orders_products_id)")
-                  .value(0),
-              QStringList({model, value, name}));
+    EXPECT_EQ(
+        db.query("select products_model, products_options_values, customers_name from orders join orders_products "
+                 "using (orders_id) join orders_products_attributes using (orders_products_id)")
+            .value(0),
+        QStringList({model, value, name}));
 }

@@ -15,7 +15,7 @@ using brivon::test::AppHarness;
 namespace {
 
 const QString kPen = QStringLiteral("5:4.5,10:6,20:8.75");
-const QString kBal = QStringLiteral("5:9.9,15:14.5");  // the ERP holds them heaviest first
+const QString kBal = QStringLiteral("5:9.9,15:14.5"); // the ERP holds them heaviest first
 
 struct ShippingZones : ::testing::Test {
     explicit ShippingZones(test::StoreShape shape = test::StoreShape::Fresh) : store(shape) {
@@ -31,9 +31,11 @@ struct ShippingZones : ::testing::Test {
                    "('Shipping Table', 'MODULE_SHIPPING_ZONES_COST_2', '1:1', '', 6, now())");
     }
     QString rates(const char* key) {
-        return store.query(QStringLiteral("select configuration_value from configuration where configuration_key='%1'")
-                               .arg(QLatin1String(key)))
-            .value(0).value(0);
+        return store
+            .query(QStringLiteral("select configuration_value from configuration where configuration_key='%1'")
+                       .arg(QLatin1String(key)))
+            .value(0)
+            .value(0);
     }
     bool stagingLeft() { return !store.query("show tables like 'portesweb'").isEmpty(); }
 
@@ -85,7 +87,8 @@ TEST_F(ShippingZones, AZoneWithoutRatesUndoesTheTransfer) {
     };
     for (const Case& c : cases) {
         h.ui.clear();
-        h.form().vle.setLines({"MODULE_SHIPPING_TABLE_COST=PEN", QStringLiteral("MODULE_SHIPPING_ZONES_COST_2=%1").arg(c.code)});
+        h.form().vle.setLines(
+            {"MODULE_SHIPPING_TABLE_COST=PEN", QStringLiteral("MODULE_SHIPPING_ZONES_COST_2=%1").arg(c.code)});
         h.form().userClick("btTraspPortes");
         EXPECT_EQ(h.ui.texts(), QStringList({QStringLiteral("Se ha producido un error en el envío de los portes.\r") +
                                              QString::fromUtf8(c.reason)}))

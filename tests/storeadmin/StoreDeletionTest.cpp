@@ -15,16 +15,31 @@ using brivon::test::AppHarness;
 namespace {
 
 const QStringList kCustomerTables = {"address_book", "customers_info", "customers", "products_notifications"};
-const QStringList kArticleTables = {
-    "reviews_description", "reviews", "products_to_categories", "products_description", "products_attributes",
-    "products_attributes_download", "products_options", "products_options_values",
-    "products_options_values_to_products_options", "properties", "products_to_properties",
-    "products_related_products", "products", "specials", "categories_description", "categories",
-    "manufacturers_info", "manufacturers", "tax_class", "tax_rates"};
-const QStringList kModuleTables = {"customers_groups", "products_groups", "featured", "featured2", "brand",
-                                   "specials_retail_prices"};
-const QStringList kOrderTables = {"orders", "orders_products", "orders_products_attributes",
-                                  "orders_products_download", "orders_status_history", "orders_total"};
+const QStringList kArticleTables = {"reviews_description",
+                                    "reviews",
+                                    "products_to_categories",
+                                    "products_description",
+                                    "products_attributes",
+                                    "products_attributes_download",
+                                    "products_options",
+                                    "products_options_values",
+                                    "products_options_values_to_products_options",
+                                    "properties",
+                                    "products_to_properties",
+                                    "products_related_products",
+                                    "products",
+                                    "specials",
+                                    "categories_description",
+                                    "categories",
+                                    "manufacturers_info",
+                                    "manufacturers",
+                                    "tax_class",
+                                    "tax_rates"};
+const QStringList kModuleTables = {"customers_groups", "products_groups", "featured",
+                                   "featured2",        "brand",           "specials_retail_prices"};
+const QStringList kOrderTables = {
+    "orders",      "orders_products", "orders_products_attributes", "orders_products_download", "orders_status_history",
+    "orders_total"};
 // Never emptied by any button.
 const QStringList kKeptTables = {"customers_basket", "customers_basket_attributes", "whos_online", "countries"};
 
@@ -95,12 +110,11 @@ TEST_F(Deletion, EachButtonEmptiesItsGroupsInOrder) {
         h.ui.clear();
         confirmed(c.button);
         ASSERT_EQ(h.ui.messages.size(), 2);
-        EXPECT_EQ(h.ui.messages.at(0).text, QStringLiteral("¿Está seguro de borrar los datos de la OsCommerce ") +
-                                                QString::fromUtf8(c.question));
+        EXPECT_EQ(h.ui.messages.at(0).text,
+                  QStringLiteral("¿Está seguro de borrar los datos de la OsCommerce ") + QString::fromUtf8(c.question));
         EXPECT_EQ(h.ui.messages.at(1).text, QString::fromUtf8(c.summary));
         EXPECT_EQ(filled(kCustomerTables), c.customers ? QStringList() : kCustomerTables);
-        EXPECT_EQ(filled(kArticleTables + kModuleTables),
-                  c.articles ? QStringList() : kArticleTables + kModuleTables);
+        EXPECT_EQ(filled(kArticleTables + kModuleTables), c.articles ? QStringList() : kArticleTables + kModuleTables);
         EXPECT_EQ(filled(kOrderTables), c.orders ? QStringList() : kOrderTables);
         EXPECT_EQ(filled(kKeptTables), kKeptTables);
         EXPECT_EQ(h.form().Borrado1.position(), c.groups);
@@ -120,8 +134,8 @@ TEST_F(Deletion, CancelDeletesNothingAndWithoutModulesOnlyThePlainTablesGo) {
     EXPECT_EQ(h.ui.messages[0].buttons, MsgButtons::OkCancelDefaultCancel);
     QFile history(h.file(QStringLiteral("Historial.log")));
     ASSERT_TRUE(history.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(history.readAll().endsWith(
-        " | Manual | Borrar todo | 0 s | Cancelado: \xbf" "Est\xe1 seguro de borrar los datos de la OsCommerce (TODO)?\r\n"));
+    EXPECT_TRUE(history.readAll().endsWith(" | Manual | Borrar todo | 0 s | Cancelado: \xbf"
+                                           "Est\xe1 seguro de borrar los datos de la OsCommerce (TODO)?\r\n"));
     EXPECT_EQ(filled(kCustomerTables + kArticleTables + kOrderTables), kCustomerTables + kArticleTables + kOrderTables);
     EXPECT_EQ(h.form().Borrado1.position(), 0);
     EXPECT_EQ(h.form().Borrado2.position(), 0);
@@ -165,7 +179,8 @@ TEST_F(Deletion, OnMyIsamTheTablesEmptiedBeforeAFailureAreNamed) {
     // Nothing can give back the rows of the tables before "products".
     const QStringList gone = kArticleTables.mid(0, kArticleTables.indexOf("products"));
     EXPECT_EQ(h.ui.lastText(), "No se han podido borrar los artículos de la OsCommerce.\rproductos protegidos"
-                               "\rSí se han vaciado: " + gone.join(", ") +
+                               "\rSí se han vaciado: " +
+                                   gone.join(", ") +
                                    " (tablas sin transacciones, como MyISAM, que no deshacen cambios).");
     EXPECT_EQ(filled(kArticleTables), kArticleTables.mid(gone.size()));
 

@@ -25,9 +25,11 @@ struct Preconfig : ::testing::Test {
         for (int n = 1; n <= 14; ++n) h.form().control(QStringLiteral("rb%1%2").arg(n).arg(button))->setChecked(true);
     }
     QString config(const char* key) {
-        return db.query(QStringLiteral("select configuration_value from configuration where configuration_key='%1'")
-                            .arg(QLatin1String(key)))
-            .value(0).value(0);
+        return db
+            .query(QStringLiteral("select configuration_value from configuration where configuration_key='%1'")
+                       .arg(QLatin1String(key)))
+            .value(0)
+            .value(0);
     }
     QString one(const QString& sql) { return db.query(sql).value(0).value(0); }
     QString saved(const char* key) { return IniFile(h.file("tconfig.ini")).readString("CfgOsc", key, "-"); }
@@ -41,21 +43,27 @@ struct Preconfig : ::testing::Test {
 TEST_F(Preconfig, EveryChoiceWritesItsSettingAndIsSaved) {
     struct Case {
         const char* key;
-        QString si, no;  // the value after "Si" and after "No"
+        QString si, no; // the value after "Si" and after "No"
     };
     // "No" leaves the settings that have no "No" statement as the fresh shop has them.
     const Case cases[] = {
-        {"STORE_COUNTRY", "195", "223"},          {"ALLOW_GUEST_TO_TELL_A_FRIEND", "true", "false"},
-        {"DISPLAY_PRICE_WITH_TAX", "true", "false"}, {"IMAGE_REQUIRED", "true", "false"},
-        {"ACCOUNT_GENDER", "true", "false"},      {"ACCOUNT_DOB", "true", "false"},
-        {"ACCOUNT_SUBURB", "true", "false"},      {"DEFAULT_CURRENCY", "EUR", "USD"},
-        {"DEFAULT_LANGUAGE", "es", "en"},         {"SHIPPING_ORIGIN_COUNTRY", "195", "223"},
+        {"STORE_COUNTRY", "195", "223"},
+        {"ALLOW_GUEST_TO_TELL_A_FRIEND", "true", "false"},
+        {"DISPLAY_PRICE_WITH_TAX", "true", "false"},
+        {"IMAGE_REQUIRED", "true", "false"},
+        {"ACCOUNT_GENDER", "true", "false"},
+        {"ACCOUNT_DOB", "true", "false"},
+        {"ACCOUNT_SUBURB", "true", "false"},
+        {"DEFAULT_CURRENCY", "EUR", "USD"},
+        {"DEFAULT_LANGUAGE", "es", "en"},
+        {"SHIPPING_ORIGIN_COUNTRY", "195", "223"},
         {"ENTRY_LAST_NAME_MIN_LENGTH", "0", "2"},
     };
     chooseAll(2);
     h.form().userClick("btAceptar");
-    EXPECT_EQ(h.ui.texts(), QStringList({"¿Está seguro de preconfigurar la tienda web?\r(Se perderá la configuración actual)",
-                                         kSuccess}));
+    EXPECT_EQ(
+        h.ui.texts(),
+        QStringList({"¿Está seguro de preconfigurar la tienda web?\r(Se perderá la configuración actual)", kSuccess}));
     for (const Case& c : cases) EXPECT_EQ(config(c.key), c.no) << c.key;
     EXPECT_EQ(saved("Pais"), "1");
     EXPECT_EQ(saved("Apellido"), "1");
@@ -129,8 +137,8 @@ TEST_F(Preconfig, AShopWithoutSpanishZonesIsToldSoAndLeftAlone) {
     db.exec("delete from zones where zone_country_id=195");
     chooseAll(1);
     h.form().userClick("btAceptar");
-    EXPECT_EQ(h.ui.lastText(),
-              "La tienda no tiene provincias de España (país 195) en la tabla \"zones\".\rNo se ha cambiado nada en la tienda.");
+    EXPECT_EQ(h.ui.lastText(), "La tienda no tiene provincias de España (país 195) en la tabla \"zones\".\rNo se ha "
+                               "cambiado nada en la tienda.");
     EXPECT_EQ(config("STORE_COUNTRY"), "223");
     EXPECT_TRUE(h.ui.provinceLists.isEmpty());
 }
@@ -155,9 +163,11 @@ TEST(PreconfigMyIsam, AFailureNamesTheSettingsThatStayWritten) {
     EXPECT_TRUE(text.contains("currencies")) << text.toStdString();
     // What the message says stayed did stay; nothing after the failure ran.
     const auto config = [&](const char* key) {
-        return db.query(QStringLiteral("select configuration_value from configuration where configuration_key='%1'")
-                            .arg(QLatin1String(key)))
-            .value(0).value(0);
+        return db
+            .query(QStringLiteral("select configuration_value from configuration where configuration_key='%1'")
+                       .arg(QLatin1String(key)))
+            .value(0)
+            .value(0);
     };
     EXPECT_EQ(config("STORE_COUNTRY"), "195");
     EXPECT_EQ(config("DEFAULT_CURRENCY"), "EUR");

@@ -75,7 +75,7 @@ TEST(ShopLock, ADeadHolderFreesTheShopWithinItsSessionLimit) {
     ShopLock dead(kShort);
     ASSERT_TRUE(dead.tryTake(deadWork));
     deadWork.begin();
-    deadWork.exec(QStringLiteral("update stock set qty = 4 where id = 1"));  // a row lock left behind
+    deadWork.exec(QStringLiteral("update stock set qty = 4 where id = 1")); // a row lock left behind
     relay.goSilent();
 
     StoreDb work;

@@ -73,8 +73,8 @@ TEST(StoreDbConnect, ServerTextSplitsIntoHostAndPort) {
         EXPECT_EQ(p.port, c.port);
     }
     // "localhost:port" reaches a server on that TCP port, not the local socket.
-    StoreParams p = StoreParams::fromServerText(QStringLiteral("localhost:%1").arg(mysqlPort()), {},
-                                                mysqlUser(), mysqlPassword());
+    StoreParams p =
+        StoreParams::fromServerText(QStringLiteral("localhost:%1").arg(mysqlPort()), {}, mysqlUser(), mysqlPassword());
     StoreDb db;
     db.open(p);
     EXPECT_TRUE(db.serverVersion().contains(QStringLiteral("MariaDB"))) << db.serverVersion().toStdString();

@@ -8,20 +8,19 @@ namespace brivon::test {
 namespace {
 
 TEST(NamedParams, OnlyBareNamesBecomeMarkers) {
-    const auto p = detail::toPositional(QStringLiteral(
-        "SELECT :a, ':x', \":y\", `:z`, 'it''s :q', 'a\\':w', x::int, :B_2 -- :c\n"
-        "/* :d */ + :a # :e"));
+    const auto p =
+        detail::toPositional(QStringLiteral("SELECT :a, ':x', \":y\", `:z`, 'it''s :q', 'a\\':w', x::int, :B_2 -- :c\n"
+                                            "/* :d */ + :a # :e"));
     EXPECT_EQ(p.sql, QStringLiteral("SELECT ?, ':x', \":y\", `:z`, 'it''s :q', 'a\\':w', x::int, ? -- :c\n"
                                     "/* :d */ + ? # :e"));
     EXPECT_EQ(p.names, (QStringList{"a", "b_2", "a"}));
 }
 
 TEST_F(StoreDbTest, PreparedStatementTakesRepeatedAndTypedParameters) {
-    db.exec(QStringLiteral(
-        "CREATE TABLE t (id INT PRIMARY KEY, twice INT, big BIGINT UNSIGNED, price DECIMAL(15,4),"
-        " name VARCHAR(64), added DATETIME, day DATE, flag TINYINT(1)) ENGINE=InnoDB"));
-    StoreStatement insert = db.prepare(QStringLiteral(
-        "INSERT INTO t VALUES (:id, :ID * 2, :big, :price, :name, :added, :day, :flag)"));
+    db.exec(QStringLiteral("CREATE TABLE t (id INT PRIMARY KEY, twice INT, big BIGINT UNSIGNED, price DECIMAL(15,4),"
+                           " name VARCHAR(64), added DATETIME, day DATE, flag TINYINT(1)) ENGINE=InnoDB"));
+    StoreStatement insert =
+        db.prepare(QStringLiteral("INSERT INTO t VALUES (:id, :ID * 2, :big, :price, :name, :added, :day, :flag)"));
     EXPECT_EQ(insert.parameterNames(), (QStringList{"id", "big", "price", "name", "added", "day", "flag"}));
 
     const QDateTime added(QDate(2024, 2, 29), QTime(23, 59, 58));
@@ -82,8 +81,10 @@ TEST_F(StoreDbTest, UnboundParameterAndServerErrorsThrow) {
 }
 
 TEST_F(StoreDbTest, TextIsStoredLiterallyInLatin1AndUtf8Tables) {
-    db.exec(QStringLiteral("CREATE TABLE latin (id INT AUTO_INCREMENT PRIMARY KEY, s VARCHAR(200)) CHARACTER SET latin1"));
-    db.exec(QStringLiteral("CREATE TABLE modern (id INT AUTO_INCREMENT PRIMARY KEY, s VARCHAR(200)) CHARACTER SET utf8mb4"));
+    db.exec(
+        QStringLiteral("CREATE TABLE latin (id INT AUTO_INCREMENT PRIMARY KEY, s VARCHAR(200)) CHARACTER SET latin1"));
+    db.exec(QStringLiteral(
+        "CREATE TABLE modern (id INT AUTO_INCREMENT PRIMARY KEY, s VARCHAR(200)) CHARACTER SET utf8mb4"));
     const QString accents = QStringLiteral("Ñandú, camión, pingüino, àèìòù ç ¿¡ ºª");
     const QString tricky = QStringLiteral("C:\\fotos\\\"n\" 'o' \\' \\\\ %_ \\0 end");
     // Longer than the buffer a prepared select starts with.

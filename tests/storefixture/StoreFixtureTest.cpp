@@ -71,7 +71,8 @@ TEST(StoreFixture, AssertionHelpers) {
     EXPECT_FALSE(nullAndEmpty[0][1].isNull());
     EXPECT_TRUE(nullAndEmpty[0][1].isEmpty());
 
-    const QString setCountry = "update configuration set configuration_value='195' where configuration_key='STORE_COUNTRY'";
+    const QString setCountry =
+        "update configuration set configuration_value='195' where configuration_key='STORE_COUNTRY'";
     EXPECT_EQ(db.exec(setCountry), 1);
     EXPECT_EQ(db.exec(setCountry), 0);
 
@@ -91,9 +92,9 @@ TEST(StoreFixture, SeparateDatabasesDroppedAfterUse) {
         other.exec("delete from countries");
         EXPECT_EQ(keeper.query("select count(*) from countries"), (QList<QStringList>{{"239"}}));
     }
-    EXPECT_TRUE(keeper.query(QStringLiteral("select 1 from information_schema.schemata where schema_name='%1'")
-                                 .arg(otherName))
-                    .isEmpty());
+    EXPECT_TRUE(
+        keeper.query(QStringLiteral("select 1 from information_schema.schemata where schema_name='%1'").arg(otherName))
+            .isEmpty());
 }
 
 } // namespace

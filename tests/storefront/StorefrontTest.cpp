@@ -21,9 +21,12 @@ using Rows = QList<QStringList>;
 
 const char* nombre(StoreAddon a) {
     switch (a) {
-    case StoreAddon::None: return "sin complemento";
-    case StoreAddon::Xppp: return "XPricesPerProduct";
-    case StoreAddon::Sppc: return "Separate Pricing Per Customer";
+    case StoreAddon::None:
+        return "sin complemento";
+    case StoreAddon::Xppp:
+        return "XPricesPerProduct";
+    case StoreAddon::Sppc:
+        return "Separate Pricing Per Customer";
     }
     return "";
 }
@@ -75,8 +78,8 @@ TEST(Storefront, EachVisitorSeesThePriceOfHisGroupTheOfferAndTheTaxOfHisZone) {
     struct Caso {
         StoreAddon tienda;
         qint64 cliente;
-        const char* precio1;   // product 1 before tax and offer
-        const char* muestra1;  // product 1 as the page shows it
+        const char* precio1;  // product 1 before tax and offer
+        const char* muestra1; // product 1 as the page shows it
         const char* precio5;
         const char* muestra5;
     };
@@ -87,14 +90,14 @@ TEST(Storefront, EachVisitorSeesThePriceOfHisGroupTheOfferAndTheTaxOfHisZone) {
         {StoreAddon::None, kJean, "8.5000", "7.50", "24.9000", "24.90"},
         {StoreAddon::Xppp, kInvitado, "8.5000", "8.25", "24.9000", "30.13"},
         {StoreAddon::Xppp, kJuan, "8.0000", "8.25", "22.0000", "26.62"},
-        {StoreAddon::Xppp, kNandu, "8.2500", "8.25", "24.9000", "30.13"},  // no wholesale price: the base one
+        {StoreAddon::Xppp, kNandu, "8.2500", "8.25", "24.9000", "30.13"}, // no wholesale price: the base one
         {StoreAddon::Xppp, kPedro, "8.0000", "7.50", "22.0000", "22.00"},
-        {StoreAddon::Xppp, kJean, "6.2500", "7.50", "24.9000", "24.90"},  // the add-on's specials are everybody's
+        {StoreAddon::Xppp, kJean, "6.2500", "7.50", "24.9000", "24.90"}, // the add-on's specials are everybody's
         {StoreAddon::Sppc, kInvitado, "8.5000", "8.25", "24.9000", "30.13"},
         {StoreAddon::Sppc, kJuan, "8.0000", "8.25", "22.0000", "26.62"},
         {StoreAddon::Sppc, kNandu, "8.2500", "8.25", "24.9000", "30.13"},
         {StoreAddon::Sppc, kPedro, "8.0000", "7.50", "22.0000", "22.00"},
-        {StoreAddon::Sppc, kJean, "6.2500", "6.25", "24.9000", "24.90"},  // his own price is below the offer
+        {StoreAddon::Sppc, kJean, "6.2500", "6.25", "24.9000", "24.90"}, // his own price is below the offer
     };
     std::optional<TiendaFixture> fx;
     for (const Caso& c : casos) {
@@ -124,7 +127,8 @@ TEST(Storefront, TheTaxIsTheErpsForTheShopsZone) {
         EXPECT_NEAR(fx.tienda.impuesto(1, kPedro), 0.0, 1e-9);
         EXPECT_EQ(fx.tienda.descripcionImpuesto(1, kPedro), "Unknown tax rate");
         // A shop that shows prices without tax adds it at the checkout.
-        fx.store.exec("update configuration set configuration_value='false' where configuration_key='DISPLAY_PRICE_WITH_TAX'");
+        fx.store.exec(
+            "update configuration set configuration_value='false' where configuration_key='DISPLAY_PRICE_WITH_TAX'");
         EXPECT_EQ(fx.tienda.precioMostrado(5, kJuan), t == StoreAddon::None ? "24.90" : "22.00");
     }
 }
@@ -169,10 +173,12 @@ TEST(Storefront, AnAccountNeverPassesFromOnePersonToAnother) {
         SCOPED_TRACE(nombre(t));
         TiendaFixture fx(t);
         const int espana = 195;
-        const int rioja = fx.store.query("select zone_id from zones where zone_code='La Rioja'").value(0).value(0).toInt();
+        const int rioja =
+            fx.store.query("select zone_id from zones where zone_code='La Rioja'").value(0).value(0).toInt();
         const qint64 ana = fx.tienda.registrar("Ana", "López", "ana@example.com", "clave-ana", espana, rioja);
         ASSERT_EQ(ana, 1);
-        fx.store.exec("insert into customers_basket (customers_id, products_id, customers_basket_quantity) values (1, '5', 2)");
+        fx.store.exec(
+            "insert into customers_basket (customers_id, products_id, customers_basket_quantity) values (1, '5', 2)");
         fx.set("Brivon", "Alta Cliente", true);
         fx.subirTodo();
 
@@ -189,8 +195,9 @@ TEST(Storefront, AnAccountNeverPassesFromOnePersonToAnother) {
         EXPECT_EQ(fx.rows("select customers_id, entry_street_address from address_book where address_book_id=1"),
                   Rows({{"1", "Avenida de la Paz 12"}}));
         const QStringList log = fx.log();
-        EXPECT_TRUE(log.contains("La cuenta 1 de la tienda (\"Ana López\") es de un alta en la tienda, no del cliente 1 "
-                                 "del ERP: pasa al número 8."))
+        EXPECT_TRUE(
+            log.contains("La cuenta 1 de la tienda (\"Ana López\") es de un alta en la tienda, no del cliente 1 "
+                         "del ERP: pasa al número 8."))
             << log.join('\n').toStdString();
         EXPECT_TRUE(log.contains("La dirección 1 del cliente 8 de la tienda pasa al número 2000000001: el ERP usa su "
                                  "número para una dirección del cliente 1."));
@@ -201,7 +208,10 @@ TEST(Storefront, AnAccountNeverPassesFromOnePersonToAnother) {
         const qint64 berta = fx.tienda.registrar("Berta", "Ruiz", "berta@example.com", "clave-berta", espana, rioja);
         EXPECT_EQ(berta, 500000001);
         EXPECT_GT(fx.rows("select customers_default_address_id from customers where customers_id=500000001")
-                      .value(0).value(0).toLongLong(), 2000000000);
+                      .value(0)
+                      .value(0)
+                      .toLongLong(),
+                  2000000000);
 
         fx.subirClientes();
         EXPECT_EQ(fx.tienda.login("JUAN.PEREZ@EXAMPLE.COM", "clave-juan"), std::optional<qint64>(kJuan));

@@ -41,7 +41,7 @@ struct AppHarness {
     QTemporaryDir dir;
     ScriptedUi ui;
     FixedClock clock;
-    ErpInterfaceWatch erpWatch;  // outlives the App, which may still talk to the ERP as it goes
+    ErpInterfaceWatch erpWatch; // outlives the App, which may still talk to the ERP as it goes
     std::unique_ptr<App> app;
 };
 

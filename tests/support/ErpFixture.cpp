@@ -25,9 +25,7 @@ namespace brivon::test {
 
 namespace {
 
-QString fixtureDir() {
-    return QStringLiteral(BRIVON_FIXTURES_DIR "/erp");
-}
+QString fixtureDir() { return QStringLiteral(BRIVON_FIXTURES_DIR "/erp"); }
 
 // The scripts, the seed, the shape's texts and the picture root decide the
 // template's content.
@@ -48,17 +46,14 @@ QString templateKey(const QString& shape) {
     return shape + u'-' + QString::fromLatin1(hash.result().toHex().left(12));
 }
 
-void makeShared(const QString& path, mode_t mode) {
-    ::chmod(QFile::encodeName(path).constData(), mode);
-}
+void makeShared(const QString& path, mode_t mode) { ::chmod(QFile::encodeName(path).constData(), mode); }
 
 // Copies left by crashed runs, and templates of older fixture versions.
 void removeLeftovers(const QDir& dir, const QString& currentTemplate) {
     const QDateTime dayAgo = QDateTime::currentDateTime().addDays(-1);
     for (const QFileInfo& fi : dir.entryInfoList({QStringLiteral("erp-*.fdb")}, QDir::Files)) {
         if (fi.fileName().startsWith(QLatin1String("erp-template-"))) {
-            if (fi.fileName() != currentTemplate && fi.lastModified() < dayAgo)
-                QFile::remove(fi.absoluteFilePath());
+            if (fi.fileName() != currentTemplate && fi.lastModified() < dayAgo) QFile::remove(fi.absoluteFilePath());
         } else if (fi.lastModified() < dayAgo) {
             QFile::remove(fi.absoluteFilePath());
         }
@@ -67,17 +62,13 @@ void removeLeftovers(const QDir& dir, const QString& currentTemplate) {
 
 } // namespace
 
-QString ErpTestDb::picturesRoot() {
-    return QDir(fixtureDir() + QStringLiteral("/pictures")).absolutePath() + u'/';
-}
+QString ErpTestDb::picturesRoot() { return QDir(fixtureDir() + QStringLiteral("/pictures")).absolutePath() + u'/'; }
 
 QString ErpTestDb::dataDir() {
     QString dir = env("BRIVON_TEST_FB_DATA", "");
-    if (dir.isEmpty())
-        dir = env("BRIVON_SERVICES_DIR", "/var/lib/brivon-services") + QStringLiteral("/firebird-data");
+    if (dir.isEmpty()) dir = env("BRIVON_SERVICES_DIR", "/var/lib/brivon-services") + QStringLiteral("/firebird-data");
     if (!QFileInfo::exists(dir)) {
-        if (!QDir().mkpath(dir))
-            throw std::runtime_error("cannot create " + dir.toStdString());
+        if (!QDir().mkpath(dir)) throw std::runtime_error("cannot create " + dir.toStdString());
         makeShared(dir, 01777);
     }
     return dir;
@@ -87,16 +78,14 @@ QString ErpTestDb::templatePath(const QString& shape) {
     const QDir dir(dataDir());
     const QString name = QStringLiteral("erp-template-%1.fdb").arg(templateKey(shape));
     const QString path = dir.filePath(name);
-    if (QFileInfo::exists(path))
-        return path;
+    if (QFileInfo::exists(path)) return path;
 
     // Test programs may run side by side: one builds, the others wait.
     QLockFile lock(path + QStringLiteral(".lock"));
     lock.setStaleLockTime(10 * 60 * 1000);
     if (!lock.tryLock(10 * 60 * 1000))
         throw std::runtime_error("timed out waiting for the ERP template lock " + path.toStdString());
-    if (QFileInfo::exists(path))
-        return path;
+    if (QFileInfo::exists(path)) return path;
 
     removeLeftovers(dir, name);
     const QString building = path + QStringLiteral(".building");
@@ -105,8 +94,7 @@ QString ErpTestDb::templatePath(const QString& shape) {
     build.start(QStringLiteral("bash"), {fixtureDir() + QStringLiteral("/build-db.sh"), QStringLiteral("--pictures"),
                                          picturesRoot(), QStringLiteral("--shape"), shape, building});
     const bool finished = build.waitForFinished(5 * 60 * 1000);
-    if (!finished)
-        build.kill();
+    if (!finished) build.kill();
     if (!finished || build.exitStatus() != QProcess::NormalExit || build.exitCode() != 0) {
         QFile::remove(building);
         throw std::runtime_error("building the ERP test database failed:\n" + build.readAll().toStdString());
@@ -125,23 +113,17 @@ ErpTestDb::ErpTestDb(const QString& label, const QString& shape) {
                                          .arg(::getpid())
                                          .arg(counter.fetch_add(1))
                                          .arg(QDateTime::currentMSecsSinceEpoch()));
-    if (!QFile::copy(source, path_))
-        throw std::runtime_error("cannot copy the ERP template to " + path_.toStdString());
+    if (!QFile::copy(source, path_)) throw std::runtime_error("cannot copy the ERP template to " + path_.toStdString());
     makeShared(path_, 0666);
 }
 
-ErpTestDb::~ErpTestDb() {
-    QFile::remove(path_);
-}
+ErpTestDb::~ErpTestDb() { QFile::remove(path_); }
 
-QString ErpTestDb::serverPath() const {
-    return firebirdHost() + u':' + path_;
-}
+QString ErpTestDb::serverPath() const { return firebirdHost() + u':' + path_; }
 
 bool firebirdServerUp() {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
-    if (fd < 0)
-        return false;
+    if (fd < 0) return false;
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_port = htons(3050);

@@ -57,20 +57,137 @@ ErpInterface readInterface() {
 const QSet<QString>& sqlWords() {
     static const QSet<QString> words = [] {
         QSet<QString> s;
-        for (const char* w :
-             {"select", "from", "where", "and", "or", "not", "in", "is", "null", "as", "on", "left", "right", "inner",
-              "outer", "full", "cross", "join", "natural", "using", "order", "by", "group", "having", "asc", "desc",
-              "nulls", "last", "between", "like", "similar", "escape", "containing", "starting", "with", "to",
-              "first", "skip", "rows", "distinct", "all", "any", "some", "exists", "union", "case", "when", "then",
-              "else", "end", "update", "set", "insert", "into", "values", "delete", "returning", "execute",
-              "procedure", "savepoint", "rollback", "release", "commit", "work", "retain", "for", "lock", "plan",
-              "min", "max", "count", "sum", "avg", "upper", "lower", "coalesce", "cast", "trim", "substring",
-              "extract", "iif", "nullif", "char_length", "character_length", "abs", "round", "trunc", "floor",
-              "ceiling", "lpad", "rpad", "position", "current_date", "current_time", "current_timestamp",
-              "current_connection", "current_transaction", "integer", "int", "smallint", "bigint", "varchar",
-              "char", "character", "numeric", "decimal", "double", "precision", "float", "date", "time",
-              "timestamp", "blob", "sub_type", "text", "year", "month", "day", "hour", "minute", "second", "leading",
-              "trailing", "both", "none", "octets", "ascii", "utf8", "unicode_fss", "iso8859_1", "win1252"})
+        for (const char* w : {"select",
+                              "from",
+                              "where",
+                              "and",
+                              "or",
+                              "not",
+                              "in",
+                              "is",
+                              "null",
+                              "as",
+                              "on",
+                              "left",
+                              "right",
+                              "inner",
+                              "outer",
+                              "full",
+                              "cross",
+                              "join",
+                              "natural",
+                              "using",
+                              "order",
+                              "by",
+                              "group",
+                              "having",
+                              "asc",
+                              "desc",
+                              "nulls",
+                              "last",
+                              "between",
+                              "like",
+                              "similar",
+                              "escape",
+                              "containing",
+                              "starting",
+                              "with",
+                              "to",
+                              "first",
+                              "skip",
+                              "rows",
+                              "distinct",
+                              "all",
+                              "any",
+                              "some",
+                              "exists",
+                              "union",
+                              "case",
+                              "when",
+                              "then",
+                              "else",
+                              "end",
+                              "update",
+                              "set",
+                              "insert",
+                              "into",
+                              "values",
+                              "delete",
+                              "returning",
+                              "execute",
+                              "procedure",
+                              "savepoint",
+                              "rollback",
+                              "release",
+                              "commit",
+                              "work",
+                              "retain",
+                              "for",
+                              "lock",
+                              "plan",
+                              "min",
+                              "max",
+                              "count",
+                              "sum",
+                              "avg",
+                              "upper",
+                              "lower",
+                              "coalesce",
+                              "cast",
+                              "trim",
+                              "substring",
+                              "extract",
+                              "iif",
+                              "nullif",
+                              "char_length",
+                              "character_length",
+                              "abs",
+                              "round",
+                              "trunc",
+                              "floor",
+                              "ceiling",
+                              "lpad",
+                              "rpad",
+                              "position",
+                              "current_date",
+                              "current_time",
+                              "current_timestamp",
+                              "current_connection",
+                              "current_transaction",
+                              "integer",
+                              "int",
+                              "smallint",
+                              "bigint",
+                              "varchar",
+                              "char",
+                              "character",
+                              "numeric",
+                              "decimal",
+                              "double",
+                              "precision",
+                              "float",
+                              "date",
+                              "time",
+                              "timestamp",
+                              "blob",
+                              "sub_type",
+                              "text",
+                              "year",
+                              "month",
+                              "day",
+                              "hour",
+                              "minute",
+                              "second",
+                              "leading",
+                              "trailing",
+                              "both",
+                              "none",
+                              "octets",
+                              "ascii",
+                              "utf8",
+                              "unicode_fss",
+                              "iso8859_1",
+                              "win1252"})
             s.insert(QString::fromLatin1(w));
         return s;
     }();
@@ -78,7 +195,7 @@ const QSet<QString>& sqlWords() {
 }
 
 struct Token {
-    QString text;  // identifiers lower case
+    QString text; // identifiers lower case
     bool ident = false;
 };
 
@@ -91,7 +208,7 @@ QList<Token> tokens(const QString& sql) {
         const QChar c = sql.at(i);
         if (c.isSpace()) {
             ++i;
-        } else if (c == u'\'' || c == u'"') {  // a literal: dialect 1 takes both quotes as strings
+        } else if (c == u'\'' || c == u'"') { // a literal: dialect 1 takes both quotes as strings
             ++i;
             while (i < n) {
                 if (sql.at(i) == c) {
@@ -110,7 +227,7 @@ QList<Token> tokens(const QString& sql) {
         } else if (c == u'/' && i + 1 < n && sql.at(i + 1) == u'*') {
             const qsizetype e = sql.indexOf(QStringLiteral("*/"), i + 2);
             i = e < 0 ? n : e + 2;
-        } else if (c == u':' && i + 1 < n && identChar(sql.at(i + 1))) {  // a parameter
+        } else if (c == u':' && i + 1 < n && identChar(sql.at(i + 1))) { // a parameter
             ++i;
             while (i < n && identChar(sql.at(i))) ++i;
         } else if (c.isDigit()) {
@@ -152,7 +269,9 @@ bool insideCall(const QList<Token>& t, qsizetype i, std::initializer_list<const 
     return false;
 }
 
-bool isSystem(const QString& name) { return name.startsWith(QLatin1String("rdb$")) || name.startsWith(QLatin1String("mon$")); }
+bool isSystem(const QString& name) {
+    return name.startsWith(QLatin1String("rdb$")) || name.startsWith(QLatin1String("mon$"));
+}
 
 } // namespace
 
@@ -164,15 +283,15 @@ const ErpInterface& ErpInterface::load() {
 QList<ErpUse> erpUses(const QString& sql) {
     const QList<Token> t = tokens(sql);
     QList<ErpUse> uses;
-    QHash<QString, QString> aliasOf;  // table aliases, and each table as itself
+    QHash<QString, QString> aliasOf; // table aliases, and each table as itself
     QSet<QString> columnAliases;
-    QSet<qsizetype> done;             // tokens already read as a table, alias or procedure
+    QSet<qsizetype> done; // tokens already read as a table, alias or procedure
     QStringList tables;
 
     for (qsizetype i = 0; i < t.size(); ++i) {
         if (!t[i].ident) continue;
         const QString& w = t[i].text;
-        if (w == QLatin1String("savepoint")) {  // names a point of the transaction, not of the database
+        if (w == QLatin1String("savepoint")) { // names a point of the transaction, not of the database
             if (isName(t, i + 1)) done.insert(i + 1);
         } else if (w == QLatin1String("procedure") && isName(t, i + 1)) {
             uses.append({ErpUse::Kind::Procedure, {}, t[i + 1].text.toUpper()});
@@ -228,7 +347,7 @@ QList<ErpUse> erpUses(const QString& sql) {
         const QString& w = t[i].text;
         if (isSystem(w)) continue;
         if (i + 2 < t.size() && t[i + 1].text == QLatin1String(".") && t[i + 2].text == QLatin1String("*")) {
-            i += 2;  // every column of a table or alias: the table is checked where it is named
+            i += 2; // every column of a table or alias: the table is checked where it is named
             continue;
         }
         const bool qualified = i + 2 < t.size() && t[i + 1].text == QLatin1String(".") && t[i + 2].ident;
@@ -265,12 +384,13 @@ QString erpOutsideInterface(const ErpUse& use, const ErpInterface& list) {
         const QStringList tables = use.table.split(QLatin1Char(','), Qt::SkipEmptyParts);
         for (const QString& table : tables)
             if (list.tables.value(table).contains(use.name)) return {};
-        return QStringLiteral("column ") + (tables.size() == 1 ? tables.first() : QStringLiteral("(") + use.table + u')') +
-               u'.' + use.name;
+        return QStringLiteral("column ") +
+               (tables.size() == 1 ? tables.first() : QStringLiteral("(") + use.table + u')') + u'.' + use.name;
     }
     case ErpUse::Kind::Function:
-        return sqlWords().contains(use.name) || list.functions.contains(use.name) ? QString()
-                                                                                   : QStringLiteral("function ") + use.name;
+        return sqlWords().contains(use.name) || list.functions.contains(use.name)
+                   ? QString()
+                   : QStringLiteral("function ") + use.name;
     case ErpUse::Kind::Procedure:
         return list.procedures.contains(use.name) ? QString() : QStringLiteral("procedure ") + use.name;
     case ErpUse::Kind::Parameter:
@@ -307,11 +427,16 @@ QSet<QString> ErpInterfaceWatch::used() const {
             switch (use.kind) {
             case ErpUse::Kind::Table:
             case ErpUse::Kind::Procedure:
-            case ErpUse::Kind::Function: names.insert(use.name); break;
-            case ErpUse::Kind::Parameter: names.insert(use.table + u':' + use.name); break;
+            case ErpUse::Kind::Function:
+                names.insert(use.name);
+                break;
+            case ErpUse::Kind::Parameter:
+                names.insert(use.table + u':' + use.name);
+                break;
             case ErpUse::Kind::Column:
                 for (const QString& table : use.table.split(QLatin1Char(','), Qt::SkipEmptyParts))
-                    if (ErpInterface::load().tables.value(table).contains(use.name)) names.insert(table + u'.' + use.name);
+                    if (ErpInterface::load().tables.value(table).contains(use.name))
+                        names.insert(table + u'.' + use.name);
                 break;
             }
         }

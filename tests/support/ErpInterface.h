@@ -17,11 +17,11 @@ class ErpDb;
 namespace brivon::test {
 
 struct ErpInterface {
-    QMap<QString, QSet<QString>> tables;      // lower case
-    QMap<QString, QSet<QString>> procedures;  // upper case
-    QSet<QString> functions;                  // lower case
+    QMap<QString, QSet<QString>> tables;     // lower case
+    QMap<QString, QSet<QString>> procedures; // upper case
+    QSet<QString> functions;                 // lower case
 
-    static const ErpInterface& load();  // the list beside the fixture
+    static const ErpInterface& load(); // the list beside the fixture
 };
 
 // One identifier a statement uses: a table, a column of one of the
@@ -30,7 +30,7 @@ struct ErpInterface {
 struct ErpUse {
     enum class Kind { Table, Column, Function, Procedure, Parameter };
     Kind kind;
-    QString table;  // Column: the table or tables it may belong to
+    QString table; // Column: the table or tables it may belong to
     QString name;
 };
 

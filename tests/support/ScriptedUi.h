@@ -19,7 +19,7 @@ public:
     bool openTextViewer(const QString& path, const QString& workingFolder) override;
     int pickProvince(const QStringList& zoneNames) override;
     bool attended() const override { return !unattended; }
-    bool unattended = false;  // plays the headless mode
+    bool unattended = false; // plays the headless mode
 
     // Answers for questions, in order; an unanswered question gets the affirmative button,
     // or "No"/"Cancelar" where that is the question's default.
@@ -57,7 +57,10 @@ public:
 
     QStringList texts() const;
     QString lastText() const { return messages.isEmpty() ? QString() : messages.last().text; }
-    void clear() { messages.clear(); dialogs.clear(); }
+    void clear() {
+        messages.clear();
+        dialogs.clear();
+    }
 
 private:
     std::optional<QString> nextFile();

@@ -18,8 +18,7 @@ namespace {
 std::atomic<int> databaseCounter{0};
 
 [[noreturn]] void fail(const QString& what, MYSQL* conn) {
-    throw std::runtime_error(
-        QStringLiteral("%1: %2").arg(what, QString::fromUtf8(mysql_error(conn))).toStdString());
+    throw std::runtime_error(QStringLiteral("%1: %2").arg(what, QString::fromUtf8(mysql_error(conn))).toStdString());
 }
 
 QByteArray readFile(const QString& path) {
@@ -40,27 +39,21 @@ void drainResults(MYSQL* conn, const QString& what, qint64* lastAffected) {
             *lastAffected = static_cast<qint64>(mysql_affected_rows(conn));
         }
         const int next = mysql_next_result(conn);
-        if (next < 0)
-            return;
-        if (next > 0)
-            fail(what, conn);
+        if (next < 0) return;
+        if (next > 0) fail(what, conn);
     }
 }
 
 } // namespace
 
-QString storeFixturePath(const QString& fileName) {
-    return QStringLiteral(BRIVON_FIXTURES_DIR "/store/") + fileName;
-}
+QString storeFixturePath(const QString& fileName) { return QStringLiteral(BRIVON_FIXTURES_DIR "/store/") + fileName; }
 
-StoreFixtureDb::StoreFixtureDb(StoreAddon addon, unsigned serverPort, StoreShape shape) : port_(serverPort ? serverPort : mysqlPort()) {
-    name_ = QStringLiteral("brivon_t_%1_%2")
-                .arg(QCoreApplication::applicationPid())
-                .arg(databaseCounter.fetch_add(1));
+StoreFixtureDb::StoreFixtureDb(StoreAddon addon, unsigned serverPort, StoreShape shape)
+    : port_(serverPort ? serverPort : mysqlPort()) {
+    name_ = QStringLiteral("brivon_t_%1_%2").arg(QCoreApplication::applicationPid()).arg(databaseCounter.fetch_add(1));
 
     conn_ = mysql_init(nullptr);
-    if (!conn_)
-        throw std::runtime_error("mysql_init failed");
+    if (!conn_) throw std::runtime_error("mysql_init failed");
     const unsigned connectTimeout = 10;
     const unsigned ioTimeout = 120;
     mysql_options(conn_, MYSQL_OPT_CONNECT_TIMEOUT, &connectTimeout);
@@ -75,7 +68,8 @@ StoreFixtureDb::StoreFixtureDb(StoreAddon addon, unsigned serverPort, StoreShape
                                   .arg(host())
                                   .arg(port())
                                   .arg(user());
-        const std::string message = QStringLiteral("%1: %2").arg(where, QString::fromUtf8(mysql_error(conn_))).toStdString();
+        const std::string message =
+            QStringLiteral("%1: %2").arg(where, QString::fromUtf8(mysql_error(conn_))).toStdString();
         mysql_close(conn_);
         conn_ = nullptr;
         throw std::runtime_error(message);
@@ -83,21 +77,17 @@ StoreFixtureDb::StoreFixtureDb(StoreAddon addon, unsigned serverPort, StoreShape
 
     try {
         // A database left by a crashed process that had the same pid goes first.
-        runScript(QStringLiteral("DROP DATABASE IF EXISTS %1; CREATE DATABASE %1 CHARACTER SET latin1;")
-                      .arg(name_)
-                      .toUtf8(),
-                  QStringLiteral("creating %1").arg(name_));
+        runScript(
+            QStringLiteral("DROP DATABASE IF EXISTS %1; CREATE DATABASE %1 CHARACTER SET latin1;").arg(name_).toUtf8(),
+            QStringLiteral("creating %1").arg(name_));
         if (mysql_select_db(conn_, name_.toUtf8().constData()) != 0)
             fail(QStringLiteral("selecting %1").arg(name_), conn_);
         if (shape == StoreShape::MyIsam)
             runScript("SET SESSION default_storage_engine = MyISAM", QStringLiteral("choosing MyISAM"));
         loadSqlFile(storeFixturePath(QStringLiteral("oscommerce.sql")));
-        if (addon == StoreAddon::Sppc)
-            loadSqlFile(storeFixturePath(QStringLiteral("addon_sppc.sql")));
-        else if (addon == StoreAddon::Xppp)
-            loadSqlFile(storeFixturePath(QStringLiteral("addon_xppp.sql")));
-        if (shape == StoreShape::EarlierVersion)
-            loadSqlFile(storeFixturePath(QStringLiteral("earlier_version.sql")));
+        if (addon == StoreAddon::Sppc) loadSqlFile(storeFixturePath(QStringLiteral("addon_sppc.sql")));
+        else if (addon == StoreAddon::Xppp) loadSqlFile(storeFixturePath(QStringLiteral("addon_xppp.sql")));
+        if (shape == StoreShape::EarlierVersion) loadSqlFile(storeFixturePath(QStringLiteral("earlier_version.sql")));
         // The files switch the session to utf8mb4 themselves; make sure of it.
         runScript("SET NAMES utf8mb4", QStringLiteral("setting the connection character set"));
     } catch (...) {
@@ -109,8 +99,7 @@ StoreFixtureDb::StoreFixtureDb(StoreAddon addon, unsigned serverPort, StoreShape
 }
 
 StoreFixtureDb::~StoreFixtureDb() {
-    if (!conn_)
-        return;
+    if (!conn_) return;
     // Errors are ignored here: a destructor cannot report them, and a database
     // left behind is dropped by the next process that gets the same pid.
     mysql_query(conn_, QStringLiteral("DROP DATABASE IF EXISTS %1").arg(name_).toUtf8().constData());
@@ -123,8 +112,7 @@ QString StoreFixtureDb::user() const { return mysqlUser(); }
 QString StoreFixtureDb::password() const { return mysqlPassword(); }
 
 void StoreFixtureDb::runScript(const QByteArray& sql, const QString& what) {
-    if (mysql_real_query(conn_, sql.constData(), static_cast<unsigned long>(sql.size())) != 0)
-        fail(what, conn_);
+    if (mysql_real_query(conn_, sql.constData(), static_cast<unsigned long>(sql.size())) != 0) fail(what, conn_);
     drainResults(conn_, what, nullptr);
 }
 
@@ -138,8 +126,7 @@ QList<QStringList> StoreFixtureDb::query(const QString& sql) {
         fail(QStringLiteral("query \"%1\"").arg(sql), conn_);
     MYSQL_RES* res = mysql_store_result(conn_);
     if (!res) {
-        if (mysql_field_count(conn_) != 0)
-            fail(QStringLiteral("query \"%1\"").arg(sql), conn_);
+        if (mysql_field_count(conn_) != 0) fail(QStringLiteral("query \"%1\"").arg(sql), conn_);
         drainResults(conn_, sql, nullptr);
         return {};
     }
@@ -150,22 +137,17 @@ QList<QStringList> StoreFixtureDb::query(const QString& sql) {
         QStringList values;
         values.reserve(columns);
         for (unsigned i = 0; i < columns; ++i) {
-            if (!row[i])
-                values.append(QString());
-            else if (lengths[i] == 0)
-                values.append(QStringLiteral(""));
-            else
-                values.append(QString::fromUtf8(row[i], static_cast<qsizetype>(lengths[i])));
+            if (!row[i]) values.append(QString());
+            else if (lengths[i] == 0) values.append(QStringLiteral(""));
+            else values.append(QString::fromUtf8(row[i], static_cast<qsizetype>(lengths[i])));
         }
         rows.append(values);
     }
     mysql_free_result(res);
     // Further results only exist for multi-statement texts; they are dropped.
     const int next = mysql_next_result(conn_);
-    if (next > 0)
-        fail(QStringLiteral("query \"%1\"").arg(sql), conn_);
-    if (next == 0)
-        drainResults(conn_, sql, nullptr);
+    if (next > 0) fail(QStringLiteral("query \"%1\"").arg(sql), conn_);
+    if (next == 0) drainResults(conn_, sql, nullptr);
     return rows;
 }
 

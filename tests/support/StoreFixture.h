@@ -27,8 +27,7 @@ public:
     // serverPort 0: the plain test server; mysqlTlsPort() for the one with TLS.
     explicit StoreFixtureDb(StoreAddon addon = StoreAddon::None, unsigned serverPort = 0,
                             StoreShape shape = StoreShape::Fresh);
-    explicit StoreFixtureDb(StoreShape shape, StoreAddon addon = StoreAddon::None)
-        : StoreFixtureDb(addon, 0, shape) {}
+    explicit StoreFixtureDb(StoreShape shape, StoreAddon addon = StoreAddon::None) : StoreFixtureDb(addon, 0, shape) {}
     ~StoreFixtureDb();
     StoreFixtureDb(const StoreFixtureDb&) = delete;
     StoreFixtureDb& operator=(const StoreFixtureDb&) = delete;

@@ -29,16 +29,18 @@ bool Storefront::preciosConIva() {
 }
 
 QString Storefront::precio(qint64 producto, qint64 cliente) {
-    const QString base = valor(QStringLiteral("select products_price from products where products_id=%1").arg(producto));
+    const QString base =
+        valor(QStringLiteral("select products_price from products where products_id=%1").arg(producto));
     if (cliente == 0) return base;
     if (addon_ == StoreAddon::Xppp) {
-        const int columna = valor(QStringLiteral("select g.customers_groups_price from customers c join customers_groups g "
-                                                 "on g.customers_groups_id=c.customers_groups_id where c.customers_id=%1")
-                                      .arg(cliente))
-                                .toInt();
+        const int columna =
+            valor(QStringLiteral("select g.customers_groups_price from customers c join customers_groups g "
+                                 "on g.customers_groups_id=c.customers_groups_id where c.customers_id=%1")
+                      .arg(cliente))
+                .toInt();
         if (columna < 2 || columna > 10) return base;
-        const QString propio =
-            valor(QStringLiteral("select products_price_%1 from products where products_id=%2").arg(columna).arg(producto));
+        const QString propio = valor(
+            QStringLiteral("select products_price_%1 from products where products_id=%2").arg(columna).arg(producto));
         return propio.isNull() ? base : propio;
     }
     if (addon_ == StoreAddon::Sppc) {
@@ -71,12 +73,13 @@ std::pair<int, int> Storefront::paisYZona(qint64 cliente) {
     if (cliente == 0)
         return {valor("select configuration_value from configuration where configuration_key='STORE_COUNTRY'").toInt(),
                 valor("select configuration_value from configuration where configuration_key='STORE_ZONE'").toInt()};
-    const QStringList fila = db_.query(QStringLiteral("select a.entry_country_id, a.entry_zone_id from customers c join "
-                                                      "address_book a on a.customers_id=c.customers_id and "
-                                                      "a.address_book_id=c.customers_default_address_id where "
-                                                      "c.customers_id=%1")
-                                           .arg(cliente))
-                                 .value(0);
+    const QStringList fila =
+        db_.query(QStringLiteral("select a.entry_country_id, a.entry_zone_id from customers c join "
+                                 "address_book a on a.customers_id=c.customers_id and "
+                                 "a.address_book_id=c.customers_default_address_id where "
+                                 "c.customers_id=%1")
+                      .arg(cliente))
+            .value(0);
     return {fila.value(0).toInt(), fila.value(1).toInt()};
 }
 
@@ -114,7 +117,8 @@ QString Storefront::descripcionImpuesto(qint64 clase, qint64 cliente) {
 
 QString Storefront::precioMostrado(qint64 producto, qint64 cliente) {
     const qint64 clase =
-        valor(QStringLiteral("select products_tax_class_id from products where products_id=%1").arg(producto)).toLongLong();
+        valor(QStringLiteral("select products_tax_class_id from products where products_id=%1").arg(producto))
+            .toLongLong();
     const std::optional<QString> especial = oferta(producto, cliente);
     const double neto = (especial ? *especial : precio(producto, cliente)).toDouble();
     return dosDecimales(conImpuesto(neto, impuesto(clase, cliente), preciosConIva()));
@@ -122,13 +126,15 @@ QString Storefront::precioMostrado(qint64 producto, qint64 cliente) {
 
 QStringList Storefront::opciones(qint64 producto, qint64 cliente, int idioma) {
     const qint64 clase =
-        valor(QStringLiteral("select products_tax_class_id from products where products_id=%1").arg(producto)).toLongLong();
+        valor(QStringLiteral("select products_tax_class_id from products where products_id=%1").arg(producto))
+            .toLongLong();
     const double tasa = impuesto(clase, cliente);
     QStringList lineas;
     const QList<QStringList> opciones = db_.query(
-        QStringLiteral("select distinct popt.products_options_id, popt.products_options_name from products_options popt, "
-                       "products_attributes patrib where patrib.products_id='%1' and patrib.options_id = "
-                       "popt.products_options_id and popt.language_id = '%2' order by popt.products_options_name")
+        QStringLiteral(
+            "select distinct popt.products_options_id, popt.products_options_name from products_options popt, "
+            "products_attributes patrib where patrib.products_id='%1' and patrib.options_id = "
+            "popt.products_options_id and popt.language_id = '%2' order by popt.products_options_name")
             .arg(producto)
             .arg(idioma));
     for (const QStringList& o : opciones) {
@@ -144,8 +150,8 @@ QStringList Storefront::opciones(qint64 producto, qint64 cliente, int idioma) {
             QString linea = o.value(1) + QStringLiteral(": ") + v.value(0);
             const double precioValor = v.value(1).toDouble();
             if (precioValor != 0)
-                linea += QStringLiteral(" (") + v.value(2) + dosDecimales(conImpuesto(precioValor, tasa, preciosConIva())) +
-                         QStringLiteral(")");
+                linea += QStringLiteral(" (") + v.value(2) +
+                         dosDecimales(conImpuesto(precioValor, tasa, preciosConIva())) + QStringLiteral(")");
             lineas << linea;
         }
     }
@@ -181,7 +187,8 @@ void Storefront::cambiarPassword(qint64 cliente, const QString& password) {
                  .arg(texto(cifrarPassword(password, QStringLiteral("c3"))))
                  .arg(cliente));
     db_.exec(QStringLiteral("update customers_info set customers_info_date_account_last_modified = now() where "
-                            "customers_info_id = %1").arg(cliente));
+                            "customers_info_id = %1")
+                 .arg(cliente));
 }
 
 void Storefront::editarCuenta(qint64 cliente, const QString& nombre, const QString& apellido, const QString& email) {
@@ -191,7 +198,8 @@ void Storefront::editarCuenta(qint64 cliente, const QString& nombre, const QStri
                  .arg(texto(nombre), texto(apellido), texto(email))
                  .arg(cliente));
     db_.exec(QStringLiteral("update customers_info set customers_info_date_account_last_modified = now() where "
-                            "customers_info_id = %1").arg(cliente));
+                            "customers_info_id = %1")
+                 .arg(cliente));
     const QString direccion = valor(
         QStringLiteral("select customers_default_address_id from customers where customers_id = %1").arg(cliente));
     db_.exec(QStringLiteral("update address_book set entry_firstname = %1, entry_lastname = %2 where customers_id = %3 "
@@ -208,7 +216,8 @@ qint64 Storefront::registrar(const QString& nombre, const QString& apellido, con
     db_.exec(QStringLiteral("insert into customers (customers_gender, customers_firstname, customers_lastname, "
                             "customers_email_address, customers_telephone, customers_fax, customers_newsletter, "
                             "customers_password%5) values ('f', %1, %2, %3, '941999999', '', '', %4%6)")
-                 .arg(texto(nombre), texto(apellido), texto(email), texto(cifrarPassword(password, QStringLiteral("a7"))),
+                 .arg(texto(nombre), texto(apellido), texto(email),
+                      texto(cifrarPassword(password, QStringLiteral("a7"))),
                       nif ? QStringLiteral(", customers_nif") : QString(), nif ? QStringLiteral(", ''") : QString()));
     const qint64 id = valor(QStringLiteral("select last_insert_id()")).toLongLong();
     db_.exec(QStringLiteral("insert into address_book (customers_id, entry_firstname, entry_lastname, "

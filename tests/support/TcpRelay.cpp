@@ -22,8 +22,7 @@ sockaddr_in loopback(int port) {
 bool writeAll(int fd, const char* data, ssize_t size) {
     while (size > 0) {
         const ssize_t n = ::write(fd, data, static_cast<size_t>(size));
-        if (n <= 0)
-            return false;
+        if (n <= 0) return false;
         data += n;
         size -= n;
     }
@@ -61,14 +60,12 @@ void TcpRelay::closeAll() {
         ::close(p.server);
     }
     pairs_.clear();
-    for (int fd : silentClients_)
-        ::close(fd);
+    for (int fd : silentClients_) ::close(fd);
     silentClients_.clear();
 }
 
 void TcpRelay::closeListener() {
-    if (listener_ >= 0)
-        ::close(listener_);
+    if (listener_ >= 0) ::close(listener_);
     listener_ = -1;
 }
 
@@ -76,8 +73,7 @@ void TcpRelay::closeListener() {
 bool TcpRelay::relay(int from, int to, bool fromClient) {
     char buffer[65536];
     const ssize_t n = ::read(from, buffer, sizeof(buffer));
-    if (n <= 0)
-        return false;
+    if (n <= 0) return false;
     if (fromClient) {
         std::lock_guard lock(triggerMutex_);
         if (!marker_.isEmpty() && QByteArray::fromRawData(buffer, n).contains(marker_) && ++seen_ == markerCount_) {
@@ -86,7 +82,7 @@ bool TcpRelay::relay(int from, int to, bool fromClient) {
                 heldTo_ = to;
             }
             fault_ = markerFault_;
-            return true;  // the message that set off the fault is not passed on (yet)
+            return true; // the message that set off the fault is not passed on (yet)
         }
     }
     return writeAll(to, buffer, n);
@@ -113,8 +109,7 @@ void TcpRelay::run() {
                 fds.push_back({p.client, POLLIN, 0});
                 fds.push_back({p.server, POLLIN, 0});
             }
-        if (::poll(fds.data(), fds.size(), 50) <= 0)
-            continue;
+        if (::poll(fds.data(), fds.size(), 50) <= 0) continue;
         if (fds[0].revents & POLLIN) {
             const int client = ::accept(listener_, nullptr, nullptr);
             if (client >= 0 && fault_ == Fault::Silent) {
@@ -137,12 +132,10 @@ void TcpRelay::run() {
             const pollfd& c = fds[1 + 2 * i];
             const pollfd& s = fds[2 + 2 * i];
             bool open = true;
-            if (c.revents & (POLLIN | POLLHUP | POLLERR))
-                open = relay(p.client, p.server, true);
+            if (c.revents & (POLLIN | POLLHUP | POLLERR)) open = relay(p.client, p.server, true);
             if (open && fault_ == Fault::None && (s.revents & (POLLIN | POLLHUP | POLLERR)))
                 open = relay(p.server, p.client, false);
-            if (!open)
-                ended.push_back(i);
+            if (!open) ended.push_back(i);
         }
         for (auto it = ended.rbegin(); it != ended.rend(); ++it) {
             ::close(pairs_[*it].client);

@@ -31,18 +31,16 @@ inline QString ftpHome() { return env("BRIVON_TEST_FTP_HOME", "/var/lib/brivon-s
 // ones, a self-signed certificate for localhost / 127.0.0.1.
 inline unsigned mysqlTlsPort() { return env("BRIVON_TEST_MYSQL_TLS_PORT", "3308").toUInt(); }
 inline unsigned ftpTlsPort() { return env("BRIVON_TEST_FTP_TLS_PORT", "2121").toUInt(); }
-inline QString tlsCertFile() {
-    return env("BRIVON_TEST_TLS_CERT", "/var/lib/brivon-services/tls/server-cert.pem");
-}
+inline QString tlsCertFile() { return env("BRIVON_TEST_TLS_CERT", "/var/lib/brivon-services/tls/server-cert.pem"); }
 // The certificate's SHA-256 fingerprint, "AB:CD:...", from its PEM file.
 inline QString tlsCertFingerprint() {
     QFile file(tlsCertFile());
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
+    if (!file.open(QIODevice::ReadOnly)) return {};
     QByteArray pem = file.readAll();
     const qsizetype begin = pem.indexOf("-----\n") + 6;
     pem = pem.mid(begin, pem.indexOf("-----END") - begin);
-    const QByteArray hex = QCryptographicHash::hash(QByteArray::fromBase64(pem), QCryptographicHash::Sha256).toHex().toUpper();
+    const QByteArray hex =
+        QCryptographicHash::hash(QByteArray::fromBase64(pem), QCryptographicHash::Sha256).toHex().toUpper();
     QString out;
     for (qsizetype i = 0; i < hex.size(); i += 2)
         out += (i ? QStringLiteral(":") : QString()) + QString::fromLatin1(hex.mid(i, 2));

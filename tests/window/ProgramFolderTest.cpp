@@ -21,7 +21,7 @@ QByteArray bytes(const QString& path) {
 // may write /usr/bin: it takes the user's data folder unless given --dir.
 TEST(ProgramFolder, NeverASystemFolder) {
     QTemporaryDir home;
-    QTemporaryDir copied;  // a build tree or a copied program
+    QTemporaryDir copied; // a build tree or a copied program
     qputenv("XDG_DATA_HOME", home.path().toUtf8());
     const QString data = home.path() + "/brivon-osc";
     struct Case {
@@ -64,6 +64,6 @@ TEST(ProgramFolder, ProvidesThePlaceholderPicture) {
     providePlaceholder(dir.path());
     EXPECT_EQ(bytes(dir.filePath("sinfoto.jpg")), QByteArray("la foto de la tienda"));
 
-    providePlaceholder(dir.filePath("no-existe"));  // nothing to write into: no harm done
+    providePlaceholder(dir.filePath("no-existe")); // nothing to write into: no harm done
     EXPECT_FALSE(QFile::exists(dir.filePath("no-existe/sinfoto.jpg")));
 }

@@ -26,12 +26,16 @@ namespace {
 int neededWidth(const QAbstractButton* button) {
     const QFontMetrics metrics = button->fontMetrics();
     int text = 0;
-    for (const QString& line : button->text().split(QLatin1Char('\n'))) text = std::max(text, metrics.horizontalAdvance(line));
+    for (const QString& line : button->text().split(QLatin1Char('\n')))
+        text = std::max(text, metrics.horizontalAdvance(line));
     if (qobject_cast<const QCheckBox*>(button) || qobject_cast<const QRadioButton*>(button)) {
         const bool radio = qobject_cast<const QRadioButton*>(button);
         const QStyle* style = button->style();
-        return text + style->pixelMetric(radio ? QStyle::PM_ExclusiveIndicatorWidth : QStyle::PM_IndicatorWidth, nullptr, button) +
-               style->pixelMetric(radio ? QStyle::PM_RadioButtonLabelSpacing : QStyle::PM_CheckBoxLabelSpacing, nullptr, button);
+        return text +
+               style->pixelMetric(radio ? QStyle::PM_ExclusiveIndicatorWidth : QStyle::PM_IndicatorWidth, nullptr,
+                                  button) +
+               style->pixelMetric(radio ? QStyle::PM_RadioButtonLabelSpacing : QStyle::PM_CheckBoxLabelSpacing, nullptr,
+                                  button);
     }
     // Push and tool buttons: the caption, an icon beside it, the frame's margins.
     const int margins = 2 * button->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button);
@@ -50,25 +54,35 @@ QStringList cutCaptions(QWidget* root) {
         const QRect room = label->contentsRect();
         if (label->wordWrap()) {
             if (label->heightForWidth(label->width()) > label->height())
-                cut << QStringLiteral("%1 \"%2\": %3 of %4 px high").arg(label->objectName(), label->text())
-                           .arg(label->heightForWidth(label->width())).arg(label->height());
+                cut << QStringLiteral("%1 \"%2\": %3 of %4 px high")
+                           .arg(label->objectName(), label->text())
+                           .arg(label->heightForWidth(label->width()))
+                           .arg(label->height());
             continue;
         }
-        const QString plain = label->textFormat() == Qt::RichText ? QTextDocumentFragment::fromHtml(label->text()).toPlainText()
-                                                                   : label->text();
+        const QString plain = label->textFormat() == Qt::RichText
+                                  ? QTextDocumentFragment::fromHtml(label->text()).toPlainText()
+                                  : label->text();
         const QSize needed = label->fontMetrics().size(0, plain);
         if (needed.width() > room.width() || needed.height() > room.height())
-            cut << QStringLiteral("%1 \"%2\": needs %3x%4, has %5x%6").arg(label->objectName(), plain)
-                       .arg(needed.width()).arg(needed.height()).arg(room.width()).arg(room.height());
+            cut << QStringLiteral("%1 \"%2\": needs %3x%4, has %5x%6")
+                       .arg(label->objectName(), plain)
+                       .arg(needed.width())
+                       .arg(needed.height())
+                       .arg(room.width())
+                       .arg(room.height());
     }
     for (QAbstractButton* button : root->findChildren<QAbstractButton*>()) {
         if (!button->isVisible() || button->text().isEmpty()) continue;
         // A tool button that shows only its picture carries its caption as a tooltip.
-        if (const auto* tool = qobject_cast<QToolButton*>(button); tool && tool->toolButtonStyle() == Qt::ToolButtonIconOnly)
+        if (const auto* tool = qobject_cast<QToolButton*>(button);
+            tool && tool->toolButtonStyle() == Qt::ToolButtonIconOnly)
             continue;
         if (neededWidth(button) > button->width())
-            cut << QStringLiteral("%1 \"%2\": needs %3 px, has %4").arg(button->objectName(), button->text())
-                       .arg(neededWidth(button)).arg(button->width());
+            cut << QStringLiteral("%1 \"%2\": needs %3 px, has %4")
+                       .arg(button->objectName(), button->text())
+                       .arg(neededWidth(button))
+                       .arg(button->width());
     }
     for (QGroupBox* group : root->findChildren<QGroupBox*>()) {
         if (!group->isVisible() || group->title().isEmpty()) continue;

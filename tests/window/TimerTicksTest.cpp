@@ -23,7 +23,7 @@ void ensureApplication() {
         static int argc = 1;
         static char name[] = "test_window";
         static char* argv[] = {name, nullptr};
-        new QApplication(argc, argv);  // lives until the process ends
+        new QApplication(argc, argv); // lives until the process ends
     }
 }
 
@@ -57,7 +57,7 @@ TEST(TimerTicks, OtherTimerCountsDownDuringARunAndStartsASecondAfterIt) {
         f.on(n, ControlEvent::Click, [&, n](const QString&) {
             if (n == "btDesconectarTodo" && !f.Temporizador1EnCurso && !f.Temporizador2EnCurso &&
                 f.UltimoTemporizador == 1 && run1Ended < 0)
-                run1Ended = elapsed.elapsed();  // the clean-up after timer 1's run
+                run1Ended = elapsed.elapsed(); // the clean-up after timer 1's run
             if (f.Temporizador2EnCurso && run2Started < 0) {
                 run2Started = elapsed.elapsed();
                 run2Deferred = app.timers().TimerEspera.enabled();
@@ -71,9 +71,9 @@ TEST(TimerTicks, OtherTimerCountsDownDuringARunAndStartsASecondAfterIt) {
         });
     }
 
-    f.edTempo.setText("0,02");  // 1.2 s
+    f.edTempo.setText("0,02"); // 1.2 s
     f.userClick("cbTempo");
-    f.edTempo2.setText("0,05");  // 3 s: due in the middle of timer 1's run
+    f.edTempo2.setText("0,05"); // 3 s: due in the middle of timer 1's run
     f.userClick("cbTempo2");
     TimerTicks ticks(app);
     QElapsedTimer waited;
@@ -83,8 +83,8 @@ TEST(TimerTicks, OtherTimerCountsDownDuringARunAndStartsASecondAfterIt) {
     ASSERT_GE(run2Started, 0) << "timer 2 never ran";
     ASSERT_GE(run1Ended, 0);
     countdownDuringRun1.removeDuplicates();
-    EXPECT_GE(countdownDuringRun1.size(), 2) << "timer 2's countdown stood still: "
-                                             << countdownDuringRun1.join(' ').toStdString();
+    EXPECT_GE(countdownDuringRun1.size(), 2)
+        << "timer 2's countdown stood still: " << countdownDuringRun1.join(' ').toStdString();
     EXPECT_TRUE(countdownDuringRun1.contains("00:00:01")) << countdownDuringRun1.join(' ').toStdString();
     EXPECT_TRUE(run2Deferred) << "timer 2 started through the deferred start";
     EXPECT_GE(run2Started - run1Ended, 0);

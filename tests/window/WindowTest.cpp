@@ -52,7 +52,7 @@ protected:
             static int argc = 1;
             static char name[] = "test_window";
             static char* argv[] = {name, nullptr};
-            new QApplication(argc, argv);  // lives until the process ends
+            new QApplication(argc, argv); // lives until the process ends
         }
     }
 
@@ -178,7 +178,7 @@ TEST_F(WindowTest, EveryWayToAGuardedPageAsksForThePassword) {
     };
     struct Route {
         const char* name;
-        bool fromConfiguration;  // reached from "Cfg. conexión", else from "Opciones"
+        bool fromConfiguration; // reached from "Cfg. conexión", else from "Opciones"
         std::function<void()> go;
         const char* reached;
     };
@@ -305,7 +305,8 @@ TEST_F(WindowTest, TabChosenByUserRecordsThePageLeftAndRunsTheChange) {
 
     QTabBar* bar = window->pageControl()->tabBar();
     const QPoint at = bar->tabRect(1).center();
-    QMouseEvent press(QEvent::MouseButtonPress, at, bar->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent press(QEvent::MouseButtonPress, at, bar->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
     QMouseEvent release(QEvent::MouseButtonRelease, at, bar->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
                         Qt::NoModifier);
     QCoreApplication::sendEvent(bar, &press);
@@ -376,7 +377,8 @@ TEST(QtUiTest, TranslatesFiltersLineBreaksAndPictures) {
     const QString svg = dir.filePath(QStringLiteral("logo.svg"));
     QFile vector(svg);
     ASSERT_TRUE(vector.open(QIODevice::WriteOnly));
-    vector.write("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"4\" height=\"4\"><rect width=\"4\" height=\"4\"/></svg>");
+    vector.write(
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"4\" height=\"4\"><rect width=\"4\" height=\"4\"/></svg>");
     vector.close();
     // The window and the unattended mode take the same pictures.
     QtUi ui;

@@ -53,11 +53,11 @@ void App::applyDesignState() {
     f.FondoProg.setVisible(true);
     OcultarPaginas(f);
     for (Control* page : {&f.tsGestion, &f.tsGestion2, &f.tsCarga, &f.tsDescarga, &f.tsUtil}) page->setEnabled(false);
-    for (Control* hidden : {&f.lblTempo, &f.lblTempo2, &f.lblTempMin, &f.lblTemp2Min, &f.lblErrorScriptOSC,
-                            &f.mmErrLog, &f.cbXML})
+    for (Control* hidden :
+         {&f.lblTempo, &f.lblTempo2, &f.lblTempMin, &f.lblTemp2Min, &f.lblErrorScriptOSC, &f.mmErrLog, &f.cbXML})
         hidden->setVisible(false);
-    for (Control* selected : {&f.btOpcPed, &f.btOpcArt, &f.btOpcCli, &f.btOpcPed2, &f.btOpcPre, &f.btOpcSto,
-                              &f.cbPendientes, &f.cbEstado})
+    for (Control* selected :
+         {&f.btOpcPed, &f.btOpcArt, &f.btOpcCli, &f.btOpcPed2, &f.btOpcPre, &f.btOpcSto, &f.cbPendientes, &f.cbEstado})
         selected->setDown(true);
     f.cbPendientes2.setChecked(true);
     f.cbEstado2.setChecked(true);

@@ -78,7 +78,8 @@ StagingLoad cargaGamas(Form& form, const QString& insert, const QString& columna
         carga.destinos = destinosCategoria(QStringLiteral("familia"));
         carga.rechazo = [](const StagingRow& fila) {
             return fila.value(QStringLiteral("codigo")).toLongLong() < kBaseGamas
-                       ? QStringLiteral("el id de categoría %1 no es de una gama").arg(fila.value(QStringLiteral("codigo")).toString())
+                       ? QStringLiteral("el id de categoría %1 no es de una gama")
+                             .arg(fila.value(QStringLiteral("codigo")).toString())
                        : QString();
         };
     }
@@ -89,9 +90,10 @@ StagingLoad cargaGamas(Form& form, const QString& insert, const QString& columna
 
 void ConsultaGruposFamilias(Form& form) {
     form.SentenciaSQL =
-        QStringLiteral("select distinct (cast(gruposfamilias.idgruposfamilias as double precision)+10000) as idgruposfamilias, "
-                       "gruposfamilias.nombre  from familiasarticulos right join gruposfamilias on "
-                       "familiasarticulos.grupofamilia=gruposfamilias.idgruposfamilias") +
+        QStringLiteral(
+            "select distinct (cast(gruposfamilias.idgruposfamilias as double precision)+10000) as idgruposfamilias, "
+            "gruposfamilias.nombre  from familiasarticulos right join gruposfamilias on "
+            "familiasarticulos.grupofamilia=gruposfamilias.idgruposfamilias") +
         familiasEnRango(form) + publicarFamilia(form);
 }
 
@@ -105,7 +107,7 @@ StagingLoad CargarGrupoFamiliasWeb(Form& form) {
         insert.bind(QStringLiteral("codigo"), valorErp(row, QStringLiteral("idgruposfamilias")));
         insert.bind(QStringLiteral("nombre"), valorErp(row, QStringLiteral("nombre")));
         insert.bind(QStringLiteral("imagen"), QString(QLatin1String("")));
-        insert.bind(QStringLiteral("orden"), recordNumber - 1);  // groups count from 0
+        insert.bind(QStringLiteral("orden"), recordNumber - 1); // groups count from 0
         insert.bind(QStringLiteral("lenguaje"), lenguaje(form));
     };
     carga.fallo = [](const ErpQuery& row) {
@@ -120,7 +122,9 @@ StagingLoad CargarGrupoFamiliasWeb(Form& form) {
         const qint64 codigo = fila.value(QStringLiteral("codigo")).toLongLong();
         return codigo < kBaseGrupos || codigo >= kBaseGamas
                    ? QStringLiteral("el id de categoría %1 se sale de los grupos de familias (%2 a %3)")
-                         .arg(codigo).arg(kBaseGrupos).arg(kBaseGamas - 1)
+                         .arg(codigo)
+                         .arg(kBaseGrupos)
+                         .arg(kBaseGamas - 1)
                    : QString();
     };
     return carga;
@@ -128,8 +132,9 @@ StagingLoad CargarGrupoFamiliasWeb(Form& form) {
 
 void ConsultaFamilias(Form& form) {
     form.SentenciaSQL =
-        QStringLiteral("select familiasarticulos.idfamiliasarticulos,familiasarticulos.codigo,familiasarticulos.nombre,"
-                       "(cast(familiasarticulos.grupofamilia as double precision)+10000) as grupofamilia from familiasarticulos") +
+        QStringLiteral(
+            "select familiasarticulos.idfamiliasarticulos,familiasarticulos.codigo,familiasarticulos.nombre,"
+            "(cast(familiasarticulos.grupofamilia as double precision)+10000) as grupofamilia from familiasarticulos") +
         familiasEnRango(form) + publicarFamilia(form);
 }
 
@@ -159,7 +164,9 @@ StagingLoad CargarFamiliasWeb(Form& form) {
         const qint64 codigo = fila.value(QStringLiteral("codigo")).toLongLong();
         if (codigo >= kBaseGrupos)
             return QStringLiteral("el id %1 coincide con las categorías de los grupos de familias y las gamas "
-                                  "(%2 en adelante)").arg(codigo).arg(kBaseGrupos);
+                                  "(%2 en adelante)")
+                .arg(codigo)
+                .arg(kBaseGrupos);
         if (codigo == fila.value(QStringLiteral("grupofamilia")).toLongLong())
             return QStringLiteral("la categoría %1 sería su propia categoría padre").arg(codigo);
         return QString();
@@ -168,8 +175,7 @@ StagingLoad CargarFamiliasWeb(Form& form) {
 }
 
 void ConsultaGamasMarcas(Form& form) {
-    consultaGamas(form,
-                  QStringLiteral("select distinct articulos.gama, gamas.nombre, articulos.fabricante "),
+    consultaGamas(form, QStringLiteral("select distinct articulos.gama, gamas.nombre, articulos.fabricante "),
                   QStringLiteral("and (articulos.fabricante is not null) "));
 }
 
@@ -199,15 +205,16 @@ StagingLoad CargarGamasCategoriasWeb(Form& form) {
 void ActualizarBrand(TransferContext& ctx) {
     Form& form = ctx.form;
     ctx.counters.GamasActualizadas = ejecutarMerge(
-        form, QStringLiteral("update brand,gamasweb set brand_name=nombre, last_modified=") + ahora(form) +
-                  QStringLiteral(" ") +
-                  QStringLiteral("where brand.brand_id=gamasweb.codigo and brand.manufacturers_id=gamasweb.fabricante "));
-    ctx.counters.GamasNuevas = ejecutarMerge(
-        form, QStringLiteral("insert into brand (brand_id,brand_name,manufacturers_id,date_added) select "
-                             "codigo,nombre,fabricante,") +
-                  ahora(form) + QStringLiteral(" ") +
-                  QStringLiteral("from gamasweb where codigo not in (select brand_id from brand) or ") +
-                  QStringLiteral("fabricante not in (select manufacturers_id from brand) "));
+        form,
+        QStringLiteral("update brand,gamasweb set brand_name=nombre, last_modified=") + ahora(form) +
+            QStringLiteral(" ") +
+            QStringLiteral("where brand.brand_id=gamasweb.codigo and brand.manufacturers_id=gamasweb.fabricante "));
+    ctx.counters.GamasNuevas =
+        ejecutarMerge(form, QStringLiteral("insert into brand (brand_id,brand_name,manufacturers_id,date_added) select "
+                                           "codigo,nombre,fabricante,") +
+                                ahora(form) + QStringLiteral(" ") +
+                                QStringLiteral("from gamasweb where codigo not in (select brand_id from brand) or ") +
+                                QStringLiteral("fabricante not in (select manufacturers_id from brand) "));
 }
 
 // Categories that leave the selection are switched off, never deleted, and
@@ -218,9 +225,10 @@ void ActualizarCategories(TransferContext& ctx, bool gamasComoCategorias) {
     const QString idioma = idiomaSql(form);
 
     c.CategoriasActualizadas = ejecutarMerge(
-        form, QStringLiteral("update categories,grupofamiliasweb set parent_id=0, categories_status=1, last_modified=") +
-                  ahora(form) + QStringLiteral(" ") +
-                  QStringLiteral("where categories.categories_id=grupofamiliasweb.codigo "));
+        form,
+        QStringLiteral("update categories,grupofamiliasweb set parent_id=0, categories_status=1, last_modified=") +
+            ahora(form) + QStringLiteral(" ") +
+            QStringLiteral("where categories.categories_id=grupofamiliasweb.codigo "));
     c.CategoriasNuevas = ejecutarMerge(
         form, QStringLiteral("insert into categories (categories_id,parent_id,sort_order,date_added,categories_status) "
                              "select codigo,0,orden,") +
@@ -233,7 +241,8 @@ void ActualizarCategories(TransferContext& ctx, bool gamasComoCategorias) {
     c.CategoriasActualizadas += ejecutarMerge(
         form, QStringLiteral("update categories,familiasweb set parent_id=grupofamilia, categories_status=1, "
                              "last_modified=") +
-                  ahora(form) + QStringLiteral(" ") + QStringLiteral("where categories.categories_id=familiasweb.codigo"));
+                  ahora(form) + QStringLiteral(" ") +
+                  QStringLiteral("where categories.categories_id=familiasweb.codigo"));
     c.CategoriasNuevas += ejecutarMerge(
         form, QStringLiteral("insert into categories (categories_id,parent_id,sort_order,date_added,categories_status) "
                              "select codigo,grupofamilia,orden,") +
@@ -245,28 +254,31 @@ void ActualizarCategories(TransferContext& ctx, bool gamasComoCategorias) {
 
     if (gamasComoCategorias) {
         c.CategoriasActualizadas += ejecutarMerge(
-            form, QStringLiteral("update categories,gamasweb set parent_id=familia, categories_status=1, last_modified=") +
-                      ahora(form) + QStringLiteral(" ") +
-                      QStringLiteral("where categories.categories_id=gamasweb.codigo and parent_id=familia"));
+            form,
+            QStringLiteral("update categories,gamasweb set parent_id=familia, categories_status=1, last_modified=") +
+                ahora(form) + QStringLiteral(" ") +
+                QStringLiteral("where categories.categories_id=gamasweb.codigo and parent_id=familia"));
         c.CategoriasNuevas += ejecutarMerge(
             form, QStringLiteral("insert into categories (categories_id,parent_id,sort_order,date_added,"
                                  "categories_status) select codigo,familia,orden,") +
                       ahora(form) + QStringLiteral(",1 ") +
                       QStringLiteral("from gamasweb where codigo not in (select categories_id from categories)"));
-        ejecutarMerge(form, QStringLiteral("update categories set categories_status=0 where (categories.categories_id >= "
-                                           "30000) and (categories.parent_id <> 0) and categories.categories_id not in "
-                                           "(select gamasweb.codigo from gamasweb)"));
+        ejecutarMerge(form,
+                      QStringLiteral("update categories set categories_status=0 where (categories.categories_id >= "
+                                     "30000) and (categories.parent_id <> 0) and categories.categories_id not in "
+                                     "(select gamasweb.codigo from gamasweb)"));
     }
 
     ejecutarMerge(form, QStringLiteral("update categories_description,grupofamiliasweb set language_id=lenguaje, "
                                        "categories_name=nombre where categories_description.categories_id="
                                        "grupofamiliasweb.codigo and categories_description.language_id=") +
                             idioma);
-    ejecutarMerge(form, QStringLiteral("insert into categories_description (categories_id,language_id,categories_name) "
-                                       "select codigo,lenguaje,nombre from grupofamiliasweb where grupofamiliasweb.codigo "
-                                       "not in (select categories_id from categories_description where "
-                                       "categories_description.language_id=") +
-                            idioma + QStringLiteral(")"));
+    ejecutarMerge(form,
+                  QStringLiteral("insert into categories_description (categories_id,language_id,categories_name) "
+                                 "select codigo,lenguaje,nombre from grupofamiliasweb where grupofamiliasweb.codigo "
+                                 "not in (select categories_id from categories_description where "
+                                 "categories_description.language_id=") +
+                      idioma + QStringLiteral(")"));
     ejecutarMerge(form, QStringLiteral("update categories_description,familiasweb set language_id=lenguaje, "
                                        "categories_name=nombre where categories_description.categories_id="
                                        "familiasweb.codigo and categories_description.language_id=") +
@@ -281,11 +293,12 @@ void ActualizarCategories(TransferContext& ctx, bool gamasComoCategorias) {
                                            "categories_name=nombre where categories_description.categories_id="
                                            "gamasweb.codigo and categories_description.language_id=") +
                                 idioma);
-        ejecutarMerge(form, QStringLiteral("insert into categories_description (categories_id,language_id,"
-                                           "categories_name) select distinct codigo,lenguaje,nombre from gamasweb where "
-                                           "gamasweb.codigo not in (select categories_id from categories_description "
-                                           "where categories_description.language_id=") +
-                                idioma + QStringLiteral(")"));
+        ejecutarMerge(form,
+                      QStringLiteral("insert into categories_description (categories_id,language_id,"
+                                     "categories_name) select distinct codigo,lenguaje,nombre from gamasweb where "
+                                     "gamasweb.codigo not in (select categories_id from categories_description "
+                                     "where categories_description.language_id=") +
+                          idioma + QStringLiteral(")"));
     }
 }
 

@@ -26,11 +26,11 @@ QString decimal(double v) { return QString::number(v, 'g', 15); }
 
 // What the filler needs from the shop and the options page, read once per stage.
 struct DatosFormatos {
-    QSet<QString> discriminantes;                     // upper case
+    QSet<QString> discriminantes; // upper case
     bool conPrecios = false;
     bool preciosLeidos = false;
-    QHash<qint64, std::optional<double>> precios;     // products_price by product; nullopt for NULL
-    std::optional<double> precioActual;               // of the row being staged
+    QHash<qint64, std::optional<double>> precios; // products_price by product; nullopt for NULL
+    std::optional<double> precioActual;           // of the row being staged
 };
 
 // The prices the articles stage left in the shop, in one query instead of
@@ -47,9 +47,7 @@ void leerPrecios(Form& form, DatosFormatos& datos) {
     datos.preciosLeidos = true;
 }
 
-QString valorNombre() {
-    return QStringLiteral("concat(left(nombre,50),\" (\",precio,\"€)\",\" (\",stock,\" uds.)\")");
-}
+QString valorNombre() { return QStringLiteral("concat(left(nombre,50),\" (\",precio,\"€)\",\" (\",stock,\" uds.)\")"); }
 
 } // namespace
 
@@ -129,11 +127,11 @@ void ActualizarProductsOptions(TransferContext& ctx) {
     Form& form = ctx.form;
     TransferCounters& c = ctx.counters;
     const QString idioma = idiomaSql(form);
-    c.OpcionesActualizadas = ejecutarMerge(
-        form, QStringLiteral("update products_options,formatosweb set products_options_name=obs where "
-                             "formatosweb.articulo=products_options.products_options_id and "
-                             "products_options.language_id=") +
-                  idioma);
+    c.OpcionesActualizadas =
+        ejecutarMerge(form, QStringLiteral("update products_options,formatosweb set products_options_name=obs where "
+                                           "formatosweb.articulo=products_options.products_options_id and "
+                                           "products_options.language_id=") +
+                                idioma);
     c.OpcionesNuevas = ejecutarMerge(
         form, QStringLiteral("insert into products_options (products_options_id,language_id,products_options_name) "
                              "select articulo,lenguaje,obs from formatosweb where articulo not in (select "
@@ -158,10 +156,11 @@ void ActualizarProductsOptions(TransferContext& ctx) {
                                        "products_options_values_to_products_options) or articulo not in (select "
                                        "products_options_id from products_options_values_to_products_options)"));
     if (preciosActivos(form))
-        ejecutarMerge(form, QStringLiteral("update products_attributes,formatosweb set options_values_price=precioart,"
-                                           "price_prefix=prefijo where formatosweb.articulo=products_attributes.products_id "
-                                           "and formatosweb.articulo=products_attributes.options_id and "
-                                           "formatosweb.codigo=products_attributes.options_values_id"));
+        ejecutarMerge(form,
+                      QStringLiteral("update products_attributes,formatosweb set options_values_price=precioart,"
+                                     "price_prefix=prefijo where formatosweb.articulo=products_attributes.products_id "
+                                     "and formatosweb.articulo=products_attributes.options_id and "
+                                     "formatosweb.codigo=products_attributes.options_values_id"));
     ejecutarMerge(form, QStringLiteral("insert into products_attributes (products_id,options_id,options_values_id,"
                                        "options_values_price,price_prefix) select articulo,articulo,codigo,precioart,"
                                        "prefijo from formatosweb where formatosweb.articulo not in (select products_id "

@@ -23,9 +23,9 @@ void etapaFormatos(TransferContext& ctx);
 // The staged price of a format against its product: P the shop price, I the
 // format's unit price, N its units.
 struct PrecioFormato {
-    QString precio;    // sign and unit-price difference, as the value's name shows it
-    double precioArt;  // the attribute's price, four decimals
-    QString prefijo;   // "+" or "-"
+    QString precio;   // sign and unit-price difference, as the value's name shows it
+    double precioArt; // the attribute's price, four decimals
+    QString prefijo;  // "+" or "-"
 };
 PrecioFormato precioFormato(double p, double i, double n);
 

@@ -109,7 +109,8 @@ void etapaArticulosPropiedades(TransferContext& ctx) {
     ctx.iniciarEtapa(QStringLiteral("Artículos Propiedades"), 1, 6);
     ejecutarStaging(form, {ConsultaArticulosPropiedadesExistentes, CrearArticulosPropiedadesExistentesWeb,
                            CargarArticulosPropiedadesExistentesWeb()});
-    ejecutarStaging(form, {ConsultaArticulosPropiedades, CrearArticulosPropiedadesWeb, CargarArticulosPropiedadesWeb()});
+    ejecutarStaging(form,
+                    {ConsultaArticulosPropiedades, CrearArticulosPropiedadesWeb, CargarArticulosPropiedadesWeb()});
     ActualizarProductsToProperties(ctx);
     borrarStaging(form, {&kArticulosPropiedadesWeb, &kArticulosPropiedadesExistentesWeb});
     ctx.avanzar();
@@ -153,8 +154,9 @@ void ActualizarProductsRelated(TransferContext& ctx) {
                              "(select pop_products_id_slave from products_related_products where articulo = "
                              "pop_products_id_master) "));
     ctx.counters.RelacionadosBorrados = ejecutarMerge(
-        form, QStringLiteral("delete from products_related_products where pop_products_id_slave not in (select "
-                             "relacion from articulosrelacionadosexistentesweb where articulo=pop_products_id_master) "));
+        form,
+        QStringLiteral("delete from products_related_products where pop_products_id_slave not in (select "
+                       "relacion from articulosrelacionadosexistentesweb where articulo=pop_products_id_master) "));
 }
 
 void etapaRelacionados(TransferContext& ctx) {

@@ -40,7 +40,8 @@ StagingLoad CargarFabricantesWeb(Form& form) {
         {QStringLiteral("codigo"), QStringLiteral("manufacturers_info.manufacturers_id"), QueEs::Clave},
         {QStringLiteral("codigo"), QStringLiteral("manufacturers.manufacturers_id"), QueEs::Clave},
         {QStringLiteral("nombre"), QStringLiteral("manufacturers.manufacturers_name")},
-        {QStringLiteral("imagen"), QStringLiteral("manufacturers.manufacturers_image"), QueEs::Valor, NombreSinFoto(form)},
+        {QStringLiteral("imagen"), QStringLiteral("manufacturers.manufacturers_image"), QueEs::Valor,
+         NombreSinFoto(form)},
         {QStringLiteral("paginaweb"), QStringLiteral("manufacturers_info.manufacturers_url")},
     };
     return carga;
@@ -49,26 +50,29 @@ StagingLoad CargarFabricantesWeb(Form& form) {
 void ActualizarManufacturers(TransferContext& ctx) {
     Form& form = ctx.form;
     ctx.counters.FabricantesActualizados = ejecutarMerge(
-        form, QStringLiteral("update manufacturers,fabricantesweb set manufacturers_name=nombre, manufacturers_image=imagen, "
-                             "last_modified=") +
-                  ahora(form) + QStringLiteral(" ") +
-                  QStringLiteral("where fabricantesweb.codigo=manufacturers.manufacturers_id "));
+        form,
+        QStringLiteral("update manufacturers,fabricantesweb set manufacturers_name=nombre, manufacturers_image=imagen, "
+                       "last_modified=") +
+            ahora(form) + QStringLiteral(" ") +
+            QStringLiteral("where fabricantesweb.codigo=manufacturers.manufacturers_id "));
     ctx.counters.FabricantesNuevos = ejecutarMerge(
-        form, QStringLiteral("insert into manufacturers (manufacturers_id,manufacturers_name,manufacturers_image,date_added) "
-                             "select codigo,nombre,imagen,") +
-                  ahora(form) + QStringLiteral(" ") +
-                  QStringLiteral("from fabricantesweb where codigo not in (select manufacturers_id from manufacturers) "));
+        form,
+        QStringLiteral("insert into manufacturers (manufacturers_id,manufacturers_name,manufacturers_image,date_added) "
+                       "select codigo,nombre,imagen,") +
+            ahora(form) + QStringLiteral(" ") +
+            QStringLiteral("from fabricantesweb where codigo not in (select manufacturers_id from manufacturers) "));
     const QString idioma = idiomaSql(form);
     ejecutarMerge(form, QStringLiteral("update manufacturers_info,fabricantesweb set manufacturers_url=paginaweb where "
                                        "fabricantesweb.codigo=manufacturers_info.manufacturers_id and "
                                        "manufacturers_info.languages_id=") +
                             idioma);
-    ejecutarMerge(form, QStringLiteral("insert into manufacturers_info (manufacturers_id,languages_id,manufacturers_url, "
-                                       "url_clicked) select codigo,") +
-                            idioma + QStringLiteral(",paginaweb,0 from fabricantesweb ") +
-                            QStringLiteral("where codigo not in (select manufacturers_info.manufacturers_id from "
-                                           "manufacturers_info ") +
-                            QStringLiteral("where manufacturers_info.languages_id=") + idioma + QStringLiteral(")"));
+    ejecutarMerge(form,
+                  QStringLiteral("insert into manufacturers_info (manufacturers_id,languages_id,manufacturers_url, "
+                                 "url_clicked) select codigo,") +
+                      idioma + QStringLiteral(",paginaweb,0 from fabricantesweb ") +
+                      QStringLiteral("where codigo not in (select manufacturers_info.manufacturers_id from "
+                                     "manufacturers_info ") +
+                      QStringLiteral("where manufacturers_info.languages_id=") + idioma + QStringLiteral(")"));
 }
 
 void etapaFabricantes(TransferContext& ctx) {

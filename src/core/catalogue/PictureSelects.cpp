@@ -6,10 +6,11 @@
 namespace brivon {
 
 void ConsultaImagenesArticulos(Form& form) {
-    const QString imagen = form.rbImgRedu.checked() ? QStringLiteral("articulos.IMAGEN_REDUCIDA_WEB")
-                                                    : QStringLiteral("articulos.IMAGEN_AMPLIADA_WEB as IMAGEN_REDUCIDA_WEB");
-    form.SentenciaSQL = QStringLiteral("select ") + imagen + QStringLiteral(", articulos.codigo, articulos.nombre from articulos") +
-                        articulosEnRango(form);
+    const QString imagen = form.rbImgRedu.checked()
+                               ? QStringLiteral("articulos.IMAGEN_REDUCIDA_WEB")
+                               : QStringLiteral("articulos.IMAGEN_AMPLIADA_WEB as IMAGEN_REDUCIDA_WEB");
+    form.SentenciaSQL = QStringLiteral("select ") + imagen +
+                        QStringLiteral(", articulos.codigo, articulos.nombre from articulos") + articulosEnRango(form);
     FiltroFechas(form, QStringLiteral("articulos"), QStringLiteral("and"));
     form.SentenciaSQL += QStringLiteral(" order by articulos.idarticulos ");
 }

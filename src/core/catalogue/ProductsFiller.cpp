@@ -21,7 +21,7 @@ namespace brivon {
 
 namespace {
 
-constexpr int kRanuras = 10;  // price slots of the staging table and of the shop add-on
+constexpr int kRanuras = 10; // price slots of the staging table and of the shop add-on
 
 QString s(const char* text) { return QString::fromUtf8(text); }
 
@@ -49,18 +49,17 @@ struct FilaTarifa {
 struct ArticuloEnCurso {
     QVariant id;
     QString codigo;
-    QString nombre;  // as the staff know it: the ERP's name, whatever the shop shows
+    QString nombre; // as the staff know it: the ERP's name, whatever the shop shows
     QVariant ofertaWeb, novedad, destacado, superoferta;
     std::vector<FilaTarifa> filas;
-    bool ordenar = false;  // the select leaves the order of the tariff rows to the filler
+    bool ordenar = false; // the select leaves the order of the tariff rows to the filler
 };
 
 // Columns looked up once per select instead of by name on every row.
 struct Columnas {
-    int id = -1, codigo = -1, nombre = -1, subtitulo = -1, partnumber = -1, imagen = -1, textoEnFila = -1,
-        texto = -1, peso = -1, gama = -1, novedad = -1, familia = -1, fabricante = -1, iva = -1, inicio = -1, fin = -1,
-        pvp = -1, ofertaWeb = -1, destacados = -1, superofertas = -1, importe = -1, tarifa = -1, predet = -1,
-        stock = -1;
+    int id = -1, codigo = -1, nombre = -1, subtitulo = -1, partnumber = -1, imagen = -1, textoEnFila = -1, texto = -1,
+        peso = -1, gama = -1, novedad = -1, familia = -1, fabricante = -1, iva = -1, inicio = -1, fin = -1, pvp = -1,
+        ofertaWeb = -1, destacados = -1, superofertas = -1, importe = -1, tarifa = -1, predet = -1, stock = -1;
     const ErpQuery* select = nullptr;
 
     void leer(const ErpQuery& row) {
@@ -127,8 +126,8 @@ void enlazarArticulo(Form& form, const ErpQuery& row, const Columnas& c, Staging
     // A NULL name stays NULL for the fitting, which gives it its line.
     const int nombre = form.rbNombreSi.checked() ? c.nombre : c.subtitulo;
     const QVariant nombreErp = opcional(row, nombre);
-    insert.bind(s("nombre"), nombre >= 0 && nombreErp.isNull() ? QVariant()
-                                                              : QVariant(recortado(texto(row, nombre).toString())));
+    insert.bind(s("nombre"),
+                nombre >= 0 && nombreErp.isNull() ? QVariant() : QVariant(recortado(texto(row, nombre).toString())));
     insert.bind(s("modelo"), texto(row, form.rbPartNumberSi.checked() ? c.partnumber : c.subtitulo));
     // A prices-and-stock run reads no pictures.
     const QString imagen = c.imagen < 0 ? QString() : NombreImagenWeb(form, row.text(c.imagen));
@@ -214,8 +213,8 @@ StagingLoad CargarArticulosWeb(Form& form, const QHash<qint64, QString>* ivasRec
         Columnas& c = *columnas;
         c.leer(row);
         const QVariant id = row.value(c.id);
-        FilaTarifa fila{row.value(c.tarifa), opcional(row, c.predet), row.value(c.importe), row.value(c.inicio),
-                        row.value(c.fin),    row.value(c.pvp)};
+        FilaTarifa fila{row.value(c.tarifa), opcional(row, c.predet), row.value(c.importe),
+                        row.value(c.inicio), row.value(c.fin),        row.value(c.pvp)};
         if (id.isValid() && id == articulo->id) {
             if (copiasPorAlmacen && fila.tarifa == articulo->filas.back().tarifa) return;
             articulo->filas.push_back(std::move(fila));
@@ -238,7 +237,8 @@ StagingLoad CargarArticulosWeb(Form& form, const QHash<qint64, QString>* ivasRec
     };
     carga.registro = [articulo](const ErpQuery&) {
         return QStringLiteral("El artículo ") + articulo->codigo +
-               (articulo->nombre.isEmpty() ? QString() : QStringLiteral(" \"") + articulo->nombre + QStringLiteral("\""));
+               (articulo->nombre.isEmpty() ? QString()
+                                           : QStringLiteral(" \"") + articulo->nombre + QStringLiteral("\""));
     };
     if (ivasRechazados && !ivasRechazados->isEmpty())
         carga.rechazo = [ivasRechazados](const StagingRow& fila) {
@@ -283,7 +283,8 @@ StagingLoad CargarArticulosWeb(Form& form, const QHash<qint64, QString>* ivasRec
         {s("destacados_web"), s("products.destacado")},
     };
     for (int k = 2; k <= kRanuras; ++k)
-        carga.destinos.push_back({s("precio") + QString::number(k), s("products.products_price_") + QString::number(k)});
+        carga.destinos.push_back(
+            {s("precio") + QString::number(k), s("products.products_price_") + QString::number(k)});
     carga.prefijoProgreso = QStringLiteral("Artículo ");
     carga.total = [](Form& f) { return totalArticulos(f); };
     return carga;

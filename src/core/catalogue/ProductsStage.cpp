@@ -81,11 +81,12 @@ QString insercionProductos(Form& form) {
          QStringLiteral(") select codigo,codigo_brivon,cantidad,modelo,imagen_red,") + ahora(form) +
              QStringLiteral(",estado,iva,fabricante,peso, "),
          precios ? QStringLiteral("precio ") : QStringLiteral("0 "),
-         !extra      ? QString()
-         : precios   ? QStringLiteral(",") + preciosColumnasGrupos(form).join(QLatin1Char(',')) + QStringLiteral(" ")
-                     : QStringLiteral(",0,0,0,0,0,0,0,0,0 "),
+         !extra    ? QString()
+         : precios ? QStringLiteral(",") + preciosColumnasGrupos(form).join(QLatin1Char(',')) + QStringLiteral(" ")
+                   : QStringLiteral(",0,0,0,0,0,0,0,0,0 "),
          QStringLiteral(",novedad_web "), QStringLiteral(",destacados_web "), QStringLiteral(",if(gama<>0,gama,null) "),
-         QStringLiteral(" "), QStringLiteral("from articulosweb where codigo not in (select products_id from products) ")});
+         QStringLiteral(" "),
+         QStringLiteral("from articulosweb where codigo not in (select products_id from products) ")});
 }
 
 void categoriasDeProductos(Form& form) {
@@ -99,8 +100,9 @@ void categoriasDeProductos(Form& form) {
                                            "products_to_categories) "));
         return;
     }
-    ejecutarMerge(form, QStringLiteral("update products_to_categories,articulosweb set products_id=codigo, "
-                                       "categories_id=familia where articulosweb.codigo=products_to_categories.products_id "));
+    ejecutarMerge(
+        form, QStringLiteral("update products_to_categories,articulosweb set products_id=codigo, "
+                             "categories_id=familia where articulosweb.codigo=products_to_categories.products_id "));
     ejecutarMerge(form, QStringLiteral("insert into products_to_categories (products_id,categories_id) select "
                                        "codigo,familia from articulosweb where codigo not in (select products_id from "
                                        "products_to_categories) "));
@@ -108,9 +110,10 @@ void categoriasDeProductos(Form& form) {
 
 // featured (destacados) and featured2 (super offers) follow the staged flags.
 void tablaDestacados(Form& form, const QString& tabla, const QString& columna) {
-    ejecutarMerge(form, QStringLiteral("update ") + tabla + QStringLiteral(",articulosweb set featured_last_modified=") +
-                            ahora(form) + QStringLiteral(",status=") + columna +
-                            QStringLiteral(" where articulosweb.codigo=") + tabla + QStringLiteral(".products_id"));
+    ejecutarMerge(form, QStringLiteral("update ") + tabla +
+                            QStringLiteral(",articulosweb set featured_last_modified=") + ahora(form) +
+                            QStringLiteral(",status=") + columna + QStringLiteral(" where articulosweb.codigo=") +
+                            tabla + QStringLiteral(".products_id"));
     ejecutarMerge(form, QStringLiteral("insert into ") + tabla +
                             QStringLiteral(" (products_id,featured_date_added,status) select codigo,") + ahora(form) +
                             QStringLiteral(",1 from articulosweb where codigo not in (select products_id from ") +
@@ -139,7 +142,8 @@ void ConsultaArticulosAgrupada(Form& form) {
     const bool stock = stockActivo(form);
     const bool todosAlmacenes = form.rbAlmacenes.checked();
 
-    QString sql = QStringLiteral("select articulos.idarticulos, articulos.codigo, articulos.nombre, articulos.subtitulo_web, ");
+    QString sql =
+        QStringLiteral("select articulos.idarticulos, articulos.codigo, articulos.nombre, articulos.subtitulo_web, ");
     sql += reducida ? QStringLiteral("articulos.IMAGEN_REDUCIDA_WEB, ")
                     : QStringLiteral("articulos.IMAGEN_AMPLIADA_WEB AS IMAGEN_REDUCIDA_WEB, ");
     sql += QStringLiteral("articulos.pesounidad, articulos.texto_web, articulos.gama, articulos.partnumber, "
@@ -168,8 +172,10 @@ void ConsultaArticulosAgrupada(Form& form) {
     FiltroFechasArticulos(form, QStringLiteral("articulos"));
     if (stock && todosAlmacenes) {
         form.SentenciaSQL +=
-            QStringLiteral("group by articulos.idarticulos,articulos.codigo, articulos.nombre,articulos.subtitulo_web,") +
-            (reducida ? QStringLiteral("articulos.IMAGEN_REDUCIDA_WEB") : QStringLiteral("articulos.IMAGEN_AMPLIADA_WEB")) +
+            QStringLiteral(
+                "group by articulos.idarticulos,articulos.codigo, articulos.nombre,articulos.subtitulo_web,") +
+            (reducida ? QStringLiteral("articulos.IMAGEN_REDUCIDA_WEB")
+                      : QStringLiteral("articulos.IMAGEN_AMPLIADA_WEB")) +
             QStringLiteral(", articulos.pesounidad, articulos.texto_web, articulos.gama, articulos.partnumber, "
                            "articulos.novedad_web, articulos.oferta_web, articulos.familia, articulos.fabricante, "
                            "articulos.iva, ") +
@@ -178,10 +184,12 @@ void ConsultaArticulosAgrupada(Form& form) {
                             : QStringLiteral("intervalostarifasarticulos.fechainiciooferta, "
                                              "intervalostarifasarticulos.fechafinoferta, "
                                              "intervalostarifasarticulos.importeoferta, ")) +
-            QStringLiteral("articulos.DESTACADOS_WEB, articulos.SUPEROFERTAS_WEB, intervalostarifasarticulos.importeventa, "
-                           "tarifas.predet_web, tarifasarticulos.tarifa ");
+            QStringLiteral(
+                "articulos.DESTACADOS_WEB, articulos.SUPEROFERTAS_WEB, intervalostarifasarticulos.importeventa, "
+                "tarifas.predet_web, tarifasarticulos.tarifa ");
     }
-    form.SentenciaSQL += QStringLiteral(" order by articulos.idarticulos, tarifas.predet_web desc, tarifasarticulos.tarifa ");
+    form.SentenciaSQL +=
+        QStringLiteral(" order by articulos.idarticulos, tarifas.predet_web desc, tarifasarticulos.tarifa ");
 }
 
 void ConsultaArticulos(Form& form) {
@@ -318,11 +326,12 @@ void ActualizarProducts(TransferContext& ctx) {
         ofertasGrupos(ctx, false);
         return;
     }
-    ejecutarMerge(form, QStringLiteral("insert into specials (products_id,specials_new_products_price,"
-                                       "specials_date_added,expires_date,status,novedad_web,destacados_web,"
-                                       "superofertas_web,oferta_web) select codigo,precio_oferta,fecha_inicio,fecha_fin,"
-                                       "estadoweb,novedad_web,destacados_web,superofertas_web,oferta_web from "
-                                       "articulosweb where codigo not in (select products_id from specials) "));
+    ejecutarMerge(form,
+                  QStringLiteral("insert into specials (products_id,specials_new_products_price,"
+                                 "specials_date_added,expires_date,status,novedad_web,destacados_web,"
+                                 "superofertas_web,oferta_web) select codigo,precio_oferta,fecha_inicio,fecha_fin,"
+                                 "estadoweb,novedad_web,destacados_web,superofertas_web,oferta_web from "
+                                 "articulosweb where codigo not in (select products_id from specials) "));
     ofertasGrupos(ctx, true);
     if (form.cbModSuperOfertas.checked())
         tablaDestacados(form, QStringLiteral("featured2"), QStringLiteral("superofertas_web"));
@@ -337,7 +346,8 @@ void etapaArticulos(TransferContext& ctx) {
     // The list of existing articles only serves to switch off the products
     // that left the selection, which a prices-and-stock run does not do.
     if (!form.SoloPreciosStock)
-        ejecutarStaging(form, {ConsultaArticulosExistentes, CrearArticulosExistentesWeb, CargarArticulosExistentesWeb()});
+        ejecutarStaging(form,
+                        {ConsultaArticulosExistentes, CrearArticulosExistentesWeb, CargarArticulosExistentesWeb()});
     ejecutarStaging(form, {ConsultaTarifas, CrearTarifasWeb, CargarTarifasWeb()});
     if (usaTarifasAsignadas(form))
         ejecutarStaging(form, {ConsultaTarifasAsignadas, CrearTarifasAsignadasWeb, CargarTarifasAsignadasWeb()});

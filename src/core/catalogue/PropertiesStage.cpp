@@ -9,16 +9,17 @@
 namespace brivon {
 
 void ConsultaPropiedades(Form& form) {
-    form.SentenciaSQL = QStringLiteral(
-        "select propiedades.idpropiedades, propiedades.codigo_prop, propiedades.nombre_prop, "
-        "propiedades.observaciones_prop, propiedades.ruta_prop from propiedades");
+    form.SentenciaSQL =
+        QStringLiteral("select propiedades.idpropiedades, propiedades.codigo_prop, propiedades.nombre_prop, "
+                       "propiedades.observaciones_prop, propiedades.ruta_prop from propiedades");
 }
 
 void CrearPropiedadesWeb(Form& form) { crearStaging(form, kPropiedadesWeb); }
 
 StagingLoad CargarPropiedadesWeb(Form& form) {
     StagingLoad carga;
-    carga.insert = QStringLiteral("insert into propiedadesweb (codigo,nombre,obs,imagen) values (:codigo,:nombre,:obs,:imagen)");
+    carga.insert =
+        QStringLiteral("insert into propiedadesweb (codigo,nombre,obs,imagen) values (:codigo,:nombre,:obs,:imagen)");
     carga.bind = [&form](const ErpQuery& row, StagingRow& insert, int) {
         insert.bind(QStringLiteral("codigo"), valorErp(row, QStringLiteral("idpropiedades")));
         insert.bind(QStringLiteral("nombre"), valorErp(row, QStringLiteral("nombre_prop")));
@@ -26,7 +27,8 @@ StagingLoad CargarPropiedadesWeb(Form& form) {
         insert.bind(QStringLiteral("imagen"), NombreImagenWeb(form, row.text(QStringLiteral("ruta_prop"))));
     };
     carga.fallo = [](const ErpQuery& row) {
-        return QStringLiteral("La Propiedad ") + row.text(QStringLiteral("codigo_prop")) + QStringLiteral(" ha fallado");
+        return QStringLiteral("La Propiedad ") + row.text(QStringLiteral("codigo_prop")) +
+               QStringLiteral(" ha fallado");
     };
     carga.registro = [](const ErpQuery& row) {
         return QStringLiteral("La propiedad ") + row.text(QStringLiteral("codigo_prop")) + QStringLiteral(" \"") +

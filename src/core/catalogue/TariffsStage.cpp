@@ -21,8 +21,9 @@ bool sppc(const Form& form) { return form.cbModMulTar2.checked(); }
 } // namespace
 
 void ConsultaTarifas(Form& form) {
-    form.SentenciaSQL = QStringLiteral("select tarifas.idtarifas, tarifas.nombre from tarifas where tarifas.uso_web = 1 "
-                                       " order by tarifas.predet_web desc, tarifas.codigo ");
+    form.SentenciaSQL =
+        QStringLiteral("select tarifas.idtarifas, tarifas.nombre from tarifas where tarifas.uso_web = 1 "
+                       " order by tarifas.predet_web desc, tarifas.codigo ");
 }
 
 void CrearTarifasWeb(Form& form) { crearStaging(form, kTarifasWeb); }
@@ -33,7 +34,7 @@ StagingLoad CargarTarifasWeb() {
     carga.bind = [](const ErpQuery& row, StagingRow& insert, int recordNumber) {
         insert.bind(QStringLiteral("codigo"), valorErp(row, QStringLiteral("idtarifas")));
         insert.bind(QStringLiteral("nombre"), valorErp(row, QStringLiteral("nombre")));
-        insert.bind(QStringLiteral("orden"), recordNumber - 1);  // the default web tariff is group 0
+        insert.bind(QStringLiteral("orden"), recordNumber - 1); // the default web tariff is group 0
     };
     carga.fallo = [](const ErpQuery& row) {
         return QStringLiteral("La tarifa ") + row.text(QStringLiteral("nombre")) + QStringLiteral(" ha fallado");
@@ -61,9 +62,8 @@ void ConsultaTarifasAsignadas(Form& form) {
         "tarifasarticulos.tarifa  from ((articulos left join tarifasarticulos on articulos.idarticulos="
         "tarifasarticulos.articulo ");
     sql += tarifaUnica(form);
-    sql += QStringLiteral(
-        ") left join intervalostarifasarticulos on tarifasarticulos.idtarifasarticulos="
-        "intervalostarifasarticulos.tarifaarticulo)");
+    sql += QStringLiteral(") left join intervalostarifasarticulos on tarifasarticulos.idtarifasarticulos="
+                          "intervalostarifasarticulos.tarifaarticulo)");
     sql += articulosEnRango(form) + QStringLiteral("and intervalostarifasarticulos.desde=1 ");
     if (form.rbTarifas.checked())
         sql += QStringLiteral("and tarifasarticulos.tarifa in (select idtarifas from tarifas where uso_web = 1) ");
@@ -160,11 +160,13 @@ void actualizarGruposClientes(TransferContext& ctx) {
         // products_price_n). A group whose tariff left the web pays the base price.
         ejecutarMerge(form, QStringLiteral("update customers_groups,tarifasweb  set customers_groups_name = nombre, "
                                            "customers_groups_price = orden + 1 where tarifa_brivon_id = codigo"));
-        ejecutarMerge(form, QStringLiteral("insert into customers_groups (customers_groups_name,customers_groups_price,"
-                                           "tarifa_brivon_id) select nombre,orden + 1,codigo from tarifasweb where codigo "
-                                           "not in (select tarifa_brivon_id from customers_groups)"));
-        ejecutarMerge(form, QStringLiteral("update customers_groups left join tarifasweb on tarifa_brivon_id = codigo "
-                                           "set customers_groups_price = 1 where tarifa_brivon_id <> 0 and codigo is null"));
+        ejecutarMerge(form,
+                      QStringLiteral("insert into customers_groups (customers_groups_name,customers_groups_price,"
+                                     "tarifa_brivon_id) select nombre,orden + 1,codigo from tarifasweb where codigo "
+                                     "not in (select tarifa_brivon_id from customers_groups)"));
+        ejecutarMerge(form,
+                      QStringLiteral("update customers_groups left join tarifasweb on tarifa_brivon_id = codigo "
+                                     "set customers_groups_price = 1 where tarifa_brivon_id <> 0 and codigo is null"));
     }
     if (form.cbModMulTar2.checked()) {
         ejecutarMerge(form, QStringLiteral("update customers_groups,tarifasweb set customers_group_name = nombre, "
@@ -184,27 +186,33 @@ void actualizarGruposClientes(TransferContext& ctx) {
 void ofertasGrupos(TransferContext& ctx, bool insertar) {
     Form& form = ctx.form;
     if (!sppc(form)) return;
-    if (form.store().query(QStringLiteral("show columns from specials like 'customers_group_id'")).rowCount() == 0) return;
+    if (form.store().query(QStringLiteral("show columns from specials like 'customers_group_id'")).rowCount() == 0)
+        return;
     if (insertar)
-        ejecutarMerge(form, QStringLiteral(
-            "insert into specials (products_id,specials_new_products_price,specials_date_added,expires_date,status,"
-            "novedad_web,destacados_web,superofertas_web,oferta_web,customers_group_id) select a.codigo,-1,"
-            "a.fecha_inicio,a.fecha_fin,0,a.novedad_web,a.destacados_web,a.superofertas_web,a.oferta_web,"
-            "g.customers_group_id from articulosweb a join customers_groups g on g.customers_group_id<>0 "
-            "left join specials s on s.products_id=a.codigo and s.customers_group_id=g.customers_group_id "
-            "where s.products_id is null and a.codigo in (select products_id from products)"));
+        ejecutarMerge(
+            form,
+            QStringLiteral(
+                "insert into specials (products_id,specials_new_products_price,specials_date_added,expires_date,status,"
+                "novedad_web,destacados_web,superofertas_web,oferta_web,customers_group_id) select a.codigo,-1,"
+                "a.fecha_inicio,a.fecha_fin,0,a.novedad_web,a.destacados_web,a.superofertas_web,a.oferta_web,"
+                "g.customers_group_id from articulosweb a join customers_groups g on g.customers_group_id<>0 "
+                "left join specials s on s.products_id=a.codigo and s.customers_group_id=g.customers_group_id "
+                "where s.products_id is null and a.codigo in (select products_id from products)"));
     const bool deLaTarifa = form.rbOfertas.checked() && form.rbTarifas.checked();
     const QString alcanza =
         (deLaTarifa ? QStringLiteral("g.tarifa_brivon_id=a.tarifa") : QStringLiteral("1")) +
         QStringLiteral(" and (g.customers_group_id=0 or a.precio_oferta<coalesce(pg.customers_group_price,"
                        "p.products_price))");
-    ejecutarMerge(form, QStringLiteral(
-        "update specials join articulosweb a on a.codigo=specials.products_id join customers_groups g on "
-        "g.customers_group_id=specials.customers_group_id join products p on p.products_id=a.codigo left join "
-        "products_groups pg on pg.products_id=a.codigo and pg.customers_group_id=g.customers_group_id set "
-        "specials.specials_new_products_price=if(%1,a.precio_oferta,-1), specials.status=if(%1,a.estadoweb,0), "
-        "specials.expires_date=a.fecha_fin, specials.specials_last_modified=%2%3")
-        .arg(alcanza, ahora(form), deLaTarifa ? QString() : QStringLiteral(" where specials.customers_group_id<>0")));
+    ejecutarMerge(
+        form,
+        QStringLiteral(
+            "update specials join articulosweb a on a.codigo=specials.products_id join customers_groups g on "
+            "g.customers_group_id=specials.customers_group_id join products p on p.products_id=a.codigo left join "
+            "products_groups pg on pg.products_id=a.codigo and pg.customers_group_id=g.customers_group_id set "
+            "specials.specials_new_products_price=if(%1,a.precio_oferta,-1), specials.status=if(%1,a.estadoweb,0), "
+            "specials.expires_date=a.fecha_fin, specials.specials_last_modified=%2%3")
+            .arg(alcanza, ahora(form),
+                 deLaTarifa ? QString() : QStringLiteral(" where specials.customers_group_id<>0")));
 }
 
 } // namespace brivon

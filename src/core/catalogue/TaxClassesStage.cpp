@@ -64,10 +64,11 @@ void ActualizarTaxClass(TransferContext& ctx) {
                                        "date_added) select codigo,nombre,nombre,") +
                             ahora(form) +
                             QStringLiteral(" from ivaweb where codigo not in (select tax_class_id from tax_class) "));
-    ejecutarMerge(form, QStringLiteral("delete tax_rates from tax_rates join ivaweb on ivaweb.codigo=tax_rates.tax_class_id "
-                                       "join (select tax_class_id, min(tax_rates_id) as primera from tax_rates where "
-                                       "tax_zone_id=1 group by tax_class_id) zona on zona.tax_class_id=tax_rates.tax_class_id "
-                                       "where tax_rates.tax_zone_id=1 and tax_rates.tax_rates_id<>zona.primera"));
+    ejecutarMerge(
+        form, QStringLiteral("delete tax_rates from tax_rates join ivaweb on ivaweb.codigo=tax_rates.tax_class_id "
+                             "join (select tax_class_id, min(tax_rates_id) as primera from tax_rates where "
+                             "tax_zone_id=1 group by tax_class_id) zona on zona.tax_class_id=tax_rates.tax_class_id "
+                             "where tax_rates.tax_zone_id=1 and tax_rates.tax_rates_id<>zona.primera"));
     ejecutarMerge(form, QStringLiteral("update tax_rates,ivaweb set tax_rate=porcentaje, tax_description=nombre, "
                                        "last_modified=") +
                             ahora(form) +

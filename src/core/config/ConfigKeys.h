@@ -13,9 +13,9 @@ struct ConfigKey {
     const char* section;
     const char* key;
     KeyType type;
-    const char* defaultValue;                // "1"/"0" for booleans
-    Control Form::* control = nullptr;       // edit box, check box, tool button or first radio button
-    QString Form::* field = nullptr;         // or a shared field
+    const char* defaultValue;         // "1"/"0" for booleans
+    Control Form::*control = nullptr; // edit box, check box, tool button or first radio button
+    QString Form::*field = nullptr;   // or a shared field
 };
 
 // Every key read at load, in reading order (the CfgOsc rows and the date are apart).
@@ -25,7 +25,7 @@ const ConfigKey& configKey(const char* section, const char* key);
 // The fourteen process tool buttons of the transfer page, with their Carga keys, in table order.
 struct ProcessKey {
     const char* key;
-    Control Form::* button;
+    Control Form::*button;
 };
 const std::vector<ProcessKey>& processKeys();
 
@@ -33,9 +33,9 @@ const std::vector<ProcessKey>& processKeys();
 struct CfgOscRow {
     const char* key;
     int defaultValue;
-    Control Form::* si;
-    Control Form::* no;
-    Control Form::* sinCambios;
+    Control Form::*si;
+    Control Form::*no;
+    Control Form::*sinCambios;
 };
 const std::vector<CfgOscRow>& cfgOscRows();
 

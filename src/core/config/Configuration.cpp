@@ -110,13 +110,11 @@ bool saveInFilesInUse(Form& form, const std::function<bool(const QString& path)>
 
 void showSaveFailure(Form& form, const QString& path, const QString& why) {
     QString text = kMsgNoGuardadoEn + path + u'\r' + why;
-    if (!writtenBefore.isEmpty())
-        text += QStringLiteral("\rSí se ha guardado en:\r") + writtenBefore.join(u'\r');
+    if (!writtenBefore.isEmpty()) text += QStringLiteral("\rSí se ha guardado en:\r") + writtenBefore.join(u'\r');
     form.showError(QStringLiteral("Error"), text);
 }
 
 namespace {
-
 
 // The "from" moment as the two pickers show it, to the second.
 QDateTime pickersDateTime(const Form& form) {
@@ -150,8 +148,9 @@ std::optional<QString> askForSecondCopy(Form& form) {
 void saveSideFile(Form& form, const QString& path, const QStringList& lines) {
     for (const QString& line : lines) {
         if (decodeCp1252(encodeCp1252(line)) != line) {
-            form.showError(QStringLiteral("Error"), kMsgNoGuardado + QStringLiteral("\rLa línea \"") + line +
-                                                        QStringLiteral("\" tiene caracteres que el fichero no admite."));
+            form.showError(QStringLiteral("Error"),
+                           kMsgNoGuardado + QStringLiteral("\rLa línea \"") + line +
+                               QStringLiteral("\" tiene caracteres que el fichero no admite."));
             return;
         }
     }
@@ -187,16 +186,15 @@ void setDefaultConfigPaths(Form& form) {
     form.RutaPortes = form.programFile(QStringLiteral("portes.txt"));
     form.RutaFormatos = form.programFile(QStringLiteral("formatos.txt"));
     // Copies that a save killed midway left behind hold the passwords too.
-    for (const QString* path : {&form.RutaConfig, &form.RutaPortes, &form.RutaFormatos})
-        removeStaleTemporaries(*path);
+    for (const QString* path : {&form.RutaConfig, &form.RutaPortes, &form.RutaFormatos}) removeStaleTemporaries(*path);
 }
 
 void CargarConfiguracion(Form& form) {
     const IniFile ini(form.RutaConfig);
     // Defaults in place of settings the user has would go unnoticed.
     if (const QString why = ini.loadError(); !why.isEmpty())
-        form.showError(QStringLiteral("Error"), QStringLiteral("No se ha podido leer la configuración de:\r") +
-                                                    form.RutaConfig + u'\r' + why);
+        form.showError(QStringLiteral("Error"),
+                       QStringLiteral("No se ha podido leer la configuración de:\r") + form.RutaConfig + u'\r' + why);
     for (const ConfigKey& k : configKeys()) loadKey(form, ini, k);
     for (const CfgOscRow& row : cfgOscRows()) {
         const int value = ini.readInt("CfgOsc", row.key, row.defaultValue);
@@ -221,25 +219,63 @@ void CargarConfiguracion(Form& form) {
 
 bool GuardarConfiguracion(Form& form, const QString& path) {
     static const std::pair<const char*, const char*> order[] = {
-        {"MySQL", "Servidor"}, {"MySQL", "Bd"}, {"MySQL", "Usario"}, {"MySQL", "Clave"}, {"MySQL", "Idioma"},
-        {"MySQL", "ExigirCifrado"}, {"MySQL", "HuellaCertificado"}, {"MySQL", "FicheroCA"},
-        {"Opciones", "Multiple_Tarifa_XPPP"}, {"Opciones", "Multiple_Tarifa_SPPC"}, {"Opciones", "Destacados"},
-        {"Opciones", "Gamas_Brand"}, {"Opciones", "Gamas_Caterorias"}, {"Opciones", "Multiples_Imagenes"},
+        {"MySQL", "Servidor"},
+        {"MySQL", "Bd"},
+        {"MySQL", "Usario"},
+        {"MySQL", "Clave"},
+        {"MySQL", "Idioma"},
+        {"MySQL", "ExigirCifrado"},
+        {"MySQL", "HuellaCertificado"},
+        {"MySQL", "FicheroCA"},
+        {"Opciones", "Multiple_Tarifa_XPPP"},
+        {"Opciones", "Multiple_Tarifa_SPPC"},
+        {"Opciones", "Destacados"},
+        {"Opciones", "Gamas_Brand"},
+        {"Opciones", "Gamas_Caterorias"},
+        {"Opciones", "Multiples_Imagenes"},
         {"Opciones", "SuperOfertas"},
-        {"FTP", "Servidor"}, {"FTP", "ImagenesOriginales"}, {"FTP", "Usuario"}, {"FTP", "Clave"}, {"FTP", "Imagenes"},
-        {"FTP", "ExigirCifrado"}, {"FTP", "HuellaCertificado"},
-        {"Brivon", "Bd"}, {"Brivon", "Imagenes"}, {"Brivon", "UsuarioBrivon"}, {"Brivon", "PassBrivon"},
-        {"Brivon", "Almacen"}, {"Brivon", "Actividad Inicial"}, {"Brivon", "Actividad Final"},
-        {"Brivon", "AgenteVenta Pedidos"}, {"Brivon", "Serie"}, {"Brivon", "Tarifa"}, {"Brivon", "Empresa"},
-        {"Brivon", "GrupoEmpresa"}, {"Brivon", "Moneda"}, {"Brivon", "Alta Cliente"}, {"Brivon", "Enlace Email"},
-        {"Brivon", "RegimenIva Cliente"}, {"Brivon", "Tarifa Cliente"}, {"Brivon", "FormaPago Cliente"},
-        {"Brivon", "Agente Cliente"}, {"Brivon", "TipoClienteFact"},
-        {"Brivon", "TipoImagen"}, {"Brivon", "MultipleTarifa"}, {"Brivon", "MultipleAlmacen"},
-        {"Brivon", "AgenteVenta"}, {"Brivon", "Oferta"}, {"Brivon", "OfertaNovedades"},
-        {"Brivon", "OfertaDestacados"}, {"Brivon", "OfertaSuperOfertas"}, {"Brivon", "PartNumber"},
-        {"Brivon", "Nombre"}, {"Brivon", "TraspasarTodo"}, {"Brivon", "PublicarEnWeb"},
+        {"FTP", "Servidor"},
+        {"FTP", "ImagenesOriginales"},
+        {"FTP", "Usuario"},
+        {"FTP", "Clave"},
+        {"FTP", "Imagenes"},
+        {"FTP", "ExigirCifrado"},
+        {"FTP", "HuellaCertificado"},
+        {"Brivon", "Bd"},
+        {"Brivon", "Imagenes"},
+        {"Brivon", "UsuarioBrivon"},
+        {"Brivon", "PassBrivon"},
+        {"Brivon", "Almacen"},
+        {"Brivon", "Actividad Inicial"},
+        {"Brivon", "Actividad Final"},
+        {"Brivon", "AgenteVenta Pedidos"},
+        {"Brivon", "Serie"},
+        {"Brivon", "Tarifa"},
+        {"Brivon", "Empresa"},
+        {"Brivon", "GrupoEmpresa"},
+        {"Brivon", "Moneda"},
+        {"Brivon", "Alta Cliente"},
+        {"Brivon", "Enlace Email"},
+        {"Brivon", "RegimenIva Cliente"},
+        {"Brivon", "Tarifa Cliente"},
+        {"Brivon", "FormaPago Cliente"},
+        {"Brivon", "Agente Cliente"},
+        {"Brivon", "TipoClienteFact"},
+        {"Brivon", "TipoImagen"},
+        {"Brivon", "MultipleTarifa"},
+        {"Brivon", "MultipleAlmacen"},
+        {"Brivon", "AgenteVenta"},
+        {"Brivon", "Oferta"},
+        {"Brivon", "OfertaNovedades"},
+        {"Brivon", "OfertaDestacados"},
+        {"Brivon", "OfertaSuperOfertas"},
+        {"Brivon", "PartNumber"},
+        {"Brivon", "Nombre"},
+        {"Brivon", "TraspasarTodo"},
+        {"Brivon", "PublicarEnWeb"},
         {"Brivon", "NombreApellidos"},
-        {"General", "Proteccion"}, {"General", "Clave"},
+        {"General", "Proteccion"},
+        {"General", "Clave"},
     };
     // A value the file would give back changed is refused before anything is written.
     for (const auto& [section, key] : order) {

@@ -23,8 +23,7 @@ void fillList(Form& form, const QString& sql, const char* column, std::initializ
 }
 
 // Runs a stored selection's query for the id held in a field and shows the row it returns.
-void showStored(Form& form, const QString& sql, const QString& id,
-                const std::function<void(ErpQuery&)>& show) {
+void showStored(Form& form, const QString& sql, const QString& id, const std::function<void(ErpQuery&)>& show) {
     // Empty, not a number, or beyond the ERP's integer ids: it names no record.
     bool isNumber = false;
     const int number = id.toInt(&isNumber);
@@ -45,8 +44,7 @@ void endTransactionAndClose(Form& form) {
         } catch (const ErpError&) {
             try {
                 erp.rollback();
-            } catch (const ErpError&) {
-            }
+            } catch (const ErpError&) {}
         }
     }
     erp.close();
@@ -56,16 +54,35 @@ void endTransactionAndClose(Form& form) {
 
 const QStringList& erpTablesRead() {
     static const QStringList tables = {
-        QStringLiteral("actividadesarticulos"), QStringLiteral("agentespedidosventa"), QStringLiteral("agentesventa"),
-        QStringLiteral("almacenes"), QStringLiteral("articulos"), QStringLiteral("articulosalmacen"),
-        QStringLiteral("articulosimagenes"), QStringLiteral("articulospropiedades"),
-        QStringLiteral("articulosrelacionados"), QStringLiteral("carteras"), QStringLiteral("clientes"),
-        QStringLiteral("direccionesenvio"), QStringLiteral("empresas"), QStringLiteral("fabricantes"),
-        QStringLiteral("familiasarticulos"), QStringLiteral("formaspago"), QStringLiteral("formatos"),
-        QStringLiteral("gamas"), QStringLiteral("gruposfamilias"), QStringLiteral("intervalostarifasarticulos"),
-        QStringLiteral("pedidosventa"), QStringLiteral("propiedades"), QStringLiteral("regimenesiva"),
-        QStringLiteral("seriesdocumentos"), QStringLiteral("tablaiva"), QStringLiteral("tarifas"),
-        QStringLiteral("tarifas_agencias"), QStringLiteral("tarifasarticulos"), QStringLiteral("tiposclientes"),
+        QStringLiteral("actividadesarticulos"),
+        QStringLiteral("agentespedidosventa"),
+        QStringLiteral("agentesventa"),
+        QStringLiteral("almacenes"),
+        QStringLiteral("articulos"),
+        QStringLiteral("articulosalmacen"),
+        QStringLiteral("articulosimagenes"),
+        QStringLiteral("articulospropiedades"),
+        QStringLiteral("articulosrelacionados"),
+        QStringLiteral("carteras"),
+        QStringLiteral("clientes"),
+        QStringLiteral("direccionesenvio"),
+        QStringLiteral("empresas"),
+        QStringLiteral("fabricantes"),
+        QStringLiteral("familiasarticulos"),
+        QStringLiteral("formaspago"),
+        QStringLiteral("formatos"),
+        QStringLiteral("gamas"),
+        QStringLiteral("gruposfamilias"),
+        QStringLiteral("intervalostarifasarticulos"),
+        QStringLiteral("pedidosventa"),
+        QStringLiteral("propiedades"),
+        QStringLiteral("regimenesiva"),
+        QStringLiteral("seriesdocumentos"),
+        QStringLiteral("tablaiva"),
+        QStringLiteral("tarifas"),
+        QStringLiteral("tarifas_agencias"),
+        QStringLiteral("tarifasarticulos"),
+        QStringLiteral("tiposclientes"),
         QStringLiteral("zonas_agencias"),
     };
     return tables;
@@ -90,7 +107,8 @@ void btConectarBrivonClick(Form& form, const QString& sender) {
             params.charsetTables = erpTablesRead();
             erp.open(params);
             if (sender != QLatin1String("btConectarTodo"))
-                form.showInfo(QStringLiteral("Correcto"), QStringLiteral("La conexión a Brivon se ha realizado correctamente."));
+                form.showInfo(QStringLiteral("Correcto"),
+                              QStringLiteral("La conexión a Brivon se ha realizado correctamente."));
         }
     } catch (const erp::ErpServerTooOld& e) {
         // The reason stands alone: no list query below could succeed either.
@@ -101,10 +119,10 @@ void btConectarBrivonClick(Form& form, const QString& sender) {
         form.showError(QStringLiteral("Error"), QStringLiteral("No se puede conectar a Brivon por ") + e.message());
     }
 
-    for (Control* combo : {&form.cbxAlmacenes, &form.cbxActividadInicial, &form.cbxActividadFinal, &form.cbxTarifas,
-                           &form.cbxEmpresas, &form.cbxSeries, &form.cbxFormaPago, &form.cbxRegimenIVA,
-                           &form.cbxTarifaCliente, &form.cbxAgenteVentaPedidos, &form.cbxAgenteCliente,
-                           &form.cbxTipoClienteFact}) {
+    for (Control* combo :
+         {&form.cbxAlmacenes, &form.cbxActividadInicial, &form.cbxActividadFinal, &form.cbxTarifas, &form.cbxEmpresas,
+          &form.cbxSeries, &form.cbxFormaPago, &form.cbxRegimenIVA, &form.cbxTarifaCliente, &form.cbxAgenteVentaPedidos,
+          &form.cbxAgenteCliente, &form.cbxTipoClienteFact}) {
         combo->setItems({});
         combo->setText(QString());
     }
@@ -166,7 +184,8 @@ void btDesconBrivonClick(Form& form, const QString& sender) {
             form.showInfo(QStringLiteral("Correcto"),
                           QStringLiteral("La desconexión de Brivon SQL se ha realizado correctamente."));
     } catch (const ErpError& e) {
-        form.showError(QStringLiteral("Error"), QStringLiteral("No se puede desconectar de Brivon SQL por ") + e.message());
+        form.showError(QStringLiteral("Error"),
+                       QStringLiteral("No se puede desconectar de Brivon SQL por ") + e.message());
     }
 }
 

@@ -33,8 +33,8 @@ void connectFtp(Form& form, const QString& sender) {
     form.CarpetaImagenesFTP = composeCarpetaImagenesFTP(form.edFtpImgOr.text(), form.edFtpImg.text());
     form.ftp().changeDir(form.CarpetaImagenesFTP);
     if (sender != QLatin1String("btConectarTodo"))
-        form.showInfo(QStringLiteral("Correcto"), QStringLiteral("La conexión se ha realizado correctamente.")
-                                                      + (form.ftp().encrypted() ? QString() : unencryptedNotice()));
+        form.showInfo(QStringLiteral("Correcto"), QStringLiteral("La conexión se ha realizado correctamente.") +
+                                                      (form.ftp().encrypted() ? QString() : unencryptedNotice()));
 }
 
 } // namespace
@@ -46,8 +46,8 @@ void btConectarFTPClick(Form& form, const QString& sender) {
             connectFtp(form, sender);
         } catch (const Error& e) {
             const auto* untrusted = dynamic_cast<const FtpUntrustedCertificate*>(&e);
-            if (untrusted && !retried
-                && askToTrustCertificate(form, QStringLiteral("FTP"), untrusted->fingerprint(), form.edFtpHuella))
+            if (untrusted && !retried &&
+                askToTrustCertificate(form, QStringLiteral("FTP"), untrusted->fingerprint(), form.edFtpHuella))
                 continue;
             form.showError(QStringLiteral("Error"), QStringLiteral("No se puede conectar al ftp por ") + e.message());
             try {

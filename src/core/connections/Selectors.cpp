@@ -3,18 +3,17 @@
 #include "form/Form.h"
 #include "clients/erp/ErpDb.h"
 
-
 namespace brivon {
 
 namespace {
 
 struct Selector {
     const char* name;
-    const char* lookup;     // the select up to the compared column
-    const char* message;    // when no row matches
+    const char* lookup;  // the select up to the compared column
+    const char* message; // when no row matches
     std::function<void(Form&, ErpQuery&)> onMatch;
-    bool byCode = false;    // activities match their numeric code, the rest the name
-    Control Form::* nameLabel = nullptr;  // activities: the name label restored with the text
+    bool byCode = false;                // activities match their numeric code, the rest the name
+    Control Form::*nameLabel = nullptr; // activities: the name label restored with the text
 };
 
 const std::vector<Selector>& selectors() {
@@ -31,8 +30,7 @@ const std::vector<Selector>& selectors() {
              f.IdTarifa = q.text(QStringLiteral("idtarifas"));
              f.lblTarifa2.setText(q.text(QStringLiteral("nombre")));
          }},
-        {"cbxActividadInicial",
-         "select idACTIVIDADESARTICULOS,codigo,nombre from ACTIVIDADESARTICULOS where codigo=",
+        {"cbxActividadInicial", "select idACTIVIDADESARTICULOS,codigo,nombre from ACTIVIDADESARTICULOS where codigo=",
          "La actividad no existe. Por favor, introduzca una actividad válida.",
          [](Form& f, ErpQuery& q) {
              f.CodActividadInicial = q.text(QStringLiteral("idACTIVIDADESARTICULOS"));
@@ -40,8 +38,7 @@ const std::vector<Selector>& selectors() {
              f.lblNombreActInicial.setText(q.text(QStringLiteral("nombre")));
          },
          true, &Form::lblNombreActInicial},
-        {"cbxActividadFinal",
-         "select idACTIVIDADESARTICULOS,codigo,nombre from ACTIVIDADESARTICULOS where codigo=",
+        {"cbxActividadFinal", "select idACTIVIDADESARTICULOS,codigo,nombre from ACTIVIDADESARTICULOS where codigo=",
          "La actividad no existe. Por favor, introduzca una actividad válida.",
          [](Form& f, ErpQuery& q) {
              f.CodActividadFinal = q.text(QStringLiteral("idACTIVIDADESARTICULOS"));
@@ -96,7 +93,7 @@ const Selector* findSelector(const QString& name) {
 
 void remember(Form& form, const Selector& s) {
     form.selectorPrevious[QString::fromUtf8(s.name)] = {form.control(s.name)->text(),
-                                                       s.nameLabel ? (form.*(s.nameLabel)).text() : QString()};
+                                                        s.nameLabel ? (form.*(s.nameLabel)).text() : QString()};
 }
 
 // The typed text goes to the ERP as a bound value, so it matches only the

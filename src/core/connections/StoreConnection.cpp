@@ -20,7 +20,8 @@ namespace {
 void loadLanguages(Form& form) {
     StoreDb& store = form.store();
     if (!store.isOpen()) store.open(storeParamsFromForm(form));
-    const StoreResult languages = store.query(QStringLiteral("select name, languages_id from languages order by sort_order"));
+    const StoreResult languages =
+        store.query(QStringLiteral("select name, languages_id from languages order by sort_order"));
     QStringList names;
     QStringList ids;
     for (int row = 0; row < languages.rowCount(); ++row) {
@@ -89,11 +90,10 @@ void btConectarMyClick(Form& form, const QString& sender) {
             const QString aviso = desatendido ? QString() : avisoTablasUnaVez(form, store);
             if (sender != QLatin1String("btConectarTodo"))
                 form.showInfo(QStringLiteral("Correcto"),
-                              QStringLiteral("La conexión a MySQL se ha realizado correctamente.")
-                                  + (store.encrypted() ? QString() : unencryptedNotice())
-                                  + (aviso.isEmpty() ? QString() : QStringLiteral("\r") + aviso));
-            else if (!aviso.isEmpty())
-                form.showInfo(QStringLiteral("Aviso"), aviso);
+                              QStringLiteral("La conexión a MySQL se ha realizado correctamente.") +
+                                  (store.encrypted() ? QString() : unencryptedNotice()) +
+                                  (aviso.isEmpty() ? QString() : QStringLiteral("\r") + aviso));
+            else if (!aviso.isEmpty()) form.showInfo(QStringLiteral("Aviso"), aviso);
         } catch (const StoreUntrustedCertificate& e) {
             if (!retried && askToTrustCertificate(form, QStringLiteral("MySQL"), e.fingerprint(), form.edMyHuella))
                 continue;
@@ -127,7 +127,8 @@ void btDesconMyClick(Form& form, const QString& sender) {
                 form.showInfo(QStringLiteral("Correcto"),
                               QStringLiteral("La desconexión de MySQL se ha realizado correctamente."));
         } catch (const StoreError& e) {
-            form.showError(QStringLiteral("Error"), QStringLiteral("No se puede desconectar de MySQL por ") + e.message());
+            form.showError(QStringLiteral("Error"),
+                           QStringLiteral("No se puede desconectar de MySQL por ") + e.message());
         }
     }
     form.btAceptar.setEnabled(false);

@@ -9,14 +9,19 @@ namespace brivon {
 
 namespace {
 
-const QString kSelect = QStringList{"Select ", "  IDTARIFAS,", "  CODIGO,", "  NOMBRE,", "  USO_WEB,",
-                                    "  PREDET_WEB ", "from tarifas ", "order by codigo"}
+const QString kSelect = QStringList{"Select ",    "  IDTARIFAS,",  "  CODIGO,",     "  NOMBRE,",
+                                    "  USO_WEB,", "  PREDET_WEB ", "from tarifas ", "order by codigo"}
                             .join(QStringLiteral("\r\n"));
-const QString kRefresh = QStringList{"Select ", "  IDTARIFAS,", "  CODIGO,", "  NOMBRE,", "  USO_WEB,  ",
-                                     "  PREDET_WEB ", "from tarifas ", "where", "  IDTARIFAS = :IDTARIFAS"}
+const QString kRefresh = QStringList{"Select ",       "  IDTARIFAS,", "  CODIGO,",
+                                     "  NOMBRE,",     "  USO_WEB,  ", "  PREDET_WEB ",
+                                     "from tarifas ", "where",        "  IDTARIFAS = :IDTARIFAS"}
                              .join(QStringLiteral("\r\n"));
-const QString kUpdate = QStringList{"update tarifas", "set", "  USO_WEB = :USO_WEB,", "  PREDET_WEB  = :PREDET_WEB ",
-                                    "where", "  IDTARIFAS = :OLD_IDTARIFAS"}
+const QString kUpdate = QStringList{"update tarifas",
+                                    "set",
+                                    "  USO_WEB = :USO_WEB,",
+                                    "  PREDET_WEB  = :PREDET_WEB ",
+                                    "where",
+                                    "  IDTARIFAS = :OLD_IDTARIFAS"}
                             .join(QStringLiteral("\r\n"));
 
 TariffRow readRow(ErpQuery& q) {
@@ -33,8 +38,8 @@ TariffRow readRow(ErpQuery& q) {
 void changed(Form& form) {
     QStringList lines;
     for (const TariffRow& row : form.tTarifas)
-        lines << QStringList{row.codigo, row.nombre, tariffFlagText(row.usoWeb), tariffFlagText(row.predetWeb)}
-                     .join(QLatin1Char('\t'));
+        lines << QStringList{row.codigo, row.nombre, tariffFlagText(row.usoWeb), tariffFlagText(row.predetWeb)}.join(
+            QLatin1Char('\t'));
     form.dbGridTarifas.setItems(lines);
 }
 

@@ -41,12 +41,16 @@ void apartarDirecciones(Form& form, const QString& select) {
                                       kPrimeraDireccionTienda + 1);
         exec(store, QStringLiteral("update address_book set address_book_id = :nuevo where address_book_id = :id"),
              {{QStringLiteral("nuevo"), nuevo}, {QStringLiteral("id"), id}});
-        exec(store, QStringLiteral("update customers set customers_default_address_id = :nuevo where customers_id = "
-                                   ":duenno and customers_default_address_id = :id"),
+        exec(store,
+             QStringLiteral("update customers set customers_default_address_id = :nuevo where customers_id = "
+                            ":duenno and customers_default_address_id = :id"),
              {{QStringLiteral("nuevo"), nuevo}, {QStringLiteral("duenno"), duenno}, {QStringLiteral("id"), id}});
         form.mmErrLog.addLine(QStringLiteral("La dirección %1 del cliente %2 de la tienda pasa al número %3: el ERP "
                                              "usa su número para una dirección del cliente %4.")
-                                  .arg(id).arg(duenno).arg(nuevo).arg(rows.value(r, 2).toString()));
+                                  .arg(id)
+                                  .arg(duenno)
+                                  .arg(nuevo)
+                                  .arg(rows.value(r, 2).toString()));
     }
 }
 
@@ -62,13 +66,14 @@ void apartarCuentasDeLaTienda(Form& form) {
     const QSet<QString> tablas = tablasDeLaTienda(store);
     for (int r = 0; r < ajenas.rowCount(); ++r) {
         const qint64 id = ajenas.value(r, 0).toLongLong();
-        const qint64 nuevo =
-            std::max(valor(store, QStringLiteral("select max(customers_id) from customers")),
-                     valor(store, QStringLiteral("select max(codigo) from clientesweb"))) + 1;
+        const qint64 nuevo = std::max(valor(store, QStringLiteral("select max(customers_id) from customers")),
+                                      valor(store, QStringLiteral("select max(codigo) from clientesweb"))) +
+                             1;
         for (const ReferenciaCliente& ref : kReferenciasCliente) {
             if (!tablas.contains(QLatin1String(ref.tabla))) continue;
-            exec(store, QStringLiteral("update %1 set %2 = :nuevo where %2 = :id")
-                            .arg(QLatin1String(ref.tabla), QLatin1String(ref.columna)),
+            exec(store,
+                 QStringLiteral("update %1 set %2 = :nuevo where %2 = :id")
+                     .arg(QLatin1String(ref.tabla), QLatin1String(ref.columna)),
                  {{QStringLiteral("nuevo"), nuevo}, {QStringLiteral("id"), id}});
         }
         form.mmErrLog.addLine(QStringLiteral("La cuenta %1 de la tienda (\"%2 %3\") es de un alta en la tienda, "
@@ -80,9 +85,10 @@ void apartarCuentasDeLaTienda(Form& form) {
 }
 
 void apartarDireccionesPrincipales(Form& form) {
-    apartarDirecciones(form, QStringLiteral("select a.address_book_id, a.customers_id, w.codigo from address_book a join "
-                                            "clientesweb w on w.codigo_direnv=a.address_book_id where "
-                                            "a.customers_id<>w.codigo order by a.address_book_id"));
+    apartarDirecciones(form,
+                       QStringLiteral("select a.address_book_id, a.customers_id, w.codigo from address_book a join "
+                                      "clientesweb w on w.codigo_direnv=a.address_book_id where "
+                                      "a.customers_id<>w.codigo order by a.address_book_id"));
 }
 
 void apartarDireccionesDeEnvio(Form& form) {
@@ -97,7 +103,7 @@ void reservarNumeracionTienda(Form& form) {
         const char* tabla;
         const char* columna;
         qint64 desde;
-        const char* vacia;  // what only the placeholder row looks like
+        const char* vacia; // what only the placeholder row looks like
     };
     const Tabla tablas[] = {{"customers", "customers_id", kPrimerClienteTienda, "customers_email_address=''"},
                             {"address_book", "address_book_id", kPrimeraDireccionTienda, "customers_id=0"}};

@@ -24,9 +24,9 @@ int BuscadorPaises::BuscarPais(const QString& paisErp) {
     if (prefix.isEmpty()) return kPaisPorDefecto;
     const auto it = known_.constFind(prefix.toUpper());
     if (it != known_.constEnd()) return it.value();
-    StoreStatement select = store_.prepare(QStringLiteral(
-        "select countries_id from countries where upper(countries_name) like upper(:patron) "
-        "order by countries_id limit 1"));
+    StoreStatement select = store_.prepare(
+        QStringLiteral("select countries_id from countries where upper(countries_name) like upper(:patron) "
+                       "order by countries_id limit 1"));
     select.bind(QStringLiteral("patron"), patronContiene(prefix));
     const StoreResult result = select.query();
     const int id = result.rowCount() > 0 ? result.value(0, 0).toInt() : kPaisPorDefecto;

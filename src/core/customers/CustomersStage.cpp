@@ -71,7 +71,8 @@ void avisarProvinciasAmbiguas(Form& form, const QString& select, const QString& 
 
 OpcionesClientes opcionesClientes(Form& form) {
     OpcionesClientes o;
-    o.columnaNif = form.store().query(QStringLiteral("show columns from customers like 'customers_nif'")).rowCount() > 0;
+    o.columnaNif =
+        form.store().query(QStringLiteral("show columns from customers like 'customers_nif'")).rowCount() > 0;
     o.multiTarifa = form.rbTarifas.checked();
     o.xppp = form.cbModMulTar1.checked();
     o.sppc = form.cbModMulTar2.checked();
@@ -105,9 +106,9 @@ StagingLoad CargarClientesWeb(Form& form, BuscadorPaises& paises) {
         insert.bind(QStringLiteral("nombre"), texto(row, "nombre"));
         insert.bind(QStringLiteral("razon"), QString());
         const QVariant alta = row.value(QStringLiteral("fechaalta"));
-        insert.bind(QStringLiteral("fecha"), alta.isNull() ? QVariant()
-                                                            : QVariant(alta.toDateTime().toString(
-                                                                  QStringLiteral("yyyy-MM-dd hh:mm:ss"))));
+        insert.bind(QStringLiteral("fecha"),
+                    alta.isNull() ? QVariant()
+                                  : QVariant(alta.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))));
         insert.bind(QStringLiteral("mail"), mailWeb(row.text(QStringLiteral("nombre_usuario_web"))));
         insert.bind(QStringLiteral("direccion"), texto(row, "direccion"));
         insert.bind(QStringLiteral("telf"), texto(row, "telefono1"));
@@ -161,15 +162,18 @@ QStringList sentenciasCustomers(const OpcionesClientes& o, const QString& ahora)
     QStringList update{QStringLiteral(
         "update customers,clientesweb set customers_firstname=nombre, customers_lastname=razon, "
         "customers_email_address=mail, customers_default_address_id=codigo_direnv, customers_telephone=telf, ")};
-    if (xppp) update << QStringLiteral("customers_groups_id=") + grupoDeTarifa("customers_groups_id") + QStringLiteral(", ");
-    if (sppc) update << QStringLiteral("customers_group_id=") + grupoDeTarifa("customers_group_id") + QStringLiteral(", ");
+    if (xppp)
+        update << QStringLiteral("customers_groups_id=") + grupoDeTarifa("customers_groups_id") + QStringLiteral(", ");
+    if (sppc)
+        update << QStringLiteral("customers_group_id=") + grupoDeTarifa("customers_group_id") + QStringLiteral(", ");
     if (o.enlaceNif) update << QStringLiteral("customers_nif=nif, ");
     update << QStringLiteral("customers_fax=fax where clientesweb.codigo=customers.customers_id ");
 
-    QStringList insert{QStringLiteral(
-        "insert into customers (customers_id,customers_firstname,customers_lastname,customers_dob, "
-        "customers_email_address, customers_default_address_id, customers_telephone,customers_fax, "
-        "customers_password, customers_newsletter, customers_gender, ") + QLatin1String(kMarcaCuenta)};
+    QStringList insert{
+        QStringLiteral("insert into customers (customers_id,customers_firstname,customers_lastname,customers_dob, "
+                       "customers_email_address, customers_default_address_id, customers_telephone,customers_fax, "
+                       "customers_password, customers_newsletter, customers_gender, ") +
+        QLatin1String(kMarcaCuenta)};
     if (xppp) insert << QStringLiteral(",customers_groups_id");
     if (sppc) insert << QStringLiteral(",customers_group_id");
     // The tax number only links customers by tax number; otherwise a column
@@ -205,7 +209,9 @@ QStringList sentenciasCustomers(const OpcionesClientes& o, const QString& ahora)
         QStringLiteral("update address_book,clientesweb") + unirZonas("clientesweb") +
             QStringLiteral("set entry_company=razon, entry_firstname=nombre, entry_lastname=razon, "
                            "entry_street_address=direccion, entry_postcode=codigopostal, entry_city=localidad, "
-                           "entry_country_id=pais, entry_zone_id=") + zonaElegida() + QStringLiteral(" where "
+                           "entry_country_id=pais, entry_zone_id=") +
+            zonaElegida() +
+            QStringLiteral(" where "
                            "clientesweb.codigo_direnv=address_book.address_book_id and "
                            "clientesweb.codigo=address_book.customers_id"),
         QStringLiteral("insert into address_book (address_book_id,customers_id,entry_company, entry_firstname, "
@@ -240,7 +246,8 @@ void ConsultaDireccionesEnvio(Form& form) {
     form.SentenciaSQL = QStringLiteral(
         "select direccionesenvio.IDDIRECCIONESENVIO,direccionesenvio.nombre,direccionesenvio.direccion,"
         "direccionesenvio.localidad,direccionesenvio.provincia,direccionesenvio.codigopostal,direccionesenvio.cliente,"
-        "direccionesenvio.pais from direccionesenvio left join clientes on clientes.idclientes=direccionesenvio.cliente "
+        "direccionesenvio.pais from direccionesenvio left join clientes on "
+        "clientes.idclientes=direccionesenvio.cliente "
         "where clientes.acceso_web=1 and nombre_usuario_web<>\"\"");
 }
 
@@ -285,15 +292,18 @@ QStringList sentenciasAddressBook() {
     return {
         QStringLiteral("update address_book,clientesenvioweb") + unirZonas("clientesenvioweb") +
             QStringLiteral("set entry_firstname=nombre, entry_street_address=direccion, entry_postcode=codigopostal, "
-                           "entry_city=localidad, entry_country_id=pais, entry_zone_id=") + zonaElegida() + QStringLiteral(" "
+                           "entry_city=localidad, entry_country_id=pais, entry_zone_id=") +
+            zonaElegida() +
+            QStringLiteral(" "
                            "where clientesenvioweb.codigo=address_book.address_book_id and "
                            "clientesenvioweb.cliente=address_book.customers_id"),
         // An id already taken (by another customer's address) is not inserted
         // again: the shop's key would refuse it and fail the block.
         // The shop requires a last name; a delivery address has none.
-        QStringLiteral("insert into address_book (address_book_id,customers_id,entry_firstname, entry_lastname, "
-                       "entry_street_address,entry_postcode, entry_city, entry_country_id, entry_zone_id, entry_gender) "
-                       "select codigo,cliente,nombre,\"\",direccion,codigopostal,localidad,pais,") +
+        QStringLiteral(
+            "insert into address_book (address_book_id,customers_id,entry_firstname, entry_lastname, "
+            "entry_street_address,entry_postcode, entry_city, entry_country_id, entry_zone_id, entry_gender) "
+            "select codigo,cliente,nombre,\"\",direccion,codigopostal,localidad,pais,") +
             zonaElegida() + QStringLiteral(",0 from clientesenvioweb") + unirZonas("clientesenvioweb") +
             QStringLiteral("where codigo not in (select address_book.address_book_id from "
                            "address_book)"),

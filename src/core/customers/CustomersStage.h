@@ -15,11 +15,11 @@ struct TransferContext;
 
 // What the merges write, from the options of the form.
 struct OpcionesClientes {
-    bool multiTarifa = false;  // rbTarifas: the customer's ERP tariff chooses its group
-    bool xppp = false;         // cbModMulTar1: customers.customers_groups_id
-    bool sppc = false;         // cbModMulTar2: customers.customers_group_id
-    bool enlaceNif = false;    // rbEnlaceNIF: customers.customers_nif, also on update
-    bool columnaNif = false;   // the shop has customers_nif (NOT NULL without a default): new customers get one
+    bool multiTarifa = false;    // rbTarifas: the customer's ERP tariff chooses its group
+    bool xppp = false;           // cbModMulTar1: customers.customers_groups_id
+    bool sppc = false;           // cbModMulTar2: customers.customers_group_id
+    bool enlaceNif = false;      // rbEnlaceNIF: customers.customers_nif, also on update
+    bool columnaNif = false;     // the shop has customers_nif (NOT NULL without a default): new customers get one
     bool altaAutomatica = false; // cbClientesAutomaticos: the shop's own sign-ups keep their login
 };
 OpcionesClientes opcionesClientes(Form& form);

@@ -115,9 +115,7 @@ bool Control::hasText() const {
     }
 }
 
-bool Control::hasChecked() const {
-    return kind_ == ControlKind::CheckBox || kind_ == ControlKind::RadioButton;
-}
+bool Control::hasChecked() const { return kind_ == ControlKind::CheckBox || kind_ == ControlKind::RadioButton; }
 
 bool Control::hasDown() const { return kind_ == ControlKind::ToolButton; }
 

@@ -21,9 +21,9 @@ constexpr int eventIndex(ControlEvent event) { return static_cast<int>(event); }
 } // namespace
 
 Form::Form(Ui& ui, const Clock& clock, QString programDir)
-    : ui_(ui), clock_(clock), programDir_(QDir::cleanPath(programDir)),
-      store_(std::make_unique<StoreDb>()), ftp_(std::make_unique<FtpClient>()),
-      erp_(std::make_unique<ErpDb>()), shopLock_(std::make_unique<ShopLock>()), history_(programFile(kHistoryFile)) {
+    : ui_(ui), clock_(clock), programDir_(QDir::cleanPath(programDir)), store_(std::make_unique<StoreDb>()),
+      ftp_(std::make_unique<FtpClient>()), erp_(std::make_unique<ErpDb>()), shopLock_(std::make_unique<ShopLock>()),
+      history_(programFile(kHistoryFile)) {
     history_.secrets = [this] {
         QStringList texts;
         for (const Control* c : secretControls()) texts << c->text();
@@ -51,31 +51,58 @@ bool Form::isSecret(const Control& c) const {
 }
 
 bool Form::fieldText(const QString& name, QString& text) const {
-#define FIELD(f)                                                                                   \
-    if (name == QLatin1String(#f)) {                                                               \
-        text = f;                                                                                  \
-        return true;                                                                               \
+#define FIELD(f)                                                                                                       \
+    if (name == QLatin1String(#f)) {                                                                                   \
+        text = f;                                                                                                      \
+        return true;                                                                                                   \
     }
 #include "form/FieldList.def"
 #undef FIELD
     const auto dateTime = [](const QDateTime& d) { return d.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")); };
-    if (name == QLatin1String("FechaUltimoTraspaso")) { text = dateTime(FechaUltimoTraspaso); return true; }
-    if (name == QLatin1String("InicioTraspaso")) { text = dateTime(InicioTraspaso); return true; }
-    if (name == QLatin1String("SoloPreciosStock")) { text = SoloPreciosStock ? "1" : "0"; return true; }
-    if (name == QLatin1String("Temporizador1EnCurso")) { text = Temporizador1EnCurso ? "1" : "0"; return true; }
-    if (name == QLatin1String("Temporizador2EnCurso")) { text = Temporizador2EnCurso ? "1" : "0"; return true; }
-    if (name == QLatin1String("UltimoTemporizador")) { text = QString::number(UltimoTemporizador); return true; }
-    if (name == QLatin1String("RestanteTemporizador1")) { text = QString::number(RestanteTemporizador1); return true; }
-    if (name == QLatin1String("RestanteTemporizador2")) { text = QString::number(RestanteTemporizador2); return true; }
-    if (name == QLatin1String("PaginaAnterior")) { text = QString::number(PaginaAnterior); return true; }
+    if (name == QLatin1String("FechaUltimoTraspaso")) {
+        text = dateTime(FechaUltimoTraspaso);
+        return true;
+    }
+    if (name == QLatin1String("InicioTraspaso")) {
+        text = dateTime(InicioTraspaso);
+        return true;
+    }
+    if (name == QLatin1String("SoloPreciosStock")) {
+        text = SoloPreciosStock ? "1" : "0";
+        return true;
+    }
+    if (name == QLatin1String("Temporizador1EnCurso")) {
+        text = Temporizador1EnCurso ? "1" : "0";
+        return true;
+    }
+    if (name == QLatin1String("Temporizador2EnCurso")) {
+        text = Temporizador2EnCurso ? "1" : "0";
+        return true;
+    }
+    if (name == QLatin1String("UltimoTemporizador")) {
+        text = QString::number(UltimoTemporizador);
+        return true;
+    }
+    if (name == QLatin1String("RestanteTemporizador1")) {
+        text = QString::number(RestanteTemporizador1);
+        return true;
+    }
+    if (name == QLatin1String("RestanteTemporizador2")) {
+        text = QString::number(RestanteTemporizador2);
+        return true;
+    }
+    if (name == QLatin1String("PaginaAnterior")) {
+        text = QString::number(PaginaAnterior);
+        return true;
+    }
     return false;
 }
 
 bool Form::setFieldText(const QString& name, const QString& text) {
-#define FIELD(f)                                                                                   \
-    if (name == QLatin1String(#f)) {                                                               \
-        f = text;                                                                                  \
-        return true;                                                                               \
+#define FIELD(f)                                                                                                       \
+    if (name == QLatin1String(#f)) {                                                                                   \
+        f = text;                                                                                                      \
+        return true;                                                                                                   \
     }
 #include "form/FieldList.def"
 #undef FIELD
@@ -90,9 +117,7 @@ bool Form::hasHandler(const QString& controlName, ControlEvent event) const {
     return handlers_[eventIndex(event)].contains(controlName);
 }
 
-void Form::click(const QString& controlName, const QString& sender) {
-    fire(controlName, ControlEvent::Click, sender);
-}
+void Form::click(const QString& controlName, const QString& sender) { fire(controlName, ControlEvent::Click, sender); }
 
 bool Form::knows(const QString& name) const {
     if (control(name)) return true;
@@ -112,7 +137,7 @@ void Form::fire(const QString& controlName, ControlEvent event, const QString& s
     if (blockingCallInProgress()) return;
     const auto it = handlers_[eventIndex(event)].constFind(controlName);
     if (it == handlers_[eventIndex(event)].constEnd()) return;
-    const Handler handler = it.value();  // a copy: the handler may rebind events
+    const Handler handler = it.value(); // a copy: the handler may rebind events
     const QString process = event == ControlEvent::Click ? RunHistory::processName(controlName) : QString();
     if (process.isEmpty()) {
         handler(sender.isEmpty() ? controlName : sender);
@@ -135,7 +160,8 @@ void closeRunInHistory(Form& form) {
     try {
         form.history().end(form.clock().now());
     } catch (const Error& e) {
-        form.ui().show({kAppTitle, QStringLiteral("No se ha podido anotar la ejecución en el historial:\r") + e.message(),
+        form.ui().show({kAppTitle,
+                        QStringLiteral("No se ha podido anotar la ejecución en el historial:\r") + e.message(),
                         MsgIcon::Warning, MsgButtons::Ok});
     }
 }
@@ -151,11 +177,11 @@ void Form::userClick(const QString& controlName) {
         }
         switch (c->kind()) {
         case ControlKind::CheckBox:
-            c->setChecked(!c->checked());  // runs the click
+            c->setChecked(!c->checked()); // runs the click
             break;
         case ControlKind::RadioButton:
             if (c->checked()) click(controlName);
-            else c->setChecked(true);  // runs the click
+            else c->setChecked(true); // runs the click
             break;
         case ControlKind::Page:
             userChoosePage(controlName);
@@ -234,8 +260,8 @@ void Form::setActivePage(const QString& pageName) {
 }
 
 std::vector<Control*> Form::pages() {
-    return {&tsConf, &tsParamOsc, &tsModulosOcS, &tsGestion, &tsGestion2,
-            &tsPedidos, &tsOpciones, &tsCarga, &tsDescarga, &tsUtil};
+    return {&tsConf,    &tsParamOsc, &tsModulosOcS, &tsGestion,  &tsGestion2,
+            &tsPedidos, &tsOpciones, &tsCarga,      &tsDescarga, &tsUtil};
 }
 
 int Form::pageIndex(const QString& pageName) {

@@ -137,7 +137,7 @@ public:
     void runGuarded(const std::function<void()>& operation);
 
     // Message boxes.
-    MsgResult showMessage(const QString& text);                         // plain box, application title
+    MsgResult showMessage(const QString& text); // plain box, application title
     MsgResult showInfo(const QString& caption, const QString& text);
     MsgResult showError(const QString& caption, const QString& text);
     MsgResult ask(const QString& caption, const QString& text, MsgIcon icon, MsgButtons buttons);

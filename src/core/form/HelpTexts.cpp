@@ -114,8 +114,8 @@ const char* const kDescarga =
     "El pedido conserva su número de la tienda en la serie y la empresa configuradas.\r\r"
     "A medida que Brivon SQL lo procesa, su estado se actualiza y el cliente lo ve en la tienda.";
 
-const char* const kUtils =
-    "Con esta opción de borrarán los datos de OsCommerce según la opción pulsada.\r\rEsta opción no tiene vuelta atrás.";
+const char* const kUtils = "Con esta opción de borrarán los datos de OsCommerce según la opción pulsada.\r\rEsta "
+                           "opción no tiene vuelta atrás.";
 
 const QHash<QString, const char*>& textos() {
     static const QHash<QString, const char*> table = {
@@ -142,9 +142,9 @@ QString textoAyuda(const QString& helpButton) {
 }
 
 bool isGuardedPage(const QString& pageName) {
-    static const QStringList guarded = {QStringLiteral("tsConf"),    QStringLiteral("tsParamOsc"),
-                                        QStringLiteral("tsGestion"), QStringLiteral("tsGestion2"),
-                                        QStringLiteral("tsUtil"),    QStringLiteral("tsPedidos"),
+    static const QStringList guarded = {QStringLiteral("tsConf"),      QStringLiteral("tsParamOsc"),
+                                        QStringLiteral("tsGestion"),   QStringLiteral("tsGestion2"),
+                                        QStringLiteral("tsUtil"),      QStringLiteral("tsPedidos"),
                                         QStringLiteral("tsModulosOcS")};
     return guarded.contains(pageName);
 }
@@ -174,7 +174,8 @@ void registerHelp(Form& form) {
         const QString text = QString::fromUtf8(it.value());
         form.on(it.key(), ControlEvent::Click, [&form, text](const QString&) { form.ui().showHelp(text); });
     }
-    form.on(QStringLiteral("PageControl1"), ControlEvent::Change, [&form](const QString&) { PageControl1Change(form); });
+    form.on(QStringLiteral("PageControl1"), ControlEvent::Change,
+            [&form](const QString&) { PageControl1Change(form); });
 }
 
 } // namespace brivon

@@ -43,8 +43,8 @@ void OcultarPaginas(Form& form) {
 }
 
 void btCfgClick(Form& form) {
-    showSection(form, {&form.tsConf, &form.tsParamOsc, &form.tsModulosOcS, &form.tsGestion, &form.tsGestion2,
-                       &form.tsPedidos});
+    showSection(
+        form, {&form.tsConf, &form.tsParamOsc, &form.tsModulosOcS, &form.tsGestion, &form.tsGestion2, &form.tsPedidos});
 }
 
 void btOpcionesClick(Form& form) { showSection(form, {&form.tsOpciones}); }
@@ -72,9 +72,8 @@ void ActualizarEstadoConexion(Form& form, bool store, bool erp, bool ftp) {
         c->setEnabled(all);
 
     for (Control* c : {&form.btConectarTodo, &form.GroupBox11, &form.GroupBox21, &form.cbTempo, &form.cbTempo2,
-                       &form.imgTempo, &form.ImgTempo2, &form.edTempo, &form.edTempo2, &form.btOpcCli,
-                       &form.btOpcArt, &form.btOpcPed, &form.btOpcPed2, &form.btOpcPre, &form.btOpcSto,
-                       &form.btRecuConfig})
+                       &form.imgTempo, &form.ImgTempo2, &form.edTempo, &form.edTempo2, &form.btOpcCli, &form.btOpcArt,
+                       &form.btOpcPed, &form.btOpcPed2, &form.btOpcPre, &form.btOpcSto, &form.btRecuConfig})
         c->setEnabled(!all);
 
     const std::pair<Control*, Control*> covers[] = {

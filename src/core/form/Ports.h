@@ -20,14 +20,14 @@ enum class MsgResult { Ok, Cancel, Yes, No };
 
 struct Message {
     QString caption;
-    QString text;  // "\r" separates lines, as the users' messages are written
+    QString text; // "\r" separates lines, as the users' messages are written
     MsgIcon icon = MsgIcon::None;
     MsgButtons buttons = MsgButtons::Ok;
 };
 
 struct FileDialog {
-    QString filter;      // "Description|*.a;*.b"
-    QString startPath;   // folder or file the dialog starts at
+    QString filter;    // "Description|*.a;*.b"
+    QString startPath; // folder or file the dialog starts at
     bool confirmOverwrite = false;
 };
 

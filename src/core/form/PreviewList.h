@@ -10,21 +10,21 @@
 namespace brivon {
 
 struct CambioColumna {
-    QString columna;  // the column's caption ("Precio")
+    QString columna; // the column's caption ("Precio")
     QString ahora;
     QString despues;
 };
 
 struct FilaVistaPrevia {
-    QString tabla;  // the table's caption ("Artículos")
-    QString tipo;   // "Nuevo", "Cambiado", "Desactivado", "Borrado" (or the order preview's own)
-    QString clave;  // "A001 Martillo"
+    QString tabla; // the table's caption ("Artículos")
+    QString tipo;  // "Nuevo", "Cambiado", "Desactivado", "Borrado" (or the order preview's own)
+    QString clave; // "A001 Martillo"
     QList<CambioColumna> cambios;
-    QString detalle() const;  // "Precio: 2,50 → 2,75; Stock: 3 → 5"
+    QString detalle() const; // "Precio: 2,50 → 2,75; Stock: 3 → 5"
 };
 
 struct VistaPrevia {
-    QString titulo;  // the dialog's caption
+    QString titulo; // the dialog's caption
     QList<FilaVistaPrevia> filas;
     // The tables in the order their first row comes.
     QStringList tablas() const;

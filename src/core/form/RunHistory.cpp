@@ -3,7 +3,6 @@
 #include "ini/FileIo.h"
 #include "util/Cp1252.h"
 
-
 namespace brivon {
 
 namespace {
@@ -69,7 +68,7 @@ void RunHistory::message(const Message& message) {
     if (!active()) return;
     const QString text = flat(message.text);
     if (message.icon == MsgIcon::Error) {
-        if (error_.isEmpty()) error_ = text;  // the first error is the cause; later ones follow from it
+        if (error_.isEmpty()) error_ = text; // the first error is the cause; later ones follow from it
     } else if (!text.isEmpty()) {
         lastInfo_ = text;
     }

@@ -22,9 +22,9 @@ QString mensajeTiendaOcupada(const QString& processHere, std::optional<qint64> i
     if (!processHere.isEmpty())
         return QStringLiteral("La tienda está ocupada por otro proceso de este programa (%1). ").arg(processHere) +
                kNadaCambiado;
-    const QString senal = idleSeconds
-                              ? QStringLiteral("su última señal de vida fue hace %1.").arg(lapso(qMax<qint64>(0, *idleSeconds)))
-                              : QStringLiteral("el servidor no deja ver cuándo dio su última señal de vida.");
+    const QString senal =
+        idleSeconds ? QStringLiteral("su última señal de vida fue hace %1.").arg(lapso(qMax<qint64>(0, *idleSeconds)))
+                    : QStringLiteral("el servidor no deja ver cuándo dio su última señal de vida.");
     return QStringLiteral("La tienda está ocupada por otro proceso que escribe en ella, desde este u otro equipo; ") +
            senal + QLatin1Char('\r') + kNadaCambiado +
            QStringLiteral("\rSi ese programa se ha detenido, la tienda queda libre %1 después de su última señal.")

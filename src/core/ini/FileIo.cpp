@@ -34,15 +34,13 @@ QString writeTarget(const QString& path) {
     for (int hops = 0; hops < 40; ++hops) {
         const QByteArray native = QFile::encodeName(current);
         struct stat st {};
-        if (::lstat(native.constData(), &st) != 0 || !S_ISLNK(st.st_mode))
-            return current;
+        if (::lstat(native.constData(), &st) != 0 || !S_ISLNK(st.st_mode)) return current;
         char buffer[PATH_MAX];
         const ssize_t n = ::readlink(native.constData(), buffer, sizeof buffer - 1);
-        if (n < 0)
-            fail(path, errno);
+        if (n < 0) fail(path, errno);
         const QString link = QFile::decodeName(QByteArray(buffer, n));
-        current = QDir::cleanPath(QFileInfo(link).isAbsolute() ? link
-                                                               : QFileInfo(current).absolutePath() + u'/' + link);
+        current =
+            QDir::cleanPath(QFileInfo(link).isAbsolute() ? link : QFileInfo(current).absolutePath() + u'/' + link);
     }
     fail(path, ELOOP);
 }
@@ -58,10 +56,8 @@ public:
     }
     TempFile& operator=(TempFile&&) = delete;
     ~TempFile() {
-        if (fd_ >= 0)
-            ::close(fd_);
-        if (!name_.isEmpty())
-            ::unlink(name_.constData());
+        if (fd_ >= 0) ::close(fd_);
+        if (!name_.isEmpty()) ::unlink(name_.constData());
     }
     int fd() const { return fd_; }
     const QByteArray& name() const { return name_; }
@@ -80,14 +76,13 @@ private:
 TempFile createTempBeside(const QString& path, const QString& target, mode_t mode) {
     const QFileInfo info(target);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const QString name = info.absolutePath() + u'/' + tempPrefix(info)
-            + QStringLiteral("%1").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')) + kTempSuffix;
+        const QString name = info.absolutePath() + u'/' + tempPrefix(info) +
+                             QStringLiteral("%1").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')) +
+                             kTempSuffix;
         const QByteArray native = QFile::encodeName(name);
         const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-        if (fd >= 0)
-            return TempFile(fd, native);
-        if (errno != EEXIST)
-            fail(path, errno);
+        if (fd >= 0) return TempFile(fd, native);
+        if (errno != EEXIST) fail(path, errno);
     }
     fail(path, EEXIST);
 }
@@ -98,8 +93,7 @@ void writeAll(const QString& path, int fd, const QByteArray& bytes) {
     while (left > 0) {
         const ssize_t n = ::write(fd, data, static_cast<size_t>(left));
         if (n < 0) {
-            if (errno == EINTR)
-                continue;
+            if (errno == EINTR) continue;
             fail(path, errno);
         }
         data += n;
@@ -110,40 +104,53 @@ void writeAll(const QString& path, int fd, const QByteArray& bytes) {
 // For a file whose owner a new copy could not keep: the same inode, rewritten.
 void rewriteInPlace(const QString& path, const QByteArray& native, const QByteArray& bytes) {
     const int fd = ::open(native.constData(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
-        fail(path, errno);
+    if (fd < 0) fail(path, errno);
     try {
         writeAll(path, fd, bytes);
-        if (::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0 || ::fsync(fd) != 0)
-            fail(path, errno);
+        if (::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0 || ::fsync(fd) != 0) fail(path, errno);
     } catch (...) {
         ::close(fd);
         throw;
     }
-    if (::close(fd) != 0)
-        fail(path, errno);
+    if (::close(fd) != 0) fail(path, errno);
 }
 
 } // namespace
 
 QString systemReason(int err) {
     switch (err) {
-    case EACCES: return QStringLiteral("Permiso denegado");
-    case EPERM: return QStringLiteral("Operación no permitida");
-    case ENOENT: return QStringLiteral("No existe el fichero o la carpeta");
-    case ENOTDIR: return QStringLiteral("Una parte de la ruta no es una carpeta");
-    case EISDIR: return QStringLiteral("Es una carpeta");
-    case EROFS: return QStringLiteral("Sistema de ficheros de solo lectura");
-    case ENOSPC: return QStringLiteral("No queda espacio en el dispositivo");
-    case EFBIG: return QStringLiteral("El fichero supera el tamaño que se le permite");
-    case EDQUOT: return QStringLiteral("Cuota de disco superada");
-    case EIO: return QStringLiteral("Error de entrada/salida");
-    case ELOOP: return QStringLiteral("Demasiados enlaces simbólicos");
-    case ENAMETOOLONG: return QStringLiteral("Nombre de fichero demasiado largo");
-    case EBUSY: return QStringLiteral("El fichero está ocupado");
-    case ETXTBSY: return QStringLiteral("El fichero está en uso");
-    case EINVAL: return QStringLiteral("No es un fichero normal");
-    default: return QString::fromLocal8Bit(std::strerror(err));
+    case EACCES:
+        return QStringLiteral("Permiso denegado");
+    case EPERM:
+        return QStringLiteral("Operación no permitida");
+    case ENOENT:
+        return QStringLiteral("No existe el fichero o la carpeta");
+    case ENOTDIR:
+        return QStringLiteral("Una parte de la ruta no es una carpeta");
+    case EISDIR:
+        return QStringLiteral("Es una carpeta");
+    case EROFS:
+        return QStringLiteral("Sistema de ficheros de solo lectura");
+    case ENOSPC:
+        return QStringLiteral("No queda espacio en el dispositivo");
+    case EFBIG:
+        return QStringLiteral("El fichero supera el tamaño que se le permite");
+    case EDQUOT:
+        return QStringLiteral("Cuota de disco superada");
+    case EIO:
+        return QStringLiteral("Error de entrada/salida");
+    case ELOOP:
+        return QStringLiteral("Demasiados enlaces simbólicos");
+    case ENAMETOOLONG:
+        return QStringLiteral("Nombre de fichero demasiado largo");
+    case EBUSY:
+        return QStringLiteral("El fichero está ocupado");
+    case ETXTBSY:
+        return QStringLiteral("El fichero está en uso");
+    case EINVAL:
+        return QStringLiteral("No es un fichero normal");
+    default:
+        return QString::fromLocal8Bit(std::strerror(err));
     }
 }
 
@@ -151,8 +158,7 @@ std::optional<QByteArray> readFileIfExists(const QString& path) {
     const QByteArray native = QFile::encodeName(path);
     const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
-        if (errno == ENOENT || errno == ENOTDIR)
-            return std::nullopt;
+        if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
         fail(path, errno);
     }
     struct stat st {};
@@ -170,14 +176,12 @@ std::optional<QByteArray> readFileIfExists(const QString& path) {
     for (;;) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n < 0) {
-            if (errno == EINTR)
-                continue;
+            if (errno == EINTR) continue;
             const int err = errno;
             ::close(fd);
             fail(path, err);
         }
-        if (n == 0)
-            break;
+        if (n == 0) break;
         bytes.append(buffer, n);
     }
     ::close(fd);
@@ -203,15 +207,12 @@ StagedFile stage(const QString& path, const QByteArray& bytes, FileAccess access
 
     struct stat st {};
     const bool exists = ::stat(native.constData(), &st) == 0;
-    if (!exists && errno != ENOENT)
-        fail(path, errno);
-    if (exists && !S_ISREG(st.st_mode))
-        fail(path, S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
+    if (!exists && errno != ENOENT) fail(path, errno);
+    if (exists && !S_ISREG(st.st_mode)) fail(path, S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
     if (exists) {
         // The rename would replace a file the user may not write; ask the system first.
         const int probe = ::open(native.constData(), O_WRONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-        if (probe < 0)
-            fail(path, errno);
+        if (probe < 0) fail(path, errno);
         ::close(probe);
     }
 
@@ -219,20 +220,16 @@ StagedFile stage(const QString& path, const QByteArray& bytes, FileAccess access
     TempFile temp = createTempBeside(path, target, access == FileAccess::OwnerOnly ? 0600 : 0666);
     if (exists) {
         // A copy written by someone else (root, say) must stay its owner's.
-        if ((st.st_uid != ::geteuid() || st.st_gid != ::getegid())
-            && ::fchown(temp.fd(), st.st_uid, st.st_gid) != 0) {
+        if ((st.st_uid != ::geteuid() || st.st_gid != ::getegid()) && ::fchown(temp.fd(), st.st_uid, st.st_gid) != 0) {
             staged.inPlace = bytes;
             return staged;
         }
     }
-    if ((exists || access == FileAccess::OwnerOnly) && ::fchmod(temp.fd(), mode) != 0)
-        fail(path, errno);
+    if ((exists || access == FileAccess::OwnerOnly) && ::fchmod(temp.fd(), mode) != 0) fail(path, errno);
 
     writeAll(path, temp.fd(), bytes);
-    if (::fsync(temp.fd()) != 0)
-        fail(path, errno);
-    if (temp.close() != 0)
-        fail(path, errno);
+    if (::fsync(temp.fd()) != 0) fail(path, errno);
+    if (temp.close() != 0) fail(path, errno);
     staged.temp.emplace(std::move(temp));
     return staged;
 }
@@ -242,8 +239,7 @@ void commit(StagedFile& staged) {
         rewriteInPlace(staged.path, staged.native, staged.inPlace);
         return;
     }
-    if (::rename(staged.temp->name().constData(), staged.native.constData()) != 0)
-        fail(staged.path, errno);
+    if (::rename(staged.temp->name().constData(), staged.native.constData()) != 0) fail(staged.path, errno);
     staged.temp->release();
 }
 
@@ -274,8 +270,7 @@ void removeStaleTemporaries(const QString& path) {
     const QStringList names =
         dir.entryList({prefix + QStringLiteral("*") + kTempSuffix}, QDir::Files | QDir::Hidden | QDir::System);
     for (const QString& name : names)
-        if (name.size() == prefix.size() + 8 + kTempSuffix.size())
-            dir.remove(name);
+        if (name.size() == prefix.size() + 8 + kTempSuffix.size()) dir.remove(name);
 }
 
 } // namespace brivon

@@ -30,8 +30,8 @@ private:
         QByteArray bytes; // without the line end
         QByteArray eol;   // "\r\n", "\n", "\r" or "" for a last line without one
         Kind kind = Kind::Other;
-        QString name;     // section or key name, blanks removed
-        QString value;    // key lines: the value, blanks removed
+        QString name;             // section or key name, blanks removed
+        QString value;            // key lines: the value, blanks removed
         qsizetype valueStart = 0; // key lines: first byte after '=' and its blanks
     };
 

@@ -10,8 +10,7 @@ namespace brivon {
 
 IniFile::IniFile(QString path) : path_(std::move(path)) {
     try {
-        if (auto bytes = readFileIfExists(path_))
-            doc_ = IniDocument::fromBytes(*bytes);
+        if (auto bytes = readFileIfExists(path_)) doc_ = IniDocument::fromBytes(*bytes);
     } catch (const FileError& e) {
         // An unreadable file reads as empty: every key takes its default.
         loadFailure_ = e;
@@ -19,15 +18,12 @@ IniFile::IniFile(QString path) : path_(std::move(path)) {
 }
 
 std::optional<QString> IniFile::unstorable(const QString& value) {
-    if (value.contains(u'\r') || value.contains(u'\n'))
-        return QStringLiteral("tiene saltos de línea");
-    if (decodeCp1252(encodeCp1252(value)) != value)
-        return QStringLiteral("tiene caracteres que el fichero no admite");
+    if (value.contains(u'\r') || value.contains(u'\n')) return QStringLiteral("tiene saltos de línea");
+    if (decodeCp1252(encodeCp1252(value)) != value) return QStringLiteral("tiene caracteres que el fichero no admite");
     const auto blank = [](QChar c) { return c == u' ' || c == u'\t'; };
     if (!value.isEmpty() && (blank(value.front()) || blank(value.back())))
         return QStringLiteral("empieza o termina con espacios");
-    if (value.size() > kMaxValueLength)
-        return QStringLiteral("tiene más de %1 caracteres").arg(kMaxValueLength);
+    if (value.size() > kMaxValueLength) return QStringLiteral("tiene más de %1 caracteres").arg(kMaxValueLength);
     return std::nullopt;
 }
 
@@ -44,15 +40,13 @@ void IniFile::setDateTime(const QString& section, const QString& key, const QDat
 }
 
 void IniFile::save() {
-    if (loadFailure_)
-        throw *loadFailure_;
+    if (loadFailure_) throw *loadFailure_;
     writeFileAtomically(path_, doc_.toBytes(), FileAccess::OwnerOnly);
 }
 
 std::optional<QString> IniFile::read(const QString& section, const QString& key) const {
     auto value = doc_.value(section, key);
-    if (value && value->size() > kMaxValueLength)
-        value->truncate(kMaxValueLength);
+    if (value && value->size() > kMaxValueLength) value->truncate(kMaxValueLength);
     return value;
 }
 
@@ -62,8 +56,7 @@ QString IniFile::readString(const QString& section, const QString& key, const QS
 
 int IniFile::readInt(const QString& section, const QString& key, int def) const {
     const auto value = read(section, key);
-    if (!value)
-        return def;
+    if (!value) return def;
     bool ok = false;
     const int number = value->toInt(&ok, 10);
     return ok ? number : def;
@@ -71,8 +64,7 @@ int IniFile::readInt(const QString& section, const QString& key, int def) const 
 
 bool IniFile::readBool(const QString& section, const QString& key, bool def) const {
     const auto value = read(section, key);
-    if (!value)
-        return def;
+    if (!value) return def;
     bool ok = false;
     const int number = value->toInt(&ok, 10);
     return ok ? number != 0 : def;
@@ -80,8 +72,7 @@ bool IniFile::readBool(const QString& section, const QString& key, bool def) con
 
 QDateTime IniFile::readDateTime(const QString& section, const QString& key, const QDateTime& def) const {
     const auto value = read(section, key);
-    if (!value)
-        return def;
+    if (!value) return def;
     return parseDateTime(*value).value_or(def);
 }
 
@@ -110,23 +101,20 @@ QString IniFile::formatDateTime(const QDateTime& value) {
     const QDateTime local = value.toLocalTime();
     const QDate d = local.date();
     const QTime t = local.time();
-    return QString::asprintf("%02d/%02d/%04d %02d:%02d:%02d", d.day(), d.month(), d.year(),
-                             t.hour(), t.minute(), t.second());
+    return QString::asprintf("%02d/%02d/%04d %02d:%02d:%02d", d.day(), d.month(), d.year(), t.hour(), t.minute(),
+                             t.second());
 }
 
 std::optional<QDateTime> IniFile::parseDateTime(const QString& text) {
-    static const QRegularExpression pattern(QStringLiteral(
-        R"(^\s*(\d{1,2})/(\d{1,2})/(\d{4})(?:\s+(\d{1,2}):(\d{1,2})(?::(\d{1,2}))?)?\s*$)"));
+    static const QRegularExpression pattern(
+        QStringLiteral(R"(^\s*(\d{1,2})/(\d{1,2})/(\d{4})(?:\s+(\d{1,2}):(\d{1,2})(?::(\d{1,2}))?)?\s*$)"));
     const auto m = pattern.match(text);
-    if (!m.hasMatch())
-        return std::nullopt;
+    if (!m.hasMatch()) return std::nullopt;
     const QDate date(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt());
     const QTime time(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt());
-    if (!date.isValid() || !time.isValid())
-        return std::nullopt;
+    if (!date.isValid() || !time.isValid()) return std::nullopt;
     const QDateTime result(date, time);
-    if (!result.isValid())
-        return std::nullopt;
+    if (!result.isValid()) return std::nullopt;
     return result;
 }
 

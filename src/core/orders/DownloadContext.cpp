@@ -135,9 +135,7 @@ void Descarga::confirmarTienda() {
     store.commit();
 }
 
-QString Descarga::ahoraTienda() const {
-    return form.clock().now().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-}
+QString Descarga::ahoraTienda() const { return form.clock().now().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")); }
 
 QString Descarga::ahoraErp() const { return form.clock().now().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")); }
 

@@ -93,7 +93,8 @@ public:
     static inline int msPorLote = 2000;
     void punto(const QString& que) {
         if (que.startsWith(QLatin1String("proc:")) ||
-            (que.startsWith(QLatin1String("erp:")) && !que.startsWith(QLatin1String("erp:select"), Qt::CaseInsensitive)))
+            (que.startsWith(QLatin1String("erp:")) &&
+             !que.startsWith(QLatin1String("erp:select"), Qt::CaseInsensitive)))
             erpSinConfirmar = true;
         if (antesDe) antesDe(*this, que);
     }
@@ -106,8 +107,8 @@ public:
     bool carteraLeida = false;
     QString ultimoCodigoCliente;
     bool ultimoCodigoLeido = false;
-    QHash<qint64, bool> articulos;  // article id -> the ERP has it
-    std::optional<qint64> anchoValorPedido;  // width of orders_products_attributes.products_options_values
+    QHash<qint64, bool> articulos;          // article id -> the ERP has it
+    std::optional<qint64> anchoValorPedido; // width of orders_products_attributes.products_options_values
 
 private:
     ProcedimientoErp& cargarProcedimiento(const QString& name);

@@ -17,7 +17,7 @@ namespace brivon {
 
 struct TextoErp {
     QString texto;
-    QStringList cambios;  // what was done to it, one Spanish text each
+    QStringList cambios; // what was done to it, one Spanish text each
 };
 
 // The text without NUL characters, with every character the Firebird set
@@ -51,12 +51,12 @@ public:
 
 private:
     struct Limite {
-        long double maximo;  // the largest magnitude the input holds
+        long double maximo; // the largest magnitude the input holds
     };
     ErpProcedure procedure_;
-    QHash<QString, qsizetype> widths_;  // upper-case input name -> characters
-    QHash<QString, QString> charsets_;  // upper-case input name -> the set a text input is stored in
-    QHash<QString, Limite> limites_;    // upper-case input name -> range of a fixed-point input
+    QHash<QString, qsizetype> widths_; // upper-case input name -> characters
+    QHash<QString, QString> charsets_; // upper-case input name -> the set a text input is stored in
+    QHash<QString, Limite> limites_;   // upper-case input name -> range of a fixed-point input
 };
 
 } // namespace brivon

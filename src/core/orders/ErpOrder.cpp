@@ -55,10 +55,10 @@ constexpr qsizetype kNombreFormaPago = 35;
 QVariant formaPago(Descarga& d, const QString& nombre) {
     const auto it = d.formasPago.constFind(nombre);
     if (it != d.formasPago.constEnd()) return *it;
-    const QVariant id =
-        nombre.size() > kNombreFormaPago
-            ? QVariant()
-            : d.valorErp(QStringLiteral("select idformaspago from formaspago where nombre=:nombre"), {{"nombre", nombre}});
+    const QVariant id = nombre.size() > kNombreFormaPago
+                            ? QVariant()
+                            : d.valorErp(QStringLiteral("select idformaspago from formaspago where nombre=:nombre"),
+                                         {{"nombre", nombre}});
     d.formasPago.insert(nombre, id);
     return id;
 }
@@ -89,10 +89,12 @@ qint64 DireccionEnvio(Descarga& d, const PedidoWeb& p, qint64 cliente) {
         {{"nombre", textoParaErp(nombre, 32)}, {"direccion", textoParaErp(calle, 64)}});
     if (erp.isNull()) {
         ProcedimientoErp& dir = d.procedimiento(QStringLiteral("PRINSERTARDIRECCIONENVIO"));
-        for (const auto& [parametro, columna] :
-             {std::pair{"PARNOMBRE", "delivery_name"}, {"PARDIRECCION", "delivery_street_address"},
-              {"PARLOCALIDAD", "delivery_city"}, {"PARCODIGOPOSTAL", "delivery_postcode"},
-              {"PARPROVINCIA", "delivery_state"}, {"PARPAIS", "delivery_country"}})
+        for (const auto& [parametro, columna] : {std::pair{"PARNOMBRE", "delivery_name"},
+                                                 {"PARDIRECCION", "delivery_street_address"},
+                                                 {"PARLOCALIDAD", "delivery_city"},
+                                                 {"PARCODIGOPOSTAL", "delivery_postcode"},
+                                                 {"PARPROVINCIA", "delivery_state"},
+                                                 {"PARPAIS", "delivery_country"}})
             dir.set(QString::fromLatin1(parametro), t(p, columna), QString::fromLatin1(columna));
         dir.set(QStringLiteral("PARFECHAALTA"), d.ahoraTienda());
         dir.set(QStringLiteral("PARCLIENTE"), cliente);
@@ -101,8 +103,9 @@ qint64 DireccionEnvio(Descarga& d, const PedidoWeb& p, qint64 cliente) {
         const qint64 nueva = dir.output(QStringLiteral("PARIDDIRECCIONENVIO")).toLongLong();
         const StoreResult fila = filaDireccionNoPrincipal(d, calle, cliente);
         if (!fila.isEmpty())
-            d.ejecutarTienda(QStringLiteral("update address_book set address_book_id=:nueva where address_book_id=:vieja"),
-                             {{"nueva", nueva}, {"vieja", fila.value(0, 0)}});
+            d.ejecutarTienda(
+                QStringLiteral("update address_book set address_book_id=:nueva where address_book_id=:vieja"),
+                {{"nueva", nueva}, {"vieja", fila.value(0, 0)}});
         return nueva;
     }
 
@@ -128,9 +131,8 @@ qint64 Cabecera(Descarga& d, const PedidoWeb& p, qint64 cliente, qint64 direccio
     const QVariant fecha = p.valor(QStringLiteral("date_purchased"));
     cab.set(QStringLiteral("PSERIE"), f.IdSerie);
     cab.set(QStringLiteral("PNUMERO"), QVariant());
-    cab.set(QStringLiteral("PFECHA"), fecha.isNull() ? QVariant()
-                                                      : QVariant(fecha.toDateTime().toString(
-                                                            QStringLiteral("dd/MM/yyyy hh:mm:ss"))));
+    cab.set(QStringLiteral("PFECHA"),
+            fecha.isNull() ? QVariant() : QVariant(fecha.toDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"))));
     cab.set(QStringLiteral("PID_CLIENTE"), cliente);
     cab.set(QStringLiteral("PID_DIR_ENVIO"), nuloSiCero(direccion));
     cab.set(QStringLiteral("PID_TARIFA"), f.IdTarifa);
@@ -295,13 +297,31 @@ void Lineas(Descarga& d, qint64 ordersId, const StoreResult& lineas, qint64 pedi
             l.set(QStringLiteral("PARCANTIDADFORMATO"), v.cantidadFormato);
             l.set(QStringLiteral("PARUNIDADESFORMATOSTOCK1"), v.unidadesFormato);
             l.set(QStringLiteral("PARCANTIDADALBARANARSTOCK1"), v.cantidad);
-            for (const char* cero :
-                 {"PARCANTIDADPEDIDASTOCK2", "PARCANTIDADSERVIDASTOCK1", "PARCANTIDADSERVIDASTOCK2",
-                  "PARPORCENTAJERECARGO", "PARDESCUENTO1", "PARDESCUENTO2", "PARDESCUENTO3", "PARPORCENTAJEDESCUENTOS",
-                  "PARIMPORTEDESCUENTOS", "PARIMPORTERECARGO", "PARIMPORTECOMISIONES", "PARUNIDADESFORMATOSTOCK2",
-                  "PARCANTIDADCAJAS", "PARUNIDADESCAJA", "PARNUMEROBULTOS", "PARUNIDADESSUELTAS", "PARPRECIOMEDIOCOSTE",
-                  "PARPORCENTAJEMINMARGEN", "PARLARGO", "PARANCHO", "PARALTO", "PARUNIDADES",
-                  "PARCANTIDADALBARANARSTOCK2", "PARCANTIDADCANCELADASTOCK1", "PARCANTIDADCANCELADASTOCK2"})
+            for (const char* cero : {"PARCANTIDADPEDIDASTOCK2",
+                                     "PARCANTIDADSERVIDASTOCK1",
+                                     "PARCANTIDADSERVIDASTOCK2",
+                                     "PARPORCENTAJERECARGO",
+                                     "PARDESCUENTO1",
+                                     "PARDESCUENTO2",
+                                     "PARDESCUENTO3",
+                                     "PARPORCENTAJEDESCUENTOS",
+                                     "PARIMPORTEDESCUENTOS",
+                                     "PARIMPORTERECARGO",
+                                     "PARIMPORTECOMISIONES",
+                                     "PARUNIDADESFORMATOSTOCK2",
+                                     "PARCANTIDADCAJAS",
+                                     "PARUNIDADESCAJA",
+                                     "PARNUMEROBULTOS",
+                                     "PARUNIDADESSUELTAS",
+                                     "PARPRECIOMEDIOCOSTE",
+                                     "PARPORCENTAJEMINMARGEN",
+                                     "PARLARGO",
+                                     "PARANCHO",
+                                     "PARALTO",
+                                     "PARUNIDADES",
+                                     "PARCANTIDADALBARANARSTOCK2",
+                                     "PARCANTIDADCANCELADASTOCK1",
+                                     "PARCANTIDADCANCELADASTOCK2"})
                 l.set(QString::fromLatin1(cero), 0.0);
             l.set(QStringLiteral("PARESTADO"), QStringLiteral("P"));
             l.set(QStringLiteral("PARPEDIDOVENTA"), pedido);
@@ -353,16 +373,17 @@ qint64 CrearPedidoBrivon(Descarga& d, const PedidoWeb& p, qint64 cliente) {
 void RecuperarDireccionEnvio(Descarga& d, const PedidoWeb& p, qint64 cliente) {
     const QString calle = sinBlancos(p, "delivery_street_address");
     if (aDireccionPrincipal(p)) return;
-    const QVariant dir = d.valorErp(
-        QStringLiteral("select max(iddireccionesenvio) from direccionesenvio where cliente = :cliente and "
-                       "direccion = :direccion"),
-        {{"cliente", cliente}, {"direccion", textoParaErp(calle, 64)}});
+    const QVariant dir =
+        d.valorErp(QStringLiteral("select max(iddireccionesenvio) from direccionesenvio where cliente = :cliente and "
+                                  "direccion = :direccion"),
+                   {{"cliente", cliente}, {"direccion", textoParaErp(calle, 64)}});
     if (dir.isNull()) return;
     const qint64 erp = dir.toLongLong();
     const StoreResult fila = filaDireccionNoPrincipal(d, calle, cliente);
     if (fila.isEmpty()) return;
     const qint64 tienda = fila.value(0, 0).toLongLong();
-    if (tienda == erp || tienda == IdDireccionPrincipal(QString::number(erp)) || IdDireccionBrivon(tienda) != tienda) return;
+    if (tienda == erp || tienda == IdDireccionPrincipal(QString::number(erp)) || IdDireccionBrivon(tienda) != tienda)
+        return;
     d.ejecutarTienda(QStringLiteral("update address_book set address_book_id=:nueva where address_book_id=:vieja"),
                      {{"nueva", erp}, {"vieja", tienda}});
 }
@@ -382,9 +403,9 @@ void MarcarPedidoDescargado(Descarga& d, qint64 ordersId) {
             QStringLiteral("insert into orders_status_history (orders_id,orders_status_id,date_added,customer_notified,"
                            "comments) values (:pedido,2,:ahora,0,\"Pasado a almacén.\")"),
             {{"pedido", ordersId}, {"ahora", d.ahoraTienda()}});
-    d.PedidosNuevos += int(
-        d.ejecutarTienda(QStringLiteral("update orders set orders_status=2, last_modified=:ahora where orders_id=:pedido"),
-                         {{"ahora", d.ahoraTienda()}, {"pedido", ordersId}}));
+    d.PedidosNuevos += int(d.ejecutarTienda(
+        QStringLiteral("update orders set orders_status=2, last_modified=:ahora where orders_id=:pedido"),
+        {{"ahora", d.ahoraTienda()}, {"pedido", ordersId}}));
 }
 
 } // namespace brivon

@@ -57,7 +57,7 @@ std::optional<Importe> Importe::deTexto(const QString& texto) {
         i = t.size();
     }
     if (i != t.size()) return std::nullopt;
-    exponente += 4;  // to ten-thousandths
+    exponente += 4; // to ten-thousandths
     while (exponente > 0) {
         if (mantisa > kLimite) return std::nullopt;
         mantisa *= 10;
@@ -76,8 +76,10 @@ std::optional<Importe> Importe::deValor(const QVariant& valor) {
     if (valor.isNull() || !valor.isValid()) return std::nullopt;
     switch (valor.typeId()) {
     case QMetaType::Double:
-    case QMetaType::Float: return deTexto(QString::number(valor.toDouble(), 'g', 15));
-    default: return deTexto(valor.toString());
+    case QMetaType::Float:
+        return deTexto(QString::number(valor.toDouble(), 'g', 15));
+    default:
+        return deTexto(valor.toString());
     }
 }
 
@@ -107,8 +109,7 @@ Importe Importe::redondeado(int decimales) const {
 QString Importe::textoCentimos() const {
     const Importe r = redondeado(2);
     const quint64 a = r.v_ < 0 ? quint64(-r.v_) : quint64(r.v_);
-    const QString s = QString::number(a / kEscala) + u'.' +
-                      QString::number(a % kEscala / 100).rightJustified(2, u'0');
+    const QString s = QString::number(a / kEscala) + u'.' + QString::number(a % kEscala / 100).rightJustified(2, u'0');
     return r.v_ < 0 ? u'-' + s : s;
 }
 

@@ -46,7 +46,7 @@ public:
 
 private:
     static constexpr qint64 kEscala = 10000;
-    static constexpr qint64 kLimite = 900000000000000LL * kEscala;  // 9e18 < 2^63
+    static constexpr qint64 kLimite = 900000000000000LL * kEscala; // 9e18 < 2^63
     explicit constexpr Importe(qint64 diezmilesimas) : v_(diezmilesimas) {}
     static Importe comprobado(Entero128 diezmilesimas);
     qint64 v_ = 0;

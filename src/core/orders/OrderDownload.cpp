@@ -93,27 +93,31 @@ void confirmarLote(Descarga& d) {
 }
 
 // The shop tables the download writes (a customer's new id reaches all of them).
-const QStringList kTablasDescarga = {
-    QStringLiteral("orders"),           QStringLiteral("orders_status_history"), QStringLiteral("customers"),
-    QStringLiteral("address_book"),     QStringLiteral("customers_info"),        QStringLiteral("customers_basket"),
-    QStringLiteral("customers_basket_attributes"), QStringLiteral("products_notifications"),
-    QStringLiteral("reviews"),          QStringLiteral("whos_online"),           QStringLiteral("customers_points_pending")};
+const QStringList kTablasDescarga = {QStringLiteral("orders"),
+                                     QStringLiteral("orders_status_history"),
+                                     QStringLiteral("customers"),
+                                     QStringLiteral("address_book"),
+                                     QStringLiteral("customers_info"),
+                                     QStringLiteral("customers_basket"),
+                                     QStringLiteral("customers_basket_attributes"),
+                                     QStringLiteral("products_notifications"),
+                                     QStringLiteral("reviews"),
+                                     QStringLiteral("whos_online"),
+                                     QStringLiteral("customers_points_pending")};
 
 // One web order inside the current batch.
 void DescargarPedido(Descarga& d, qint64 ordersId) {
     d.pedidoActual = ordersId;
     d.cambiosPedido.clear();
     const auto pedido = leerPedidoWeb(d, ordersId);
-    if (!pedido) return;  // another run took it since the list was read
+    if (!pedido) return; // another run took it since the list was read
     // An ERP order already made for this web order: a run cut short between
     // its two commits entered it, and this run completes what that one did.
     const bool existente = PedidoErpExistente(d, ordersId);
     qint64 cliente = pedido->cliente();
     if (d.form.cbClientesAutomaticos.checked()) cliente = PasoCliente(d, *pedido, existente);
-    if (existente)
-        RecuperarDireccionEnvio(d, *pedido, cliente);
-    else
-        CrearPedidoBrivon(d, *pedido, cliente);
+    if (existente) RecuperarDireccionEnvio(d, *pedido, cliente);
+    else CrearPedidoBrivon(d, *pedido, cliente);
     MarcarPedidoDescargado(d, ordersId);
     d.cambiosLote << d.cambiosPedido;
 }

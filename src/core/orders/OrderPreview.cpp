@@ -24,8 +24,9 @@ void anotarPedido(Descarga& d, const PedidoWeb& p, VistaPrevia& vista) {
     const QString clave = pedido + QStringLiteral(": ") + p.texto(QStringLiteral("customers_name")) + QLatin1Char(' ') +
                           p.texto(QStringLiteral("customers_email_address"));
     const StoreResult lineas = d.consultaTienda(
-        QStringLiteral("select products_model, products_name, products_quantity, cast(final_price as char), "
-                       "cast(products_tax as char) from orders_products where orders_id = :pedido order by orders_products_id"),
+        QStringLiteral(
+            "select products_model, products_name, products_quantity, cast(final_price as char), "
+            "cast(products_tax as char) from orders_products where orders_id = :pedido order by orders_products_id"),
         {{"pedido", id}});
     const StoreResult total = d.consultaTienda(
         QStringLiteral("select cast(value as char) from orders_total where orders_id = :pedido and class = 'ot_total'"),
@@ -41,10 +42,14 @@ void anotarPedido(Descarga& d, const PedidoWeb& p, VistaPrevia& vista) {
                                               : QStringLiteral("se dará de alta en Brivon SQL")};
     }
     fila.cambios << CambioColumna{QStringLiteral("Líneas"), QString(), QString::number(lineas.rowCount())}
-                 << CambioColumna{QStringLiteral("Total"), QString(), total.isEmpty() ? QString() : decimal(total.value(0, 0))};
+                 << CambioColumna{QStringLiteral("Total"), QString(),
+                                  total.isEmpty() ? QString() : decimal(total.value(0, 0))};
     vista.filas << fila;
     for (const Row& l : lineas.rows())
-        vista.filas << FilaVistaPrevia{kLineas, fila.tipo, pedido + QStringLiteral(": ") + l.value(0).toString() + QLatin1Char(' ') + l.value(1).toString(),
+        vista.filas << FilaVistaPrevia{kLineas,
+                                       fila.tipo,
+                                       pedido + QStringLiteral(": ") + l.value(0).toString() + QLatin1Char(' ') +
+                                           l.value(1).toString(),
                                        {{QStringLiteral("Cantidad"), QString(), l.value(2).toString()},
                                         {QStringLiteral("Precio"), QString(), decimal(l.value(3))},
                                         {QStringLiteral("IVA"), QString(), decimal(l.value(4))}}};

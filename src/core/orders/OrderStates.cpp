@@ -17,9 +17,10 @@ namespace {
 // hand) would be shown on whichever web order takes that id later, and would
 // keep that order's own line from being written.
 void servido(Descarga& d, const QVariant& w) {
-    d.ejecutarTienda(QStringLiteral("update orders set orders_status=3, last_modified=:ahora, orders_date_finished=:ahora "
-                                    "where orders_id=:pedido and orders_status<>3"),
-                     {{"ahora", d.ahoraTienda()}, {"pedido", w}});
+    d.ejecutarTienda(
+        QStringLiteral("update orders set orders_status=3, last_modified=:ahora, orders_date_finished=:ahora "
+                       "where orders_id=:pedido and orders_status<>3"),
+        {{"ahora", d.ahoraTienda()}, {"pedido", w}});
     if (!d.consultaTienda(QStringLiteral("select orders_status_id from orders_status_history where orders_id=:pedido "
                                          "and orders_status_id=3"),
                           {{"pedido", w}})
@@ -56,10 +57,8 @@ void ActualizarEstadosWeb(Descarga& d) {
     f.Pedidos2.setMaximum(int(filas.size()));
     for (const QVariantList& fila : filas) {
         const QString estado = fila.value(1).toString().trimmed();
-        if (estado == QLatin1String("S"))
-            servido(d, fila.value(0));
-        else if (estado == QLatin1String("R"))
-            parcial(d, fila.value(0));
+        if (estado == QLatin1String("S")) servido(d, fila.value(0));
+        else if (estado == QLatin1String("R")) parcial(d, fila.value(0));
         f.Pedidos2.setPosition(f.Pedidos2.position() + 1);
     }
 }

@@ -79,7 +79,7 @@ std::optional<Cobrado> cobradoPorLineas(const StoreResult& lineas, bool conIva) 
             c.iva = c.iva + (gravada ? mostrado.por(*tipo).entre(kCien + *tipo) : mostrado.por(*tipo).entre(kCien));
         }
     } catch (const Error&) {
-        return std::nullopt;  // beyond the range of amounts
+        return std::nullopt; // beyond the range of amounts
     }
     return c;
 }
@@ -142,7 +142,7 @@ ImportesPedido importesPedido(Descarga& d, qint64 ordersId, const StoreResult& l
     r.gastos = r.gastos + sinIva(cargos[2]);
     if (const auto* envio = tot.de("ot_shipping")) r.formaEnvio = envio->titulo.left(25);
 
-    const Importe subtotalBruto = subtotal ? subtotal->valor : cobrado.importe;  // 0 without either
+    const Importe subtotalBruto = subtotal ? subtotal->valor : cobrado.importe; // 0 without either
     if (const auto* pago = tot.de("ot_payment")) {
         if (subtotalBruto.cero())
             throw Error(QStringLiteral("El pedido tiene un descuento por forma de pago y no tiene subtotal."));

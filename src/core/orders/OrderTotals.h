@@ -18,16 +18,16 @@ class Descarga;
 StoreResult leerLineasPedido(Descarga& d, qint64 ordersId);
 
 struct ImportesPedido {
-    Importe base;     // net: base + iva = total
-    Importe iva;      // the sum of the order's tax lines
+    Importe base; // net: base + iva = total
+    Importe iva;  // the sum of the order's tax lines
     Importe total;
-    Importe portes;   // shipping without its VAT
-    Importe gastos;   // charges and fees without their VAT
-    Importe dto;      // the payment discount, as the shop wrote it
-    Importe porDto;   // ... as a percentage of the subtotal
-    QVariant formaEnvio;  // the shipping title's first 25 characters; null without shipping
+    Importe portes;      // shipping without its VAT
+    Importe gastos;      // charges and fees without their VAT
+    Importe dto;         // the payment discount, as the shop wrote it
+    Importe porDto;      // ... as a percentage of the subtotal
+    QVariant formaEnvio; // the shipping title's first 25 characters; null without shipping
     // What the lines charged, as the checkout adds them up, and the subtotal it wrote.
-    std::optional<Importe> cobrado;  // none when a line's numbers cannot be added up
+    std::optional<Importe> cobrado; // none when a line's numbers cannot be added up
     std::optional<Importe> subtotal;
     int lineas = 0;
 };

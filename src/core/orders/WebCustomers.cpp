@@ -25,20 +25,22 @@ QString emailDe(const PedidoWeb& p) { return p.texto(QStringLiteral("customers_e
 // counts every account below the shop's own numbering as an ERP customer's.
 void marcarCuentaDelCliente(Descarga& d, qint64 id) {
     if (!tieneMarcaCuentas(d.store)) return;
-    d.ejecutarTienda(QStringLiteral("update customers set %1 = 1 where customers_id = :id").arg(QLatin1String(kMarcaCuenta)),
-                     {{"id", id}});
+    d.ejecutarTienda(
+        QStringLiteral("update customers set %1 = 1 where customers_id = :id").arg(QLatin1String(kMarcaCuenta)),
+        {{"id", id}});
 }
 
 bool cuentaMarcada(Descarga& d, qint64 id) {
     if (!tieneMarcaCuentas(d.store)) return false;
     const StoreResult r = d.consultaTienda(
-        QStringLiteral("select %1 from customers where customers_id = :id").arg(QLatin1String(kMarcaCuenta)), {{"id", id}});
+        QStringLiteral("select %1 from customers where customers_id = :id").arg(QLatin1String(kMarcaCuenta)),
+        {{"id", id}});
     return !r.isEmpty() && r.value(0, 0).toInt() == 1;
 }
 
 // The ERP customer of the order's customer, by web user or tax number.
 struct Busqueda {
-    bool claveVacia = false;  // the order has no e-mail, or no tax number
+    bool claveVacia = false; // the order has no e-mail, or no tax number
     std::optional<qint64> id;
 };
 
@@ -52,8 +54,9 @@ Busqueda buscarClienteErp(Descarga& d, const PedidoWeb& p) {
         }
         // Both sides upper-cased: web users registered from the shop are kept
         // in lower case, those of ERP customers as the ERP has them.
-        id = d.valorErp(QStringLiteral("select idclientes from clientes where upper(nombre_usuario_web) = upper(:usuario)"),
-                        {{"usuario", textoParaErp(emailDe(p), kUsuarioWeb)}});
+        id = d.valorErp(
+            QStringLiteral("select idclientes from clientes where upper(nombre_usuario_web) = upper(:usuario)"),
+            {{"usuario", textoParaErp(emailDe(p), kUsuarioWeb)}});
     } else {
         const QString nif = p.texto(QStringLiteral("customers_nif")).trimmed();
         if (nif.isEmpty()) {
@@ -144,7 +147,7 @@ QString razonDe(const PedidoWeb& p, const QString& persona) {
 
 QString campoRazon(const PedidoWeb& p) {
     return esEmpresa(p.texto(QStringLiteral("customers_nif"))) ? QStringLiteral("customers_company")
-                                                                : QStringLiteral("customers_name");
+                                                               : QStringLiteral("customers_name");
 }
 
 // Whether the ERP customer was registered from this order: it holds what a
@@ -152,8 +155,9 @@ QString campoRazon(const PedidoWeb& p) {
 // Then an earlier run, cut short before its shop commit, registered it, and
 // the shop takes the names a registration gives.
 bool registradoDesde(Descarga& d, qint64 erp, const PedidoWeb& p, const QString& persona) {
-    const QList<QVariantList> filas = d.filasErp(
-        QStringLiteral("select nombre, nombre_usuario_web, fechaalta from clientes where idclientes = :id"), {{"id", erp}});
+    const QList<QVariantList> filas =
+        d.filasErp(QStringLiteral("select nombre, nombre_usuario_web, fechaalta from clientes where idclientes = :id"),
+                   {{"id", erp}});
     if (filas.isEmpty()) return false;
     const QDateTime registrado = filas.first().value(2).toDateTime();
     const QDateTime compra = p.valor(QStringLiteral("date_purchased")).toDateTime();
@@ -187,10 +191,12 @@ std::pair<qint64, QString> AltaClienteBrivon(Descarga& d, const PedidoWeb& p) {
     alta.set(QStringLiteral("AUXCODIGO"), codigo);
     alta.set(QStringLiteral("AUXNOMBRE"), razon, campoRazon(p));
     alta.set(QStringLiteral("AUXRAZONSOCIAL"), razon, campoRazon(p));
-    for (const auto& [parametro, columna] :
-         {std::pair{"AUXDIRECCION", "customers_street_address"}, {"AUXLOCALIDAD", "customers_city"},
-          {"AUXCODIGOPOSTAL", "customers_postcode"}, {"AUXPROVINCIA", "customers_state"},
-          {"AUXPAIS", "customers_country"}, {"AUXTELEFONO1", "customers_telephone"}})
+    for (const auto& [parametro, columna] : {std::pair{"AUXDIRECCION", "customers_street_address"},
+                                             {"AUXLOCALIDAD", "customers_city"},
+                                             {"AUXCODIGOPOSTAL", "customers_postcode"},
+                                             {"AUXPROVINCIA", "customers_state"},
+                                             {"AUXPAIS", "customers_country"},
+                                             {"AUXTELEFONO1", "customers_telephone"}})
         alta.set(QString::fromLatin1(parametro), p.texto(QString::fromLatin1(columna)), QString::fromLatin1(columna));
     alta.set(QStringLiteral("AUXNOMBRE_USUARIO_WEB"), email.left(kUsuarioWeb).toLower(), correo);
     alta.set(QStringLiteral("AUXEMAIL1"), email.toLower(), correo);
@@ -206,12 +212,26 @@ std::pair<qint64, QString> AltaClienteBrivon(Descarga& d, const PedidoWeb& p) {
     alta.set(QStringLiteral("AUXFECHAALTACLIENTE"), d.ahoraErp());
     for (const char* uno : {"AUXALBARANVALORADO", "AUXFACTURAAGRUPADA", "AUXACCESO_WEB", "AUXAUTORIZACION_EMAIL"})
         alta.set(QString::fromLatin1(uno), 1);
-    for (const char* cero :
-         {"AUXMINIMOAFACTURAR", "AUXRIESGOCONCEDIDO", "AUXPENDIENTEFACTURAR", "AUXNUESTRAREFERENCIA",
-          "AUXANTICIPOSPENDIENTES", "AUXNIF_EXTRANJERO", "AUXBLOQUEADO_SN", "AUXFACTURAACUMULADA",
-          "AUXFACTURAPORALBARAN", "AUXTRANSPORTEINCLUIDO", "AUXCLIENTEFUTURO", "AUXCOPIASFACTURA", "AUXCLIENTEX",
-          "AUXTERCERO_TITULARSN", "AUXFACTURACION_DIRECCION_ENVIO", "AUXEFACTURA_EMAILSN", "AUXEFACTURA_TIPOENTIDAD",
-          "AUXAPLICARDTOSOBREIVA", "AUXAPLICARFINCSOBREIVA", "AUXPRECIOSIVAINCLUIDOSN"})
+    for (const char* cero : {"AUXMINIMOAFACTURAR",
+                             "AUXRIESGOCONCEDIDO",
+                             "AUXPENDIENTEFACTURAR",
+                             "AUXNUESTRAREFERENCIA",
+                             "AUXANTICIPOSPENDIENTES",
+                             "AUXNIF_EXTRANJERO",
+                             "AUXBLOQUEADO_SN",
+                             "AUXFACTURAACUMULADA",
+                             "AUXFACTURAPORALBARAN",
+                             "AUXTRANSPORTEINCLUIDO",
+                             "AUXCLIENTEFUTURO",
+                             "AUXCOPIASFACTURA",
+                             "AUXCLIENTEX",
+                             "AUXTERCERO_TITULARSN",
+                             "AUXFACTURACION_DIRECCION_ENVIO",
+                             "AUXEFACTURA_EMAILSN",
+                             "AUXEFACTURA_TIPOENTIDAD",
+                             "AUXAPLICARDTOSOBREIVA",
+                             "AUXAPLICARFINCSOBREIVA",
+                             "AUXPRECIOSIVAINCLUIDOSN"})
         alta.set(QString::fromLatin1(cero), 0);
     for (const char* ceroReal :
          {"AUXDESCUENTO1", "AUXDESCUENTO2", "AUXCOMISION", "AUXDTOTOTALPIEFACTURA", "AUXTERCERO_SALARIOMENSUAL"})
@@ -246,9 +266,10 @@ void RenumerarClienteWeb(Descarga& d, qint64 nuevo, qint64 viejo, const PedidoWe
     if (nombre) {
         const QString primero =
             d.form.rbNombreApellidos.checked() ? p.texto(QStringLiteral("customers_name")) : *nombre;
-        d.ejecutarTienda(QStringLiteral("update customers set customers_firstname = :nombre where customers_id = :id"),
-                         {{"nombre", d.paraTienda(primero, QStringLiteral("customers"), QStringLiteral("customers_firstname"))},
-                          {"id", nuevo}});
+        d.ejecutarTienda(
+            QStringLiteral("update customers set customers_firstname = :nombre where customers_id = :id"),
+            {{"nombre", d.paraTienda(primero, QStringLiteral("customers"), QStringLiteral("customers_firstname"))},
+             {"id", nuevo}});
         d.ejecutarTienda(QStringLiteral("update customers set customers_lastname = '' where customers_id = :id"),
                          {{"id", nuevo}});
     }
@@ -256,11 +277,13 @@ void RenumerarClienteWeb(Descarga& d, qint64 nuevo, qint64 viejo, const PedidoWe
     const QString donde = QStringLiteral(
         " where address_book_id = (select customers_default_address_id from customers where customers_id= :cliente)");
     if (nombre)
-        d.ejecutarTienda(QStringLiteral("update address_book set address_book_id = :principal, entry_firstname = :nombre, "
-                                        "entry_lastname = \"\"") + donde,
-                         {{"principal", principal},
-                          {"nombre", d.paraTienda(*nombre, QStringLiteral("address_book"), QStringLiteral("entry_firstname"))},
-                          {"cliente", nuevo}});
+        d.ejecutarTienda(
+            QStringLiteral("update address_book set address_book_id = :principal, entry_firstname = :nombre, "
+                           "entry_lastname = \"\"") +
+                donde,
+            {{"principal", principal},
+             {"nombre", d.paraTienda(*nombre, QStringLiteral("address_book"), QStringLiteral("entry_firstname"))},
+             {"cliente", nuevo}});
     else
         d.ejecutarTienda(QStringLiteral("update address_book set address_book_id = :principal") + donde,
                          {{"principal", principal}, {"cliente", nuevo}});
@@ -298,9 +321,10 @@ qint64 PasoCliente(Descarga& d, const PedidoWeb& p, bool completando) {
             return tienda;
         }
         apartarClienteTienda(d, *erp, tienda, p);
-        d.ejecutarErp(QStringLiteral("update clientes set  nombre_usuario_web = :usuario where idclientes = :id"),
-                      {{"usuario", d.paraErp(emailDe(p).left(kUsuarioWeb).toLower(), QStringLiteral("customers_email_address"))},
-                       {"id", *erp}});
+        d.ejecutarErp(
+            QStringLiteral("update clientes set  nombre_usuario_web = :usuario where idclientes = :id"),
+            {{"usuario", d.paraErp(emailDe(p).left(kUsuarioWeb).toLower(), QStringLiteral("customers_email_address"))},
+             {"id", *erp}});
         std::optional<QString> nombre;
         if (repasar) {
             const QString persona = personaDe(d, p);

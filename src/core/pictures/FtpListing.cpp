@@ -34,7 +34,7 @@ Campos partir(const QString& linea, int n) {
 int mes(const QString& nombre) {
     static const QStringList meses = {"jan", "feb", "mar", "apr", "may", "jun",
                                       "jul", "aug", "sep", "oct", "nov", "dec"};
-    return int(meses.indexOf(nombre.toLower())) + 1;  // 0 when unknown
+    return int(meses.indexOf(nombre.toLower())) + 1; // 0 when unknown
 }
 
 // "Dec 13 01:20" or "Dec 13 2025".

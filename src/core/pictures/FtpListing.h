@@ -11,8 +11,8 @@ namespace brivon {
 struct EntradaListado {
     bool directorio = false;
     QString nombre;
-    qint64 tamano = -1;   // files only; -1 when the line does not say
-    QDateTime fecha;      // files only, to the minute; invalid when the line does not say
+    qint64 tamano = -1; // files only; -1 when the line does not say
+    QDateTime fecha;    // files only, to the minute; invalid when the line does not say
 };
 
 // The whole entry of a folder or file line (a name may hold blanks; only a "d"

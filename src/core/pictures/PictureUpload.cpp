@@ -33,7 +33,7 @@ struct ListadosFtp {
 namespace {
 
 struct FilaImagen {
-    QString imagen;  // IMAGEN_REDUCIDA_WEB as the ERP holds it
+    QString imagen; // IMAGEN_REDUCIDA_WEB as the ERP holds it
     QString codigo;
     QString nombre;
 };
@@ -72,9 +72,7 @@ QString motivoImagen(const QString& local) {
     return local + QStringLiteral(" no se puede leer");
 }
 
-QDateTime alMinuto(const QDateTime& t) {
-    return QDateTime(t.date(), QTime(t.time().hour(), t.time().minute()));
-}
+QDateTime alMinuto(const QDateTime& t) { return QDateTime(t.date(), QTime(t.time().hour(), t.time().minute())); }
 
 class Subida {
 public:
@@ -106,7 +104,8 @@ private:
         if (!ultimaCarpeta_ || carpetaLocal != *ultimaCarpeta_) {
             // The rule that named the picture in the shop names the file sent.
             // An empty path stands for the placeholder, sent into the pictures folder.
-            const auto bajoRaiz = ruta.isEmpty() ? std::optional<QString>(QString()) : rutaBajoRaiz(ruta, form_.edImgBrivon.text());
+            const auto bajoRaiz =
+                ruta.isEmpty() ? std::optional<QString>(QString()) : rutaBajoRaiz(ruta, form_.edImgBrivon.text());
             const auto partes = bajoRaiz ? partesSeguras(*bajoRaiz) : std::nullopt;
             if (!partes) {
                 // Nothing is sent for it, so a name that climbs out of the
@@ -206,12 +205,16 @@ private:
 
     // What a preview lists instead of sending: the row's article (or kind) and the file as the server would name it.
     void anotarPorEnviar(const QString& relativa) {
-        const QString ruta = relativa == kSinFoto || carpetaRemota_.isEmpty() ? relativa : carpetaRemota_ + QLatin1Char('/') + relativa;
+        const QString ruta =
+            relativa == kSinFoto || carpetaRemota_.isEmpty() ? relativa : carpetaRemota_ + QLatin1Char('/') + relativa;
         if (enviadas_.contains(ruta)) return;
         enviadas_.insert(ruta);
-        const QString clave = filaActual_ ? (filaActual_->codigo + QLatin1Char(' ') + filaActual_->nombre).trimmed() : QString();
-        porEnviar_->append(FilaVistaPrevia{QStringLiteral("Imágenes (FTP)"), QStringLiteral("Se enviaría"),
-                                           clave.isEmpty() ? ruta : clave, {{QStringLiteral("Fichero"), QString(), ruta}}});
+        const QString clave =
+            filaActual_ ? (filaActual_->codigo + QLatin1Char(' ') + filaActual_->nombre).trimmed() : QString();
+        porEnviar_->append(FilaVistaPrevia{QStringLiteral("Imágenes (FTP)"),
+                                           QStringLiteral("Se enviaría"),
+                                           clave.isEmpty() ? ruta : clave,
+                                           {{QStringLiteral("Fichero"), QString(), ruta}}});
     }
 
     void enviar(const QString& fichero, const QString& relativa) {
@@ -231,7 +234,8 @@ private:
         if (carpeta && igualEnServidor(*carpeta, relativa, info)) return;
         try {
             ftp_.upload(fichero, relativa);
-            if (carpeta) carpeta->ficheros.insert(relativa, {false, relativa, info.size(), alMinuto(info.lastModified())});
+            if (carpeta)
+                carpeta->ficheros.insert(relativa, {false, relativa, info.size(), alMinuto(info.lastModified())});
         } catch (const Error& e) {
             // The remote folder (from the FTP login, each step ending in "/")
             // and the name; the reason names the local file.
@@ -274,12 +278,12 @@ private:
     Registro registro_;
     qint32& contador_;
     const QString sinFotoLocal_;
-    std::optional<QString> ultimaCarpeta_ = QString();  // none: the next row walks from the pictures folder
-    int estadoSinFoto_ = 0;  // 1: the placeholder was needed; 2: a real picture followed, it is not sent again
+    std::optional<QString> ultimaCarpeta_ = QString(); // none: the next row walks from the pictures folder
+    int estadoSinFoto_ = 0; // 1: the placeholder was needed; 2: a real picture followed, it is not sent again
     bool usoSinFoto_ = false;
     QList<FilaVistaPrevia>* porEnviar_;
-    bool carpetaNueva_ = false;       // preview: the row's folder is not on the server yet
-    QString carpetaRemota_;           // the row's folder below the pictures folder
+    bool carpetaNueva_ = false; // preview: the row's folder is not on the server yet
+    QString carpetaRemota_;     // the row's folder below the pictures folder
     const FilaImagen* filaActual_ = nullptr;
     QSet<QString> enviadas_;
 };

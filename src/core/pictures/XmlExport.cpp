@@ -43,7 +43,8 @@ QString textoXml(const QString& text) {
 
 QString valorXml(const QVariant& v) {
     if (v.isNull()) return {};
-    if (v.metaType().id() == QMetaType::QDateTime) return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (v.metaType().id() == QMetaType::QDateTime)
+        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     if (v.metaType().id() == QMetaType::QDate) return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
     return textoXml(v.toString());
 }
@@ -56,12 +57,18 @@ QString tipoCampo(const StoreResult& r, int columna) {
         case QMetaType::LongLong:
         case QMetaType::ULongLong:
         case QMetaType::Int:
-        case QMetaType::UInt: return QStringLiteral("i4");
-        case QMetaType::Double: return QStringLiteral("r8");
-        case QMetaType::QDate: return QStringLiteral("date");
-        case QMetaType::QDateTime: return QStringLiteral("dateTime");
-        case QMetaType::QByteArray: return QStringLiteral("bin.hex");
-        default: return QStringLiteral("String");
+        case QMetaType::UInt:
+            return QStringLiteral("i4");
+        case QMetaType::Double:
+            return QStringLiteral("r8");
+        case QMetaType::QDate:
+            return QStringLiteral("date");
+        case QMetaType::QDateTime:
+            return QStringLiteral("dateTime");
+        case QMetaType::QByteArray:
+            return QStringLiteral("bin.hex");
+        default:
+            return QStringLiteral("String");
         }
     }
     return QStringLiteral("String");
@@ -120,7 +127,7 @@ std::optional<QString> cuerpoXml(Form& form, const QString& sql, const QStringLi
         if (columnas.contains(r.columns()[i]) && tipoCampo(r, i) != QLatin1String("bin.hex")) exportadas.push_back(i);
     const auto conPrefijo = [&](int i, const QVariant& v) {
         return !v.isNull() && !columnaPrefijo.isEmpty() && r.columns()[i] == columnaPrefijo ? prefijo + valorXml(v)
-                                                                                          : valorXml(v);
+                                                                                            : valorXml(v);
     };
 
     QString cuerpo;
@@ -190,10 +197,10 @@ void ExportarXML(Form& form) {
     FicherosXml ficheros;
     const QString idioma = idiomaSql(form);
     // The texts are selected as they stand: the writer escapes them.
-    const QString padres = QStringLiteral(
-        "SELECT cd.categories_id id FROM categories ca   left join categories_description cd     on "
-        "ca.categories_id = cd.categories_id WHERE ca.parent_id = 0 and ca.categories_id in ( ") +
-                           featured() + QStringLiteral(") ");
+    const QString padres =
+        QStringLiteral("SELECT cd.categories_id id FROM categories ca   left join categories_description cd     on "
+                       "ca.categories_id = cd.categories_id WHERE ca.parent_id = 0 and ca.categories_id in ( ") +
+        featured() + QStringLiteral(") ");
     consulta(form, ficheros,
              QStringLiteral("SELECT cd.categories_id id, cd.categories_name title FROM categories ca   "
                             "left join categories_description cd     on ca.categories_id = "
@@ -212,23 +219,23 @@ void ExportarXML(Form& form) {
             QStringLiteral("SELECT distinct cd.categories_id id, cd.categories_name title, c.parent_id "
                            "\"category-id\" from categories c   left join categories_description cd     on "
                            "c.categories_id = cd.categories_id WHERE parent_id in ( ") +
-            padres + QStringLiteral(") and c.categories_id in (   SELECT categories_id   FROM categories   WHERE "
-                                    "categories_id in ( ") +
+            padres +
+            QStringLiteral(") and c.categories_id in (   SELECT categories_id   FROM categories   WHERE "
+                           "categories_id in ( ") +
             featured() + QStringLiteral(")) "),
         QStringLiteral("subcategories.xml"), columnasSub);
 
     if (form.cbModGamasCat.checked() || form.cbModGamasBrand.checked())
-        consulta(
-            form, ficheros,
-            QStringLiteral("select distinct cd.categories_id id, cd.categories_name title, c.parent_id "
-                           "\"category-id\" from categories c   left join categories_description cd     on "
-                           "c.categories_id = cd.categories_id where cd.language_id = ") +
-                idioma +
-                QStringLiteral(" and c.parent_id in( SELECT cd.categories_id id FROM categories ca   left join "
-                               "categories_description cd     on ca.categories_id = cd.categories_id WHERE "
-                               "ca.parent_id <> 0 and ca.categories_id in ( ") +
-                featured() + QStringLiteral(")) "),
-            QStringLiteral("gamas.xml"), columnasSub);
+        consulta(form, ficheros,
+                 QStringLiteral("select distinct cd.categories_id id, cd.categories_name title, c.parent_id "
+                                "\"category-id\" from categories c   left join categories_description cd     on "
+                                "c.categories_id = cd.categories_id where cd.language_id = ") +
+                     idioma +
+                     QStringLiteral(" and c.parent_id in( SELECT cd.categories_id id FROM categories ca   left join "
+                                    "categories_description cd     on ca.categories_id = cd.categories_id WHERE "
+                                    "ca.parent_id <> 0 and ca.categories_id in ( ") +
+                     featured() + QStringLiteral(")) "),
+                 QStringLiteral("gamas.xml"), columnasSub);
 
     // The picture prefix is put in front here rather than pasted into the select.
     QString prefijo = form.FicherosXML;

@@ -5,11 +5,12 @@
 namespace brivon {
 
 QStringList sentenciasMarcaCuentas() {
-    return {QStringLiteral("alter table customers add %1 tinyint(1) NOT NULL default 1").arg(QLatin1String(kMarcaCuenta)),
-            QStringLiteral("update customers set %1 = 0 where customers_id >= %2")
-                .arg(QLatin1String(kMarcaCuenta))
-                .arg(kPrimerClienteTienda),
-            QStringLiteral("alter table customers alter %1 set default 0").arg(QLatin1String(kMarcaCuenta))};
+    return {
+        QStringLiteral("alter table customers add %1 tinyint(1) NOT NULL default 1").arg(QLatin1String(kMarcaCuenta)),
+        QStringLiteral("update customers set %1 = 0 where customers_id >= %2")
+            .arg(QLatin1String(kMarcaCuenta))
+            .arg(kPrimerClienteTienda),
+        QStringLiteral("alter table customers alter %1 set default 0").arg(QLatin1String(kMarcaCuenta))};
 }
 
 QStringList pasosMarcaCuentas(const QString* defectoActual) {
@@ -30,7 +31,8 @@ QStringList pasosPendientesMarcaCuentas(StoreDb& store) {
                                    "database() and table_name = 'customers' and column_name = '%1'")
                         .arg(QLatin1String(kMarcaCuenta)));
     // MariaDB writes a number default as it stands, MySQL as a text in quotes.
-    const QString defecto = columna.rowCount() > 0 ? columna.value(0, 0).toString().remove(QLatin1Char('\'')) : QString();
+    const QString defecto =
+        columna.rowCount() > 0 ? columna.value(0, 0).toString().remove(QLatin1Char('\'')) : QString();
     return pasosMarcaCuentas(columna.rowCount() > 0 ? &defecto : nullptr);
 }
 

@@ -17,8 +17,6 @@ qint64 IdDireccionPrincipal(const QString& idCliente) {
     return id;
 }
 
-qint64 IdDireccionBrivon(qint64 idDireccion) {
-    return idDireccion >= kBase ? idDireccion - kBase : idDireccion;
-}
+qint64 IdDireccionBrivon(qint64 idDireccion) { return idDireccion >= kBase ? idDireccion - kBase : idDireccion; }
 
 } // namespace brivon

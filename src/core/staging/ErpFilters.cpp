@@ -98,7 +98,8 @@ QString ahora(const Form& form) { return fechaSql(form.clock().now()); }
 
 QString idiomaSql(const Form& form) {
     if (!esNumeroEntero(form.IdIdioma))
-        throw Error(QStringLiteral("El idioma de la tienda no es un número: \"") + form.IdIdioma + QStringLiteral("\""));
+        throw Error(QStringLiteral("El idioma de la tienda no es un número: \"") + form.IdIdioma +
+                    QStringLiteral("\""));
     return form.IdIdioma.trimmed();
 }
 

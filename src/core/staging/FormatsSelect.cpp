@@ -12,9 +12,8 @@ QString seleccionFormatos(const Form& form) {
         "formatos.articulo=articulos.idarticulos) left join tarifasarticulos on formatos.articulo="
         "tarifasarticulos.articulo and tarifasarticulos.tarifa=");
     sql += idSql(form.IdTarifa, QStringLiteral("La tarifa"));
-    sql += QStringLiteral(
-        ") left join intervalostarifasarticulos on tarifasarticulos.idtarifasarticulos="
-        "intervalostarifasarticulos.tarifaarticulo)");
+    sql += QStringLiteral(") left join intervalostarifasarticulos on tarifasarticulos.idtarifasarticulos="
+                          "intervalostarifasarticulos.tarifaarticulo)");
     sql += articulosEnRango(form);
     sql += QStringLiteral("and (formatos.unidadesstock1 between intervalostarifasarticulos.desde and "
                           "intervalostarifasarticulos.hasta)  order by articulos.idarticulos");

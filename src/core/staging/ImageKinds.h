@@ -9,15 +9,20 @@
 
 namespace brivon {
 
-enum TipoImagen { kImagenesArticulos = 0, kImagenesPropiedades = 1, kImagenesAdicionales = 2, kImagenesFabricantes = 3 };
+enum TipoImagen {
+    kImagenesArticulos = 0,
+    kImagenesPropiedades = 1,
+    kImagenesAdicionales = 2,
+    kImagenesFabricantes = 3
+};
 
 struct ClaseImagenes {
     TipoImagen tipo;
-    QString proceso;                     // lblproceso while its upload runs
-    QString registro;                    // starts an error-log line about one picture, before its code
-    QString error;                       // starts the error box when its upload fails
-    QString subidas;                     // its line of the uploaded-pictures statistics, before the number
-    qint32 TransferCounters::*contador;  // the pictures it uploaded
+    QString proceso;                    // lblproceso while its upload runs
+    QString registro;                   // starts an error-log line about one picture, before its code
+    QString error;                      // starts the error box when its upload fails
+    QString subidas;                    // its line of the uploaded-pictures statistics, before the number
+    qint32 TransferCounters::*contador; // the pictures it uploaded
 };
 
 // In kind order, which is also the order of the statistics.

@@ -85,19 +85,24 @@ QString leyenda(const QString& nombre, const Leyenda* desde, const Leyenda* hast
 QString leyendaTabla(const QString& t) { return leyenda(t, std::begin(kTablas), std::end(kTablas)); }
 QString leyendaColumna(const QString& c) { return leyenda(c, std::begin(kColumnas), std::end(kColumnas)); }
 
-QString ident(const QString& name) { return QLatin1Char('`') + QString(name).replace(QLatin1String("`"), QLatin1String("``")) + QLatin1Char('`'); }
-QString literal(const QString& text) { return QLatin1Char('\'') + QString(text).replace(QLatin1String("'"), QLatin1String("''")) + QLatin1Char('\''); }
+QString ident(const QString& name) {
+    return QLatin1Char('`') + QString(name).replace(QLatin1String("`"), QLatin1String("``")) + QLatin1Char('`');
+}
+QString literal(const QString& text) {
+    return QLatin1Char('\'') + QString(text).replace(QLatin1String("'"), QLatin1String("''")) + QLatin1Char('\'');
+}
 
 // A date a run writes on every row it touches, not a value of its own.
 bool esSello(const QString& columna, const QString& tipo) {
-    const bool fecha = tipo == QLatin1String("datetime") || tipo == QLatin1String("timestamp") || tipo == QLatin1String("date");
+    const bool fecha =
+        tipo == QLatin1String("datetime") || tipo == QLatin1String("timestamp") || tipo == QLatin1String("date");
     return fecha && (columna.contains(QLatin1String("last_modified"), Qt::CaseInsensitive) ||
                      columna.contains(QLatin1String("status_change"), Qt::CaseInsensitive));
 }
 
 bool esTexto(const QString& tipo) {
-    return tipo.endsWith(QLatin1String("char")) || tipo.endsWith(QLatin1String("text")) || tipo == QLatin1String("enum") ||
-           tipo == QLatin1String("set");
+    return tipo.endsWith(QLatin1String("char")) || tipo.endsWith(QLatin1String("text")) ||
+           tipo == QLatin1String("enum") || tipo == QLatin1String("set");
 }
 
 bool esDecimal(const QString& tipo) {
@@ -109,7 +114,7 @@ bool esDecimal(const QString& tipo) {
 // manufacturer's or tax class's name. %1 is the id's column of the row.
 struct Entidad {
     const char* columna;
-    const char* tabla;  // the table the expression reads, skipped when the shop lacks it
+    const char* tabla; // the table the expression reads, skipped when the shop lacks it
     const char* expresion;
 };
 constexpr Entidad kEntidades[] = {
@@ -143,8 +148,8 @@ bool iguales(const QVariant& a, const QVariant& b) {
 
 // A status column that goes to 0: the row is switched off.
 bool apaga(const QString& columna, const QVariant& ahora, const QVariant& despues) {
-    return columna.endsWith(QLatin1String("status"), Qt::CaseInsensitive) && !ahora.isNull() && ahora.toString() != u"0" &&
-           despues.toString() == u"0";
+    return columna.endsWith(QLatin1String("status"), Qt::CaseInsensitive) && !ahora.isNull() &&
+           ahora.toString() != u"0" && despues.toString() == u"0";
 }
 
 } // namespace
@@ -166,8 +171,9 @@ CambiosTienda::CambiosTienda(StoreDb& store) : store_(store) {
                        "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME IN (") +
         nombres.join(QLatin1Char(',')) + QStringLiteral(") ORDER BY TABLE_NAME, ORDINAL_POSITION"));
     const StoreResult primarias = store_.query(
-        QStringLiteral("SELECT TABLE_NAME, COLUMN_NAME FROM information_schema.STATISTICS WHERE TABLE_SCHEMA = DATABASE() "
-                       "AND INDEX_NAME = 'PRIMARY' AND TABLE_NAME IN (") +
+        QStringLiteral(
+            "SELECT TABLE_NAME, COLUMN_NAME FROM information_schema.STATISTICS WHERE TABLE_SCHEMA = DATABASE() "
+            "AND INDEX_NAME = 'PRIMARY' AND TABLE_NAME IN (") +
         nombres.join(QLatin1Char(',')) + QStringLiteral(") ORDER BY TABLE_NAME, SEQ_IN_INDEX"));
     QHash<QString, Tabla> porNombre;
     for (const Row& r : primarias.rows()) porNombre[r.at(0).toString().toLower()].clave << r.at(1).toString();
@@ -231,7 +237,7 @@ CambiosTienda::~CambiosTienda() {
         try {
             store_.exec(QStringLiteral("DROP TEMPORARY TABLE IF EXISTS ") + ident(t.copia));
         } catch (const std::exception&) {
-            return;  // the session is gone, and its temporary tables with it
+            return; // the session is gone, and its temporary tables with it
         }
     }
 }
@@ -245,7 +251,8 @@ QString CambiosTienda::etiqueta(const Tabla& t) const {
         const QString columna = QString::fromLatin1(e.columna);
         const QString ref = QStringLiteral("a.") + ident(columna);
         if (!existentes.contains(QString::fromLatin1(e.tabla))) return QStringLiteral("CAST(%1 AS CHAR)").arg(ref);
-        return QStringLiteral("COALESCE(NULLIF(%1, ''), CAST(%2 AS CHAR))").arg(QString::fromLatin1(e.expresion).arg(ref), ref);
+        return QStringLiteral("COALESCE(NULLIF(%1, ''), CAST(%2 AS CHAR))")
+            .arg(QString::fromLatin1(e.expresion).arg(ref), ref);
     };
     for (const Entidad& e : kEntidades)
         if (t.clave.contains(QString::fromLatin1(e.columna), Qt::CaseInsensitive)) partes << parte(e);
@@ -267,10 +274,9 @@ void CambiosTienda::leerTabla(const Tabla& t, VistaPrevia& vista) {
     const QString enlace = mismaClave.join(QStringLiteral(" AND "));
 
     auto listar = [&](const QString& desde, const QString& contra, const QString& tipo) {
-        StoreCursor cursor = store_.cursor(QStringLiteral("SELECT ") + etiqueta(t) +
-                                           QStringLiteral(" FROM ") + ident(desde) +
-                                           QStringLiteral(" a WHERE NOT EXISTS (SELECT 1 FROM ") + ident(contra) +
-                                           QStringLiteral(" b WHERE ") + enlace + QLatin1Char(')'));
+        StoreCursor cursor = store_.cursor(QStringLiteral("SELECT ") + etiqueta(t) + QStringLiteral(" FROM ") +
+                                           ident(desde) + QStringLiteral(" a WHERE NOT EXISTS (SELECT 1 FROM ") +
+                                           ident(contra) + QStringLiteral(" b WHERE ") + enlace + QLatin1Char(')'));
         while (cursor.next()) vista.filas << FilaVistaPrevia{tabla, tipo, cursor.value(0).toString(), {}};
     };
     listar(t.nombre, t.copia, QStringLiteral("Nuevo"));
@@ -280,14 +286,15 @@ void CambiosTienda::leerTabla(const Tabla& t, VistaPrevia& vista) {
         QStringList distintos;
         for (const QString& c : t.columnas) {
             pares << QStringLiteral("b.%1, a.%1").arg(ident(c));
-            distintos << (t.texto.contains(c) ? QStringLiteral("BINARY a.%1 <=> BINARY b.%1") : QStringLiteral("a.%1 <=> b.%1"))
+            distintos << (t.texto.contains(c) ? QStringLiteral("BINARY a.%1 <=> BINARY b.%1")
+                                              : QStringLiteral("a.%1 <=> b.%1"))
                              .arg(ident(c));
         }
-        StoreCursor cursor = store_.cursor(QStringLiteral("SELECT ") + etiqueta(t) + QLatin1Char(',') +
-                                           pares.join(QLatin1Char(',')) + QStringLiteral(" FROM ") + ident(t.nombre) +
-                                           QStringLiteral(" a JOIN ") + ident(t.copia) + QStringLiteral(" b ON ") + enlace +
-                                           QStringLiteral(" WHERE NOT (") + distintos.join(QStringLiteral(" AND ")) +
-                                           QLatin1Char(')'));
+        StoreCursor cursor =
+            store_.cursor(QStringLiteral("SELECT ") + etiqueta(t) + QLatin1Char(',') + pares.join(QLatin1Char(',')) +
+                          QStringLiteral(" FROM ") + ident(t.nombre) + QStringLiteral(" a JOIN ") + ident(t.copia) +
+                          QStringLiteral(" b ON ") + enlace + QStringLiteral(" WHERE NOT (") +
+                          distintos.join(QStringLiteral(" AND ")) + QLatin1Char(')'));
         while (cursor.next()) {
             FilaVistaPrevia fila{tabla, QStringLiteral("Cambiado"), cursor.value(0).toString(), {}};
             bool apagada = false;
@@ -298,7 +305,8 @@ void CambiosTienda::leerTabla(const Tabla& t, VistaPrevia& vista) {
                 const QString& c = t.columnas.at(i);
                 const bool decimal = t.decimales.contains(c);
                 const bool secreto = c.contains(QLatin1String("password"), Qt::CaseInsensitive);
-                fila.cambios << CambioColumna{leyendaColumna(c), valor(ahora, decimal, secreto), valor(despues, decimal, secreto)};
+                fila.cambios << CambioColumna{leyendaColumna(c), valor(ahora, decimal, secreto),
+                                              valor(despues, decimal, secreto)};
                 apagada = apagada || apaga(c, ahora, despues);
             }
             if (fila.cambios.isEmpty()) continue;

@@ -75,12 +75,12 @@ ShopColumns readShopColumns(StoreDb& store, const QStringList& tables) {
     if (tables.isEmpty()) return columns;
     QStringList names;
     for (const QString& t : tables) names << quoted(t.toLower());
-    const StoreResult result = store.query(
-        QStringLiteral("select lower(table_name), lower(column_name), data_type, column_type, "
-                       "character_maximum_length, character_octet_length, character_set_name, is_nullable, "
-                       "numeric_precision, numeric_scale from information_schema.columns "
-                       "where table_schema = database() and lower(table_name) in (") +
-        names.join(QLatin1Char(',')) + QStringLiteral(")"));
+    const StoreResult result =
+        store.query(QStringLiteral("select lower(table_name), lower(column_name), data_type, column_type, "
+                                   "character_maximum_length, character_octet_length, character_set_name, is_nullable, "
+                                   "numeric_precision, numeric_scale from information_schema.columns "
+                                   "where table_schema = database() and lower(table_name) in (") +
+                    names.join(QLatin1Char(',')) + QStringLiteral(")"));
     for (int r = 0; r < result.rowCount(); ++r) {
         const auto v = [&](int c) { return result.value(r, c); };
         columns.insert(v(0).toString() + QLatin1Char('.') + v(1).toString(),

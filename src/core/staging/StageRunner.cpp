@@ -27,7 +27,8 @@ QString sinOrdenFinal(const QString& sql) {
 // The number of rows the select returns, counted by the server without
 // holding them. A failure (a lost connection) is the stage's, as any other.
 int contarFilas(Form& form, const QString& sql) {
-    ErpQuery count = form.erp().query(QStringLiteral("select count(*) from (") + sinOrdenFinal(sql) + QStringLiteral(") t"));
+    ErpQuery count =
+        form.erp().query(QStringLiteral("select count(*) from (") + sinOrdenFinal(sql) + QStringLiteral(") t"));
     count.open();
     const int total = count.next() ? count.value(0).toInt() : 0;
     count.close();
@@ -39,7 +40,7 @@ QString tablaDe(const QString& destino) { return destino.section(QLatin1Char('.'
 // How one parameter is fitted: its staging column, then each shop column it ends in.
 struct Ajuste {
     struct Columna {
-        QString nombre;  // as the log names the column
+        QString nombre; // as the log names the column
         ShopColumn columna;
     };
     std::vector<Columna> columnas;
@@ -52,7 +53,8 @@ bool noCabe(const QVariant& valor, const std::vector<Ajuste::Columna>& columnas)
     if (valor.typeId() != QMetaType::QString) return false;
     const qsizetype largo = valor.toString().size();
     for (const Ajuste::Columna& c : columnas)
-        if (c.columna.kind == ShopColumn::Kind::Text && c.columna.maxChars > 0 && largo > c.columna.maxChars) return true;
+        if (c.columna.kind == ShopColumn::Kind::Text && c.columna.maxChars > 0 && largo > c.columna.maxChars)
+            return true;
     return false;
 }
 
@@ -88,7 +90,8 @@ QString ajustarFila(StagingRow& fila, const std::vector<Ajuste>& plan, QStringLi
     for (size_t i = 0; i < plan.size(); ++i) {
         QVariant valor = valores[qsizetype(i)];
         if (plan[i].que == QueEs::Clave && valor.isNull()) {
-            const QString nombre = plan[i].columnas.empty() ? fila.names().value(qsizetype(i)) : plan[i].columnas.back().nombre;
+            const QString nombre =
+                plan[i].columnas.empty() ? fila.names().value(qsizetype(i)) : plan[i].columnas.back().nombre;
             return nombre + QStringLiteral(" le falta el valor");
         }
         if (!plan[i].siNoCabe.isEmpty() && noCabe(valor, plan[i].columnas)) {
@@ -111,7 +114,8 @@ QString ajustarFila(StagingRow& fila, const std::vector<Ajuste>& plan, QStringLi
             valor = v.value;
         }
         if (!recorte.isEmpty()) hechos << recorte;
-        if (!hechos.isEmpty()) cambios << plan[i].columnas.back().nombre + QLatin1Char(' ') + hechos.join(QStringLiteral(", "));
+        if (!hechos.isEmpty())
+            cambios << plan[i].columnas.back().nombre + QLatin1Char(' ') + hechos.join(QStringLiteral(", "));
         valores[qsizetype(i)] = valor;
     }
     return {};
@@ -170,7 +174,7 @@ void cargarStaging(Form& form, ErpQuery& cursor, const StagingLoad& carga) {
     };
 
     int recordNumber = 0;
-    int registros = 0;  // records begun, when one gathers several rows
+    int registros = 0; // records begun, when one gathers several rows
     while (cursor.next()) {
         ++recordNumber;
         if (carga.incluir && !carga.incluir(cursor)) continue;
@@ -205,9 +209,7 @@ void ejecutarStaging(Form& form, const StagingStep& paso) {
     cursor.close();
 }
 
-qint32 ejecutarMerge(Form& form, const QString& sql) {
-    return static_cast<qint32>(form.store().exec(sql));
-}
+qint32 ejecutarMerge(Form& form, const QString& sql) { return static_cast<qint32>(form.store().exec(sql)); }
 
 void borrarStaging(Form& form, std::initializer_list<const StagingTable*> tablas) {
     if (form.store().inTransaction()) return;

@@ -42,8 +42,8 @@ class Form;
 
 // The shop column a staging column ends in.
 struct DestinoStaging {
-    QString columna;          // the staging column, as in the insert's column list
-    QString destino;          // "table.column" in the shop; empty: only the staging column counts
+    QString columna; // the staging column, as in the insert's column list
+    QString destino; // "table.column" in the shop; empty: only the staging column counts
     QueEs que = QueEs::Valor;
     // Not empty: a text too long for a column is replaced by this one instead
     // of being cut. A picture name must name the file that was uploaded.
@@ -94,8 +94,8 @@ struct StagingLoad {
 
 // One select/create/fill sequence of a stage.
 struct StagingStep {
-    std::function<void(Form&)> consulta;  // writes SentenciaSQL
-    std::function<void(Form&)> crear;     // readies the staging table (crearStaging)
+    std::function<void(Form&)> consulta; // writes SentenciaSQL
+    std::function<void(Form&)> crear;    // readies the staging table (crearStaging)
     StagingLoad carga;
 };
 

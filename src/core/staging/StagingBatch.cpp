@@ -52,20 +52,21 @@ qint64 sizeOf(const QVariant& v) {
 
 bool StagingBatch::isRowError(unsigned code) {
     switch (code) {
-    case 1048:  // column cannot be null
-    case 1062:  // duplicate entry
-    case 1264:  // out of range
-    case 1265:  // data truncated
-    case 1292:  // incorrect value
-    case 1366:  // incorrect string value
-    case 1406:  // data too long
-    case 1416:  // cannot get geometry object
-    case 1452:  // foreign key
-    case 1690:  // value out of range
-    case 3819:  // check constraint
-    case 4025:  // constraint failed
+    case 1048: // column cannot be null
+    case 1062: // duplicate entry
+    case 1264: // out of range
+    case 1265: // data truncated
+    case 1292: // incorrect value
+    case 1366: // incorrect string value
+    case 1406: // data too long
+    case 1416: // cannot get geometry object
+    case 1452: // foreign key
+    case 1690: // value out of range
+    case 3819: // check constraint
+    case 4025: // constraint failed
         return true;
-    default: return false;
+    default:
+        return false;
     }
 }
 
@@ -75,7 +76,8 @@ StagingBatch::StagingBatch(StoreDb& store, const QString& insert, Refused refuse
                                            QRegularExpression::CaseInsensitiveOption);
     qsizetype at = -1;
     for (auto it = values.globalMatch(insert); it.hasNext();) at = it.next().capturedStart();
-    if (at < 0) throw Error(QStringLiteral("La inserción en la tabla de paso no tiene lista de valores: %1").arg(insert));
+    if (at < 0)
+        throw Error(QStringLiteral("La inserción en la tabla de paso no tiene lista de valores: %1").arg(insert));
     const qsizetype open = insert.indexOf(u'(', at);
     head_ = insert.left(open);
     tuple_ = insert.mid(open).trimmed();
@@ -100,7 +102,8 @@ StagingBatch::StagingBatch(StoreDb& store, const QString& insert, Refused refuse
         const qsizetype p = parameters_.indexOf(item.mid(1).toLower());
         if (p >= 0) columns_[p] = columns[i].trimmed().toLower();
     }
-    maxRows_ = markerParameter_.isEmpty() ? kMaxRows : qMax(1, qMin(kMaxRows, kMaxMarkers / int(markerParameter_.size())));
+    maxRows_ =
+        markerParameter_.isEmpty() ? kMaxRows : qMax(1, qMin(kMaxRows, kMaxMarkers / int(markerParameter_.size())));
 }
 
 StoreStatement& StagingBatch::statementFor(int rows) {

@@ -47,15 +47,15 @@ private:
 
     StoreDb& store_;
     Refused refused_;
-    QString head_;             // up to and including "values "
-    QString tuple_;            // "(:a,:b)"
+    QString head_;  // up to and including "values "
+    QString tuple_; // "(:a,:b)"
     QString table_;
-    QStringList parameters_;   // distinct, lower case
-    QStringList columns_;      // the staging column of each distinct parameter
-    QList<int> markerParameter_;  // for each marker of the tuple, its parameter's index
+    QStringList parameters_;     // distinct, lower case
+    QStringList columns_;        // the staging column of each distinct parameter
+    QList<int> markerParameter_; // for each marker of the tuple, its parameter's index
     int maxRows_ = 1;
 
-    QList<QVariant> queued_;   // marker values of the queued rows
+    QList<QVariant> queued_; // marker values of the queued rows
     QStringList failures_;
     qint64 queuedBytes_ = 0;
     std::map<int, StoreStatement> statements_;

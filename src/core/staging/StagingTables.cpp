@@ -11,13 +11,16 @@ namespace {
 // "create table name (col type,col type)" for the tables whose stages take the plain form.
 StagingTable plain(const char* name, const QStringList& columns, const QStringList& indices) {
     const QString n = QString::fromLatin1(name);
-    return {n, QStringLiteral("create table ") + n + QStringLiteral(" (") + columns.join(QLatin1Char(',')) +
-                   QStringLiteral(")"), indices};
+    return {n,
+            QStringLiteral("create table ") + n + QStringLiteral(" (") + columns.join(QLatin1Char(',')) +
+                QStringLiteral(")"),
+            indices};
 }
 
 QStringList numbered(const char* prefix, const char* type) {
     QStringList out;
-    for (int i = 2; i <= 10; ++i) out << QStringLiteral("%1%2 %3").arg(QLatin1String(prefix)).arg(i).arg(QLatin1String(type));
+    for (int i = 2; i <= 10; ++i)
+        out << QStringLiteral("%1%2 %3").arg(QLatin1String(prefix)).arg(i).arg(QLatin1String(type));
     return out;
 }
 
@@ -25,57 +28,64 @@ QStringList numbered(const char* prefix, const char* type) {
 
 const StagingTable kFabricantesWeb{
     QStringLiteral("fabricantesweb"),
-    QStringLiteral("create table fabricantesweb (codigo int(11),nombre varchar(32),imagen varchar(255),paginaweb varchar(255) )"),
+    QStringLiteral(
+        "create table fabricantesweb (codigo int(11),nombre varchar(32),imagen varchar(255),paginaweb varchar(255) )"),
     {QStringLiteral("codigo")}};
 
-const StagingTable kGrupoFamiliasWeb{
-    QStringLiteral("grupofamiliasweb"),
-    QStringLiteral("create table grupofamiliasweb (codigo int(11),nombre varchar(64),imagen varchar(32),orden int(3),lenguaje int(11) )"),
-    {QStringLiteral("codigo")}};
+const StagingTable kGrupoFamiliasWeb{QStringLiteral("grupofamiliasweb"),
+                                     QStringLiteral("create table grupofamiliasweb (codigo int(11),nombre "
+                                                    "varchar(64),imagen varchar(32),orden int(3),lenguaje int(11) )"),
+                                     {QStringLiteral("codigo")}};
 
-const StagingTable kFamiliasWeb{
-    QStringLiteral("familiasweb"),
-    QStringLiteral("create table familiasweb (codigo int(11),nombre varchar(64),imagen varchar(32),orden int(3),lenguaje int(11), grupofamilia int(11) )"),
-    {QStringLiteral("codigo")}};
+const StagingTable kFamiliasWeb{QStringLiteral("familiasweb"),
+                                QStringLiteral("create table familiasweb (codigo int(11),nombre varchar(64),imagen "
+                                               "varchar(32),orden int(3),lenguaje int(11), grupofamilia int(11) )"),
+                                {QStringLiteral("codigo")}};
 
-const StagingTable kGamasWeb{
-    QStringLiteral("gamasweb"),
-    QStringLiteral("create table gamasweb (codigo int(11),nombre varchar(32),fabricante int(11),familia int(11),orden int(3),lenguaje int(11) )"),
-    {QStringLiteral("codigo")}};
+const StagingTable kGamasWeb{QStringLiteral("gamasweb"),
+                             QStringLiteral("create table gamasweb (codigo int(11),nombre varchar(32),fabricante "
+                                            "int(11),familia int(11),orden int(3),lenguaje int(11) )"),
+                             {QStringLiteral("codigo")}};
 
 const StagingTable kIvaWeb{
     QStringLiteral("ivaweb"),
     QStringLiteral("create table ivaweb (codigo int(11),nombre varchar(64),porcentaje decimal(15,2))"),
     {QStringLiteral("codigo")}};
 
-const StagingTable kTarifasWeb = plain("tarifasweb", {"codigo int(11)", "nombre varchar(32)", "orden int(4)"}, {"codigo"});
+const StagingTable kTarifasWeb =
+    plain("tarifasweb", {"codigo int(11)", "nombre varchar(32)", "orden int(4)"}, {"codigo"});
 
-const StagingTable kTarifasAsignadasWeb = plain(
-    "tarifasasginadasweb",
-    {"codigo int(11)", "tarifa int(11)", "precio decimal(15,4)", "paquete int(11)", "minimo int(11)"}, {"codigo,tarifa"});
+const StagingTable kTarifasAsignadasWeb =
+    plain("tarifasasginadasweb",
+          {"codigo int(11)", "tarifa int(11)", "precio decimal(15,4)", "paquete int(11)", "minimo int(11)"},
+          {"codigo,tarifa"});
 
 const StagingTable kArticulosExistentesWeb = plain("articulosexistentesweb", {"codigo int(11)"}, {"codigo"});
 
-const StagingTable kArticulosWeb = plain(
-    "articulosweb",
-    QStringList{"codigo int(11)", "nombre varchar(64)", "modelo varchar(255)", "imagen varchar(64)",
-                "precio decimal(15,4)", "descripcion text", "imagen_red varchar(255)", "imagen_amp varchar(255)",
-                "cantidad int(11)", "lenguaje int(11)", "peso decimal(5,2)", "estado int(11)", "iva int(11)",
-                "fabricante int(11)", "url varchar(255)", "familia int(11)", "gama int(11)", "fecha_inicio datetime",
-                "fecha_fin datetime", "precio_oferta decimal(15,6)", "estadoweb char(1)"}
-        + numbered("precio", "decimal(15,4)") + QStringList{"tarifa int(11)"} + numbered("tarifa", "int(11)")
-        + QStringList{"oferta_web char(1)", "novedad_web char(1)", "destacados_web char(1)", "superofertas_web char(1)",
-                      "codigo_brivon varchar(18)"},
-    {"codigo"});
+const StagingTable kArticulosWeb =
+    plain("articulosweb",
+          QStringList{
+              "codigo int(11)",       "nombre varchar(64)",    "modelo varchar(255)",     "imagen varchar(64)",
+              "precio decimal(15,4)", "descripcion text",      "imagen_red varchar(255)", "imagen_amp varchar(255)",
+              "cantidad int(11)",     "lenguaje int(11)",      "peso decimal(5,2)",       "estado int(11)",
+              "iva int(11)",          "fabricante int(11)",    "url varchar(255)",        "familia int(11)",
+              "gama int(11)",         "fecha_inicio datetime", "fecha_fin datetime",      "precio_oferta decimal(15,6)",
+              "estadoweb char(1)"} +
+              numbered("precio", "decimal(15,4)") + QStringList{"tarifa int(11)"} + numbered("tarifa", "int(11)") +
+              QStringList{"oferta_web char(1)", "novedad_web char(1)", "destacados_web char(1)",
+                          "superofertas_web char(1)", "codigo_brivon varchar(18)"},
+          {"codigo"});
 
-const StagingTable kFormatosWeb = plain(
-    "formatosweb", {"codigo int(11)", "nombre varchar(32)", "obs varchar(32)", "stock varchar(32)", "articulo int(11)",
-                    "lenguaje int(11)", "precio varchar(32)", "precioart decimal(15,4)", "prefijo char(1)"},
-    {"articulo", "codigo"});
+const StagingTable kFormatosWeb =
+    plain("formatosweb",
+          {"codigo int(11)", "nombre varchar(32)", "obs varchar(32)", "stock varchar(32)", "articulo int(11)",
+           "lenguaje int(11)", "precio varchar(32)", "precioart decimal(15,4)", "prefijo char(1)"},
+          {"articulo", "codigo"});
 
 const StagingTable kPropiedadesWeb{
     QStringLiteral("propiedadesweb"),
-    QStringLiteral("create table IF NOT EXISTS propiedadesweb (codigo int(11),nombre varchar(35),obs text,imagen varchar(255))"),
+    QStringLiteral(
+        "create table IF NOT EXISTS propiedadesweb (codigo int(11),nombre varchar(35),obs text,imagen varchar(255))"),
     {QStringLiteral("codigo")}};
 
 const StagingTable kArticulosPropiedadesWeb{
@@ -100,22 +110,25 @@ const StagingTable kArticulosRelacionadosExistentesWeb{
 
 const StagingTable kArticulosImagenesWeb{
     QStringLiteral("articulosimagenesweb"),
-    QStringLiteral("create table IF NOT EXISTS articulosimagenesweb (imagen1 varchar(255),imagen2 varchar(255),"
-                   "imagen3 varchar(255),imagen4 varchar(255),imagen5 varchar(255),imagen6 varchar(255),articulo int(11))"),
+    QStringLiteral(
+        "create table IF NOT EXISTS articulosimagenesweb (imagen1 varchar(255),imagen2 varchar(255),"
+        "imagen3 varchar(255),imagen4 varchar(255),imagen5 varchar(255),imagen6 varchar(255),articulo int(11))"),
     {QStringLiteral("articulo")}};
 
 const StagingTable kClientesWeb{
     QStringLiteral("clientesweb"),
-    QStringLiteral("create table IF NOT EXISTS clientesweb (codigo int(11),nombre varchar(32),razon varchar(32),"
-                   "mail varchar(96),direccion varchar(64),telf varchar(32),fax varchar(32),news char(1), fecha datetime, "
-                   "pass varchar(40), localidad varchar(32), provincia varchar(25), codigopostal varchar(10), "
-                   "tarifa int(11), codigo_direnv int(11),pais int(11),nif varchar(12))"),
+    QStringLiteral(
+        "create table IF NOT EXISTS clientesweb (codigo int(11),nombre varchar(32),razon varchar(32),"
+        "mail varchar(96),direccion varchar(64),telf varchar(32),fax varchar(32),news char(1), fecha datetime, "
+        "pass varchar(40), localidad varchar(32), provincia varchar(25), codigopostal varchar(10), "
+        "tarifa int(11), codigo_direnv int(11),pais int(11),nif varchar(12))"),
     {QStringLiteral("codigo")}};
 
 const StagingTable kClientesEnvioWeb{
     QStringLiteral("clientesenvioweb"),
-    QStringLiteral("create table clientesenvioweb (codigo int(11),nombre varchar(32),direccion varchar(64),"
-                   "localidad varchar(32), provincia varchar(25), codigopostal varchar(10),cliente int(11), pais int(11))"),
+    QStringLiteral(
+        "create table clientesenvioweb (codigo int(11),nombre varchar(32),direccion varchar(64),"
+        "localidad varchar(32), provincia varchar(25), codigopostal varchar(10),cliente int(11), pais int(11))"),
     {QStringLiteral("codigo"), QStringLiteral("cliente")}};
 
 const StagingTable kPortesWeb{QStringLiteral("portesweb"), QStringLiteral("create table portesweb (cadena longtext)")};
@@ -130,10 +143,24 @@ QString StagingTable::createWithIndices() const {
 
 const std::vector<const StagingTable*>& tablasDelTraspaso() {
     static const std::vector<const StagingTable*> tablas = {
-        &kFabricantesWeb, &kGrupoFamiliasWeb, &kFamiliasWeb, &kGamasWeb, &kIvaWeb, &kTarifasWeb,
-        &kTarifasAsignadasWeb, &kArticulosExistentesWeb, &kArticulosWeb, &kFormatosWeb, &kPropiedadesWeb,
-        &kArticulosPropiedadesWeb, &kArticulosPropiedadesExistentesWeb, &kArticulosRelacionadosWeb,
-        &kArticulosRelacionadosExistentesWeb, &kArticulosImagenesWeb, &kClientesWeb, &kClientesEnvioWeb,
+        &kFabricantesWeb,
+        &kGrupoFamiliasWeb,
+        &kFamiliasWeb,
+        &kGamasWeb,
+        &kIvaWeb,
+        &kTarifasWeb,
+        &kTarifasAsignadasWeb,
+        &kArticulosExistentesWeb,
+        &kArticulosWeb,
+        &kFormatosWeb,
+        &kPropiedadesWeb,
+        &kArticulosPropiedadesWeb,
+        &kArticulosPropiedadesExistentesWeb,
+        &kArticulosRelacionadosWeb,
+        &kArticulosRelacionadosExistentesWeb,
+        &kArticulosImagenesWeb,
+        &kClientesWeb,
+        &kClientesEnvioWeb,
     };
     return tablas;
 }
@@ -150,7 +177,7 @@ void borrarTablasDelTraspaso(StoreDb& store) noexcept {
         try {
             store.exec(tabla->drop());
         } catch (const std::exception&) {
-            return;  // the connection is gone; the next run drops them first
+            return; // the connection is gone; the next run drops them first
         }
     }
 }

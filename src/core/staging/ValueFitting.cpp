@@ -22,8 +22,10 @@ bool isIntegerType(const QVariant& v) {
     case QMetaType::UShort:
     case QMetaType::UChar:
     case QMetaType::ULong:
-    case QMetaType::ULongLong: return true;
-    default: return false;
+    case QMetaType::ULongLong:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -33,8 +35,10 @@ bool isUnsignedType(const QVariant& v) {
     case QMetaType::UShort:
     case QMetaType::UChar:
     case QMetaType::ULong:
-    case QMetaType::ULongLong: return true;
-    default: return false;
+    case QMetaType::ULongLong:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -99,7 +103,8 @@ std::optional<long double> limitFor(long double n, const ShopColumn& c) {
     case ShopColumn::Kind::Real:
         if (c.minimum == 0 && n < 0) return 0.0L;
         return std::nullopt;
-    default: return std::nullopt;
+    default:
+        return std::nullopt;
     }
 }
 
@@ -125,7 +130,8 @@ QString inCharset(const QString& text, const QString& charset) {
 
 int bytesOf(char32_t code, const QString& charset) {
     if (charset.startsWith(QLatin1String("utf8"))) return code < 0x80 ? 1 : code < 0x800 ? 2 : code < 0x10000 ? 3 : 4;
-    if (charset.startsWith(QLatin1String("ucs2")) || charset.startsWith(QLatin1String("utf16"))) return code < 0x10000 ? 2 : 4;
+    if (charset.startsWith(QLatin1String("ucs2")) || charset.startsWith(QLatin1String("utf16")))
+        return code < 0x10000 ? 2 : 4;
     if (charset.startsWith(QLatin1String("utf32"))) return 4;
     return 1;
 }
@@ -156,8 +162,7 @@ bool fitsAsIs(const QString& text, const ShopColumn& c) {
         }
         return c.maxBytes <= 0 || text.size() <= c.maxBytes;
     }
-    if (c.charset.startsWith(QLatin1String("utf8mb4")))
-        return c.maxBytes <= 0 || text.size() * 4 <= c.maxBytes;
+    if (c.charset.startsWith(QLatin1String("utf8mb4"))) return c.maxBytes <= 0 || text.size() * 4 <= c.maxBytes;
     return false;
 }
 
@@ -193,7 +198,8 @@ FittedValue fitValue(const QVariant& value, const ShopColumn& column, QueEs que)
                         column.kind == ShopColumn::Kind::Real;
     const bool referencia = que != QueEs::Valor;
     if (value.isNull()) {
-        if (que == QueEs::Clave || (referencia && !column.nullable && (number || column.kind == ShopColumn::Kind::Text))) {
+        if (que == QueEs::Clave ||
+            (referencia && !column.nullable && (number || column.kind == ShopColumn::Kind::Text))) {
             out.refusal = QStringLiteral("le falta el valor");
         } else if (!column.nullable) {
             if (column.kind == ShopColumn::Kind::Text) {
@@ -231,8 +237,9 @@ FittedValue fitValue(const QVariant& value, const ShopColumn& column, QueEs que)
     }
     out.value = column.kind == ShopColumn::Kind::Integer ? QVariant(qlonglong(*limit)) : QVariant(double(*limit));
     out.changes << QStringLiteral("fuera de rango, %1 en su lugar (era %2)")
-                       .arg(column.kind == ShopColumn::Kind::Decimal ? QString::number(double(*limit), 'f', column.scale)
-                                                                     : QString::number(double(*limit), 'g', 17),
+                       .arg(column.kind == ShopColumn::Kind::Decimal
+                                ? QString::number(double(*limit), 'f', column.scale)
+                                : QString::number(double(*limit), 'g', 17),
                             shown(value));
     return out;
 }

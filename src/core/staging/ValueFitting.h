@@ -16,17 +16,17 @@ namespace brivon {
 
 struct FittedValue {
     QVariant value;
-    QStringList changes;  // what was done to the value, one Spanish text each
-    QString refusal;      // not empty: the record cannot be stored
+    QStringList changes; // what was done to the value, one Spanish text each
+    QString refusal;     // not empty: the record cannot be stored
 };
 
 // What a staged value is to the shop, declared by each stage beside its
 // statements (DestinoStaging).
 enum class QueEs {
-    Valor,   // a value nothing refers to (a price, a weight, stock, a flag, a text): fitted
-    Enlace,  // an id, a code or a link naming another row: never changed; NULL stays NULL
-             // where the column allows it, and refuses the record where it does not
-    Clave,   // the record's key, or a link it cannot do without: NULL refuses it too
+    Valor,  // a value nothing refers to (a price, a weight, stock, a flag, a text): fitted
+    Enlace, // an id, a code or a link naming another row: never changed; NULL stays NULL
+            // where the column allows it, and refuses the record where it does not
+    Clave,  // the record's key, or a link it cannot do without: NULL refuses it too
 };
 
 FittedValue fitValue(const QVariant& value, const ShopColumn& column, QueEs que);

@@ -28,9 +28,9 @@ namespace {
 struct Columna {
     const char* tabla;
     const char* columna;
-    const char* tipo;              // as information_schema writes it: "int(11)", "varchar(12)", "text"
+    const char* tipo; // as information_schema writes it: "int(11)", "varchar(12)", "text"
     bool noNulo = false;
-    const char* defecto = nullptr;  // the default's text; nullptr: none (NULL when the column allows it)
+    const char* defecto = nullptr; // the default's text; nullptr: none (NULL when the column allows it)
     // A column of the shop's own that the uploads need wider: it is only ever widened.
     bool soloEnsanchar = false;
 
@@ -63,7 +63,7 @@ struct Tabla {
 struct Copia {
     const char* tabla;
     const char* columna;
-    std::vector<std::pair<const char*, const char*>> fuentes;  // table, column
+    std::vector<std::pair<const char*, const char*>> fuentes; // table, column
     const char* respaldo;
 };
 
@@ -139,19 +139,19 @@ std::vector<Paso> pasos(bool multiTariffModule) {
                               "properties_name varchar(35) NOT NULL default \"\",", "properties_memo text,",
                               "properties_image varchar(255) NOT NULL default \"\",", "PRIMARY KEY  (properties_id))"}),
                       {sinNulo("properties", "properties_image", kAnchoImagen, "")}});
-    p.push_back(Tabla{"products_to_properties",
-                      lineas({"CREATE TABLE products_to_properties (", "products_id int(11) NOT NULL default \"0\",",
-                              "properties_id int(11) NOT NULL default \"0\",",
-                              "PRIMARY KEY  (properties_id,products_id))"}),
-                      {}});
-    p.push_back(Tabla{"brand",
-                      lineas({"CREATE TABLE brand (", "brand_id int(11) NOT NULL auto_increment,",
-                              "brand_name varchar(32) NOT NULL default \"\",",
-                              "manufacturers_id int(11) NOT NULL default \"0\",", "brand_image varchar(255) default NULL,",
-                              "date_added datetime default NULL,", "last_modified datetime default NULL,",
-                              "PRIMARY KEY  (brand_id,manufacturers_id),",
-                              "KEY idx_manufacturers_id USING BTREE (manufacturers_id,brand_id))"}),
-                      {conNulo("brand", "brand_image", kAnchoImagen)}});
+    p.push_back(
+        Tabla{"products_to_properties",
+              lineas({"CREATE TABLE products_to_properties (", "products_id int(11) NOT NULL default \"0\",",
+                      "properties_id int(11) NOT NULL default \"0\",", "PRIMARY KEY  (properties_id,products_id))"}),
+              {}});
+    p.push_back(Tabla{
+        "brand",
+        lineas({"CREATE TABLE brand (", "brand_id int(11) NOT NULL auto_increment,",
+                "brand_name varchar(32) NOT NULL default \"\",", "manufacturers_id int(11) NOT NULL default \"0\",",
+                "brand_image varchar(255) default NULL,", "date_added datetime default NULL,",
+                "last_modified datetime default NULL,", "PRIMARY KEY  (brand_id,manufacturers_id),",
+                "KEY idx_manufacturers_id USING BTREE (manufacturers_id,brand_id))"}),
+        {conNulo("brand", "brand_image", kAnchoImagen)}});
     p.push_back(Tabla{"products_related_products",
                       lineas({"CREATE TABLE products_related_products (", "pop_id int(11) NOT NULL auto_increment,",
                               "pop_products_id_master int(11) NOT NULL default \"0\",",
@@ -166,24 +166,41 @@ std::vector<Paso> pasos(bool multiTariffModule) {
     // What checkout_process.php copies into an order from the catalogue and
     // the customers the program writes.
     p.push_back(Copia{"orders_products", "products_model", {{"products", "products_model"}}, "varchar(255)"});
-    p.push_back(Copia{"orders_products", "products_name", {{"products_description", "products_name"}}, "varchar(64) NOT NULL"});
-    p.push_back(Copia{"orders_products_attributes", "products_options", {{"products_options", "products_options_name"}},
+    p.push_back(
+        Copia{"orders_products", "products_name", {{"products_description", "products_name"}}, "varchar(64) NOT NULL"});
+    p.push_back(Copia{"orders_products_attributes",
+                      "products_options",
+                      {{"products_options", "products_options_name"}},
                       "varchar(32) NOT NULL"});
-    p.push_back(Copia{"orders_products_attributes", "products_options_values",
-                      {{"products_options_values", "products_options_values_name"}}, "varchar(64) NOT NULL"});
-    p.push_back(Copia{"orders", "customers_name",
-                      {{"customers", "customers_firstname"}, {"customers", "customers_lastname"}}, "varchar(65) NOT NULL"});
+    p.push_back(Copia{"orders_products_attributes",
+                      "products_options_values",
+                      {{"products_options_values", "products_options_values_name"}},
+                      "varchar(64) NOT NULL"});
+    p.push_back(Copia{"orders",
+                      "customers_name",
+                      {{"customers", "customers_firstname"}, {"customers", "customers_lastname"}},
+                      "varchar(65) NOT NULL"});
     for (const char* nombre : {"delivery_name", "billing_name"})
-        p.push_back(Copia{"orders", nombre, {{"address_book", "entry_firstname"}, {"address_book", "entry_lastname"}},
+        p.push_back(Copia{"orders",
+                          nombre,
+                          {{"address_book", "entry_firstname"}, {"address_book", "entry_lastname"}},
                           "varchar(65) NOT NULL"});
     // The addresses: the customer's, the delivery's and the billing's.
-    for (const auto& [destino, fuente] :
-         {std::pair{"customers_company", "entry_company"}, {"customers_street_address", "entry_street_address"},
-          {"customers_city", "entry_city"}, {"customers_postcode", "entry_postcode"}, {"customers_state", "entry_state"},
-          {"delivery_company", "entry_company"}, {"delivery_street_address", "entry_street_address"},
-          {"delivery_city", "entry_city"}, {"delivery_postcode", "entry_postcode"}, {"delivery_state", "entry_state"},
-          {"billing_company", "entry_company"}, {"billing_street_address", "entry_street_address"},
-          {"billing_city", "entry_city"}, {"billing_postcode", "entry_postcode"}, {"billing_state", "entry_state"}})
+    for (const auto& [destino, fuente] : {std::pair{"customers_company", "entry_company"},
+                                          {"customers_street_address", "entry_street_address"},
+                                          {"customers_city", "entry_city"},
+                                          {"customers_postcode", "entry_postcode"},
+                                          {"customers_state", "entry_state"},
+                                          {"delivery_company", "entry_company"},
+                                          {"delivery_street_address", "entry_street_address"},
+                                          {"delivery_city", "entry_city"},
+                                          {"delivery_postcode", "entry_postcode"},
+                                          {"delivery_state", "entry_state"},
+                                          {"billing_company", "entry_company"},
+                                          {"billing_street_address", "entry_street_address"},
+                                          {"billing_city", "entry_city"},
+                                          {"billing_postcode", "entry_postcode"},
+                                          {"billing_state", "entry_state"}})
         p.push_back(Copia{"orders", destino, {{"address_book", fuente}}, nullptr});
     return p;
 }
@@ -193,7 +210,7 @@ struct Existente {
     QString tipo;
     bool noNulo = false;
     std::optional<QString> defecto;
-    QString juegoCaracteres;  // empty for a column without one
+    QString juegoCaracteres; // empty for a column without one
     QString intercalacion;
 };
 
@@ -217,8 +234,8 @@ int anchoVarchar(const QString& tipo) {
 class Esquema {
 public:
     explicit Esquema(StoreDb& store) {
-        const StoreResult t = store.query(QStringLiteral(
-            "select table_name from information_schema.tables where table_schema = database()"));
+        const StoreResult t = store.query(
+            QStringLiteral("select table_name from information_schema.tables where table_schema = database()"));
         for (int r = 0; r < t.rowCount(); ++r) tablas_.insert(t.value(r, 0).toString().toLower());
         const StoreResult c = store.query(QStringLiteral(
             "select table_name, column_name, column_type, is_nullable, column_default, character_set_name, "
@@ -295,7 +312,8 @@ QStringList ajustesCopia(const Copia& c, const Esquema& esquema, const std::vect
 }
 
 QString anadir(const Columna& c) {
-    return QStringLiteral("alter table %1 add %2 %3").arg(QLatin1String(c.tabla), QLatin1String(c.columna), c.definicion());
+    return QStringLiteral("alter table %1 add %2 %3")
+        .arg(QLatin1String(c.tabla), QLatin1String(c.columna), c.definicion());
 }
 
 QString omitida(const char* tabla) {
@@ -322,7 +340,7 @@ void ofrecerInnoDb(Form& form, QStringList& registro, QStringList& errores) {
     try {
         sin = nonTransactionalTables(form.store());
     } catch (const StoreError&) {
-        return;  // the statements below report the shop's failure
+        return; // the statements below report the shop's failure
     }
     if (sin.empty()) return;
     const QString pregunta =
@@ -335,7 +353,8 @@ void ofrecerInnoDb(Form& form, QStringList& registro, QStringList& errores) {
     int pasadas = 0;
     for (const QString& tabla : sin.tables) {
         try {
-            form.store().exec(QStringLiteral("alter table `%1` engine=InnoDB").arg(QString(tabla).replace(QLatin1Char('`'), QLatin1String("``"))));
+            form.store().exec(QStringLiteral("alter table `%1` engine=InnoDB")
+                                  .arg(QString(tabla).replace(QLatin1Char('`'), QLatin1String("``"))));
             registro << QStringLiteral("Tabla %1 pasada a InnoDB.").arg(tabla);
             ++pasadas;
         } catch (const StoreError& e) {
@@ -343,9 +362,8 @@ void ofrecerInnoDb(Form& form, QStringList& registro, QStringList& errores) {
         }
         form.ui().processEvents();
     }
-    form.showInfo(QStringLiteral("Correcto"), QStringLiteral("Tablas pasadas a InnoDB: %1 de %2.")
-                                                  .arg(pasadas)
-                                                  .arg(sin.tables.size()));
+    form.showInfo(QStringLiteral("Correcto"),
+                  QStringLiteral("Tablas pasadas a InnoDB: %1 de %2.").arg(pasadas).arg(sin.tables.size()));
 }
 
 } // namespace
@@ -379,7 +397,7 @@ void btnScriptsOsCClick(Form& form) {
     }
     form.mmErrLog.setLines({});
     QStringList errores;
-    QStringList registro;  // what the log file gets besides the errors
+    QStringList registro; // what the log file gets besides the errors
     QStringList omitidas;
     ofrecerInnoDb(form, registro, errores);
 
@@ -426,11 +444,13 @@ void btnScriptsOsCClick(Form& form) {
     }
 
     form.mmErrLog.setLines(registro + errores);
-    const QString lineasOmitidas = omitidas.isEmpty() ? QString() : QStringLiteral("\r\r") + omitidas.join(QStringLiteral("\r"));
+    const QString lineasOmitidas =
+        omitidas.isEmpty() ? QString() : QStringLiteral("\r\r") + omitidas.join(QStringLiteral("\r"));
     if (!errores.isEmpty()) {
-        form.showError(QStringLiteral("Error"), QStringLiteral(
-            "Proceso realizado con errores.\r\rHaga click en \"Abrir fichero de errores\"\rpara poder ver los errores.") +
-            lineasOmitidas);
+        form.showError(QStringLiteral("Error"),
+                       QStringLiteral("Proceso realizado con errores.\r\rHaga click en \"Abrir fichero de "
+                                      "errores\"\rpara poder ver los errores.") +
+                           lineasOmitidas);
     } else {
         form.showInfo(QStringLiteral("Correcto"), QStringLiteral("Proceso realizado con éxito.") + lineasOmitidas);
     }

@@ -53,11 +53,11 @@ void dropStagingTable(StoreDb& store) {
 
 QString CargarCadenaPortes(ErpDb& erp, const QString& zoneCode, bool& found) {
     // Table-rate shipping reads the pairs in ascending weight.
-    ErpQuery q = erp.query(QStringLiteral(
-        "select tarifas_agencias.idtarifas_agencias, tarifas_agencias.zona, tarifas_agencias.peso, "
-        "tarifas_agencias.precio from zonas_agencias left join tarifas_agencias on "
-        "zonas_agencias.idzonas=tarifas_agencias.zona where zonas_agencias.codigozona=:codigo "
-        "order by tarifas_agencias.peso, tarifas_agencias.idtarifas_agencias"));
+    ErpQuery q = erp.query(
+        QStringLiteral("select tarifas_agencias.idtarifas_agencias, tarifas_agencias.zona, tarifas_agencias.peso, "
+                       "tarifas_agencias.precio from zonas_agencias left join tarifas_agencias on "
+                       "zonas_agencias.idzonas=tarifas_agencias.zona where zonas_agencias.codigozona=:codigo "
+                       "order by tarifas_agencias.peso, tarifas_agencias.idtarifas_agencias"));
     q.bind(QStringLiteral("codigo"), zoneCode);
     found = false;
     QString rates;
@@ -118,9 +118,9 @@ void btTraspPortesClick(Form& form) {
         store.begin();
         store.exec(QStringLiteral("delete from portesweb"));
         StoreStatement insert = store.prepare(QStringLiteral("insert into portesweb (cadena) values (:cadena)"));
-        StoreStatement update = store.prepare(QStringLiteral(
-            "update configuration,portesweb set configuration_value=cadena "
-            "where configuration.configuration_key=:clave"));
+        StoreStatement update =
+            store.prepare(QStringLiteral("update configuration,portesweb set configuration_value=cadena "
+                                         "where configuration.configuration_key=:clave"));
         for (const ZoneRow& row : rows) {
             form.lblPortes1.setText(QStringLiteral("Zonas de transportes ") + row.code);
             stage = 1;
@@ -128,7 +128,8 @@ void btTraspPortesClick(Form& form) {
             const QString rates = CargarCadenaPortes(form.erp(), row.code, found);
             // An empty list would leave the shop's zone without charges.
             if (!found)
-                throw MissingRates(QStringLiteral("El código de transporte \"%1\" no existe en Brivon SQL.").arg(row.code));
+                throw MissingRates(
+                    QStringLiteral("El código de transporte \"%1\" no existe en Brivon SQL.").arg(row.code));
             if (rates.isEmpty())
                 throw MissingRates(
                     QStringLiteral("La zona de transporte \"%1\" no tiene tarifas en Brivon SQL.").arg(row.code));

@@ -11,8 +11,7 @@ inline void rollbackQuietly(StoreDb& store) noexcept {
     if (!store.inTransaction()) return;
     try {
         store.rollback();
-    } catch (const StoreError&) {
-    }
+    } catch (const StoreError&) {}
 }
 
 } // namespace brivon

@@ -16,7 +16,8 @@ namespace {
 const char* const kButtons[] = {"btBorrarCli", "btBorrarArt", "btBorrarPedidos", "btBorrarTodo"};
 
 DeletionGroup customersGroup() {
-    return {"Borrando clientes", " Clientes",
+    return {"Borrando clientes",
+            " Clientes",
             {{"Borrando direcciones de clientes", "address_book"},
              {"Borrando información de clientes", "customers_info"},
              {"Borrando clientes", "customers"},
@@ -24,7 +25,8 @@ DeletionGroup customersGroup() {
 }
 
 DeletionGroup articlesGroup(Form& form) {
-    DeletionGroup g{"Borrando articulos", " Artículos",
+    DeletionGroup g{"Borrando articulos",
+                    " Artículos",
                     {{"Borrando revisiones 1/2", "reviews_description"},
                      {"Borrando revisiones 2/2", "reviews"},
                      {"Borrando enlace categorias/articulos", "products_to_categories"},
@@ -56,7 +58,8 @@ DeletionGroup articlesGroup(Form& form) {
 }
 
 DeletionGroup ordersGroup() {
-    return {"Borrando pedidos", " Pedidos",
+    return {"Borrando pedidos",
+            " Pedidos",
             {{"Borrando cabecera de pedidos", "orders"},
              {"Borrando lineas de pedidos", "orders_products"},
              {"Borrando atributos de productos pedidos", "orders_products_attributes"},
@@ -97,7 +100,8 @@ void runGroup(Form& form, const DeletionGroup& group, const NonTransactionalTabl
     form.lblBorrado1.setText(QString::fromUtf8(group.title));
     const QStringList missing = missingTables(store, group);
     if (!missing.isEmpty())
-        throw GroupFailed(QStringLiteral("La tienda no tiene la tabla \"%1\".").arg(missing.join(QStringLiteral("\", \""))));
+        throw GroupFailed(
+            QStringLiteral("La tienda no tiene la tabla \"%1\".").arg(missing.join(QStringLiteral("\", \""))));
     // One transaction per group: a failing table leaves the group's (transactional) tables as they were.
     store.begin();
     try {

@@ -10,13 +10,13 @@ namespace brivon {
 class Form;
 
 struct DeletionStep {
-    const char* label;  // shown while the table is emptied
+    const char* label; // shown while the table is emptied
     const char* table;
 };
 
 struct DeletionGroup {
-    const char* title;  // shown while the group runs
-    const char* word;   // its word in the summary
+    const char* title; // shown while the group runs
+    const char* word;  // its word in the summary
     std::vector<DeletionStep> steps;
 };
 

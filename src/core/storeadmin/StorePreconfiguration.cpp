@@ -18,13 +18,20 @@ namespace {
 
 // The settings' labels as the page shows them, for the failure message.
 const char* const kLabels[] = {
-    "País de tienda \"España\"",          "Seleccionar Provincia",
-    "Recomendar a un amigo",              "Mostrar precios con IVA",
-    "Imagen requerida",                   "Género de persona del cliente",
-    "Fecha de nacimiento del cliente",    "Barrio donde vive el cliente",
-    "Moneda por defecto \"EUR\"",         "Idioma por defecto \"es\"",
-    "País de origen para portes \"España\"", "Zona de impuestos \"España\"",
-    "Modificar tamaño tabla para Portes", "Anular obligatoriedad de Apellido",
+    "País de tienda \"España\"",
+    "Seleccionar Provincia",
+    "Recomendar a un amigo",
+    "Mostrar precios con IVA",
+    "Imagen requerida",
+    "Género de persona del cliente",
+    "Fecha de nacimiento del cliente",
+    "Barrio donde vive el cliente",
+    "Moneda por defecto \"EUR\"",
+    "Idioma por defecto \"es\"",
+    "País de origen para portes \"España\"",
+    "Zona de impuestos \"España\"",
+    "Modificar tamaño tabla para Portes",
+    "Anular obligatoriedad de Apellido",
 };
 
 // The setting that widens the configuration value: a table change, which the
@@ -44,13 +51,20 @@ QString setFlag(const char* key, bool on) {
 // The settings whose "Si" and "No" write true and false.
 const char* flagKey(int setting) {
     switch (setting) {
-    case 3: return "ALLOW_GUEST_TO_TELL_A_FRIEND";
-    case 4: return "DISPLAY_PRICE_WITH_TAX";
-    case 5: return "IMAGE_REQUIRED";
-    case 6: return "ACCOUNT_GENDER";
-    case 7: return "ACCOUNT_DOB";
-    case 8: return "ACCOUNT_SUBURB";
-    default: return nullptr;
+    case 3:
+        return "ALLOW_GUEST_TO_TELL_A_FRIEND";
+    case 4:
+        return "DISPLAY_PRICE_WITH_TAX";
+    case 5:
+        return "IMAGE_REQUIRED";
+    case 6:
+        return "ACCOUNT_GENDER";
+    case 7:
+        return "ACCOUNT_DOB";
+    case 8:
+        return "ACCOUNT_SUBURB";
+    default:
+        return nullptr;
     }
 }
 
@@ -59,8 +73,8 @@ QString tablaDe(const QString& sql) { return sql.section(QLatin1Char(' '), 1, 1)
 
 QString etiqueta(int setting) { return QStringLiteral("\"%1\"").arg(preconfigurationLabel(setting)); }
 
-const QString kConfirm = QStringLiteral(
-    "¿Está seguro de preconfigurar la tienda web?\r(Se perderá la configuración actual)");
+const QString kConfirm =
+    QStringLiteral("¿Está seguro de preconfigurar la tienda web?\r(Se perderá la configuración actual)");
 
 } // namespace
 
@@ -71,20 +85,27 @@ QStringList preconfigurationStatements(int setting, CfgOscChoice choice, const Q
     if (const char* key = flagKey(setting)) return {setFlag(key, choice == CfgOscChoice::Si)};
     if (choice != CfgOscChoice::Si) return {};
     switch (setting) {
-    case 1: return {setValue(QStringLiteral("STORE_COUNTRY"), QStringLiteral("195"))};
-    case 2: return {setValue(QStringLiteral("STORE_ZONE"), storeZoneId)};
+    case 1:
+        return {setValue(QStringLiteral("STORE_COUNTRY"), QStringLiteral("195"))};
+    case 2:
+        return {setValue(QStringLiteral("STORE_ZONE"), storeZoneId)};
     case 9:
         return {setValue(QStringLiteral("DEFAULT_CURRENCY"), QStringLiteral("\"EUR\"")),
                 QStringLiteral("update currencies set value=1 where code=\"EUR\"")};
-    case 10: return {setValue(QStringLiteral("DEFAULT_LANGUAGE"), QStringLiteral("\"es\""))};
-    case 11: return {setValue(QStringLiteral("SHIPPING_ORIGIN_COUNTRY"), QStringLiteral("195"))};
+    case 10:
+        return {setValue(QStringLiteral("DEFAULT_LANGUAGE"), QStringLiteral("\"es\""))};
+    case 11:
+        return {setValue(QStringLiteral("SHIPPING_ORIGIN_COUNTRY"), QStringLiteral("195"))};
     case 12:
         return {QStringLiteral("update geo_zones set geo_zone_name=\"España\", "
                                "geo_zone_description=\"Tipo de IVA para España\""),
                 QStringLiteral("update zones_to_geo_zones set zone_country_id=195, zone_id=0")};
-    case 13: return {QStringLiteral("alter table configuration modify configuration_value longtext")};
-    case 14: return {setValue(QStringLiteral("ENTRY_LAST_NAME_MIN_LENGTH"), QStringLiteral("0"))};
-    default: return {};
+    case 13:
+        return {QStringLiteral("alter table configuration modify configuration_value longtext")};
+    case 14:
+        return {setValue(QStringLiteral("ENTRY_LAST_NAME_MIN_LENGTH"), QStringLiteral("0"))};
+    default:
+        return {};
     }
 }
 
@@ -142,9 +163,9 @@ void btAceptarClick(Form& form) {
     // On tables without transactions the settings before a failing one stay
     // written; the failure message then names them instead of promising that
     // nothing changed.
-    const NonTransactionalTables sinTransacciones = nonTransactionalTables(
-        store, {QStringLiteral("configuration"), QStringLiteral("currencies"), QStringLiteral("geo_zones"),
-                QStringLiteral("zones_to_geo_zones")});
+    const NonTransactionalTables sinTransacciones =
+        nonTransactionalTables(store, {QStringLiteral("configuration"), QStringLiteral("currencies"),
+                                       QStringLiteral("geo_zones"), QStringLiteral("zones_to_geo_zones")});
     QStringList quedan;
     auto anotarSiQueda = [&](int n, const QString& sql) {
         if (sinTransacciones.tables.contains(tablaDe(sql), Qt::CaseInsensitive) && !quedan.contains(etiqueta(n)))
@@ -176,7 +197,8 @@ void btAceptarClick(Form& form) {
             estado = QStringLiteral("Sí se han cambiado: %1.\r%2\r")
                          .arg(quedan.join(QStringLiteral(", ")), avisoFalloSinTransacciones(sinTransacciones));
         form.showError(QStringLiteral("Error"),
-                       QStringLiteral("No se ha podido preconfigurar la tienda%1.\r").arg(failed) + estado + e.message());
+                       QStringLiteral("No se ha podido preconfigurar la tienda%1.\r").arg(failed) + estado +
+                           e.message());
         return;
     }
     if (!GuardarCfgOsc(form)) return;

@@ -7,8 +7,8 @@ namespace brivon {
 namespace {
 
 struct Twin {
-    Control Form::* button;
-    Control Form::* box;
+    Control Form::*button;
+    Control Form::*box;
 };
 
 // The twins whose button has a handler of its own (families and articles share cbFamiliasClick).
@@ -23,9 +23,8 @@ const Twin kPlainTwins[] = {
 };
 
 void exclusiveModules(Form& form, Control& checked, Control& other) {
-    form.on(checked.name(), ControlEvent::Click, [&checked, &other](const QString&) {
-        other.setEnabled(!checked.checked());
-    });
+    form.on(checked.name(), ControlEvent::Click,
+            [&checked, &other](const QString&) { other.setEnabled(!checked.checked()); });
 }
 
 } // namespace
@@ -34,8 +33,8 @@ void cbFamiliasClick(Form& form) {
     const bool families = form.cbFamilias.down();
     for (Control* c : {&form.cbArticulos, &form.cbArticulos2, &form.cbGamas}) c->setEnabled(families);
     const bool articles = form.cbArticulos.down() && form.cbArticulos.enabled();
-    for (Control* c : {&form.cbPreciosArt, &form.cbPreciosArt2, &form.cbStock, &form.cbStocks2, &form.cbFormatos,
-                       &form.cbFormatos2})
+    for (Control* c :
+         {&form.cbPreciosArt, &form.cbPreciosArt2, &form.cbStock, &form.cbStocks2, &form.cbFormatos, &form.cbFormatos2})
         c->setEnabled(articles);
     form.cbFamilias2.setChecked(form.cbFamilias.down());
     form.cbArticulos2.setChecked(form.cbArticulos.down());

@@ -65,7 +65,7 @@ QString lineaRegistro(const TransferContext& ctx) {
 
 void mostrarCorrecto(TransferContext& ctx, const QString& text) {
     QString linea = lineaRegistro(ctx);
-    if (text.endsWith(QLatin1String("\r\r"))) linea = linea.mid(2);  // the statistics end in a blank line already
+    if (text.endsWith(QLatin1String("\r\r"))) linea = linea.mid(2); // the statistics end in a blank line already
     ctx.form.showInfo(QStringLiteral("Correcto"), text + linea);
 }
 
@@ -136,8 +136,10 @@ bool exportarXmlDelTraspaso(Form& form) {
         QStringList lineas = form.mmErrLog.lines();
         lineas << logLine(QStringLiteral("Exportación XML: ") + texto);
         form.mmErrLog.setLines(lineas);
-        if (dynamic_cast<const FtpError*>(&e)) form.click(QStringLiteral("btDesconFTP"), QStringLiteral("btDesconectarTodo"));
-        form.showError(QStringLiteral("Error"), QStringLiteral("Se ha producido un error en la exportación XML.\r\r") + texto);
+        if (dynamic_cast<const FtpError*>(&e))
+            form.click(QStringLiteral("btDesconFTP"), QStringLiteral("btDesconectarTodo"));
+        form.showError(QStringLiteral("Error"),
+                       QStringLiteral("Se ha producido un error en la exportación XML.\r\r") + texto);
         return false;
     }
 }
@@ -228,7 +230,8 @@ void traspasar(TransferContext& ctx, const QString& sender) {
     }
     // The shop is up to date; the log's own failure is told as such.
     if (const auto fallo = guardarRegistro(form))
-        form.showError(QStringLiteral("Error"), QStringLiteral("No se ha podido guardar el fichero de errores:\r") + *fallo);
+        form.showError(QStringLiteral("Error"),
+                       QStringLiteral("No se ha podido guardar el fichero de errores:\r") + *fallo);
 
     if (!form.cbTempo.checked() && !form.cbTempo2.checked() && form.cbOmitirPreguntas.checked()) {
         QString text = mensajeEstadisticas(ctx.counters) + QStringLiteral("\r\r");
@@ -276,14 +279,13 @@ void PrepararProgreso(Form& form, const QString& sender) {
     int procesos = 0;
     if (catalogo(sender)) {
         const std::pair<const Control*, int> pesos[] = {
-            {&form.cbFabricantes, 1}, {&form.cbFamilias, 2},        {&form.cbGamas, 1},
-            {&form.cbArticulos, 2},   {&form.cbFormatos, 1},        {&form.cbImagenes, 1},
-            {&form.cbPropiedades, 1}, {&form.cbPropiedadesImgs, 1}, {&form.cbArtProp, 1},
-            {&form.cbArtRelac, 1},    {&form.cbArtImg, 1},
+            {&form.cbFabricantes, 1}, {&form.cbFamilias, 2}, {&form.cbGamas, 1},       {&form.cbArticulos, 2},
+            {&form.cbFormatos, 1},    {&form.cbImagenes, 1}, {&form.cbPropiedades, 1}, {&form.cbPropiedadesImgs, 1},
+            {&form.cbArtProp, 1},     {&form.cbArtRelac, 1}, {&form.cbArtImg, 1},
         };
         for (const auto& [button, peso] : pesos)
             if (activo(*button)) procesos += peso;
-        if (activo(form.cbFabricantes) && activo(form.cbImagenes)) procesos += 1;  // the manufacturers' logos
+        if (activo(form.cbFabricantes) && activo(form.cbImagenes)) procesos += 1; // the manufacturers' logos
     }
     if (clientes(sender) && activo(form.cbclientes)) procesos += 1;
     form.Procesos.setMaximum(procesos);
@@ -360,10 +362,11 @@ void btTraspasarTodoClick(Form& form) { form.click(kArtWeb, kTraspasarTodo); }
 namespace {
 
 QString mensajeVistaPreviaSinTransacciones(const NonTransactionalTables& t) {
-    const QString nombres =
-        t.tables.size() <= 6 ? QStringLiteral(" (") + t.tables.join(QStringLiteral(", ")) + QLatin1Char(')') : QString();
-    return QStringLiteral("La vista previa no es posible en esta tienda: tiene tablas ") + t.engines.join(QStringLiteral(", ")) +
-           nombres +
+    const QString nombres = t.tables.size() <= 6
+                                ? QStringLiteral(" (") + t.tables.join(QStringLiteral(", ")) + QLatin1Char(')')
+                                : QString();
+    return QStringLiteral("La vista previa no es posible en esta tienda: tiene tablas ") +
+           t.engines.join(QStringLiteral(", ")) + nombres +
            QStringLiteral(" que no deshacen cambios, y la vista previa prueba el traspaso y lo deshace. No se ha "
                           "escrito nada.\r\"Scripts OsC\" (en \"Utilidades\") puede pasar esas tablas a InnoDB; haga "
                           "antes una copia de seguridad de la base de datos.");

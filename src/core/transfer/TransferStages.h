@@ -14,10 +14,10 @@ class Form;
 struct TransferContext;
 
 struct FilaEtapa {
-    const char* orden;                       // "1", "2", "3a" ... as the stages are numbered
-    bool clientes;                           // customers' part; otherwise the catalogue's
-    bool (*seleccionada)(const Form& form);  // its process is chosen for this run
-    void (*ejecutar)(TransferContext& ctx);  // nullptr: not built yet
+    const char* orden;                      // "1", "2", "3a" ... as the stages are numbered
+    bool clientes;                          // customers' part; otherwise the catalogue's
+    bool (*seleccionada)(const Form& form); // its process is chosen for this run
+    void (*ejecutar)(TransferContext& ctx); // nullptr: not built yet
 };
 const std::vector<FilaEtapa>& tablaEtapas();
 // Puts a stage built outside the catalogue (the customers' block) into its
@@ -28,7 +28,7 @@ bool ponerEtapa(const char* orden, void (*ejecutar)(TransferContext& ctx));
 struct FilaImagenes {
     TipoImagen tipo;
     bool (*seleccionada)(const Form& form);
-    void (*subir)(TransferContext& ctx);     // nullptr: not built yet
+    void (*subir)(TransferContext& ctx); // nullptr: not built yet
 };
 const std::vector<FilaImagenes>& tablaImagenes();
 

@@ -40,8 +40,7 @@ void runBlocking(const std::function<void()>& call) {
         throw;
     }
     --depth;
-    if (failure)
-        std::rethrow_exception(failure);
+    if (failure) std::rethrow_exception(failure);
 }
 
 } // namespace brivon

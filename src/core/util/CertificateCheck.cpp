@@ -12,19 +12,15 @@ namespace {
 QByteArray digest(X509* cert, const EVP_MD* md) {
     unsigned char buf[EVP_MAX_MD_SIZE];
     unsigned len = 0;
-    if (!X509_digest(cert, md, buf, &len))
-        return {};
+    if (!X509_digest(cert, md, buf, &len)) return {};
     return QByteArray(reinterpret_cast<const char*>(buf), int(len));
 }
 
-int verifyCallback(X509_STORE_CTX* ctx, void* arg) {
-    return static_cast<CertificateCheck*>(arg)->verify(ctx);
-}
+int verifyCallback(X509_STORE_CTX* ctx, void* arg) { return static_cast<CertificateCheck*>(arg)->verify(ctx); }
 
 bool isIpAddress(const QString& host) {
     for (QChar c : host)
-        if (!(c.isDigit() || c == u'.' || c == u':' || (c.toLower() >= u'a' && c.toLower() <= u'f')))
-            return false;
+        if (!(c.isDigit() || c == u'.' || c == u':' || (c.toLower() >= u'a' && c.toLower() <= u'f'))) return false;
     return host.contains(u'.') ? host.count(u'.') == 3 && !host.contains(u':') : host.count(u':') > 1;
 }
 
@@ -49,10 +45,8 @@ int CertificateCheck::verify(X509_STORE_CTX* ctx) {
     // certificate's names (or addresses) as part of the verification.
     X509_VERIFY_PARAM* param = X509_STORE_CTX_get0_param(ctx);
     const QByteArray name = host.toUtf8();
-    if (isIpAddress(host))
-        X509_VERIFY_PARAM_set1_ip_asc(param, name.constData());
-    else
-        X509_VERIFY_PARAM_set1_host(param, name.constData(), size_t(name.size()));
+    if (isIpAddress(host)) X509_VERIFY_PARAM_set1_ip_asc(param, name.constData());
+    else X509_VERIFY_PARAM_set1_host(param, name.constData(), size_t(name.size()));
 
     X509* leaf = X509_STORE_CTX_get0_cert(ctx);
     if (leaf) {

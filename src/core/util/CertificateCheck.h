@@ -15,15 +15,15 @@ struct ssl_ctx_st;
 namespace brivon {
 
 struct CertificateCheck {
-    QString host;       // the name or address the connection was made to
+    QString host; // the name or address the connection was made to
     TlsOptions options;
 
     // Filled during the handshake.
     bool seen = false;
     bool accepted = false;
-    QString sha256;      // "AB:CD:..." of the server's own certificate
-    QByteArray sha1Hex;  // the same certificate's SHA-1, for libraries that pin by it
-    QString problem;     // why the chain did not verify (OpenSSL's words)
+    QString sha256;     // "AB:CD:..." of the server's own certificate
+    QByteArray sha1Hex; // the same certificate's SHA-1, for libraries that pin by it
+    QString problem;    // why the chain did not verify (OpenSSL's words)
 
     // Installs the rule on a context: peer verification on, the CA file or
     // the system's default store loaded, verification done by verify() with

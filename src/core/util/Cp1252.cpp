@@ -17,14 +17,12 @@ struct Cp1252Tables {
 // the Latin-1 character of the same number.
 Cp1252Tables buildTables() {
     Cp1252Tables t;
-    for (int b = 0; b < 256; ++b)
-        t.toUnicode[b] = static_cast<char16_t>(b);
+    for (int b = 0; b < 256; ++b) t.toUnicode[b] = static_cast<char16_t>(b);
 
     // NOLINTNEXTLINE(performance-no-int-to-ptr): iconv_open's documented failure value
     const auto failed = reinterpret_cast<iconv_t>(-1);
     iconv_t cd = iconv_open("UTF-32LE", "CP1252");
-    if (cd == failed)
-        cd = iconv_open("UTF-32LE", "WINDOWS-1252");
+    if (cd == failed) cd = iconv_open("UTF-32LE", "WINDOWS-1252");
     if (cd != failed) {
         for (int b = 0; b < 256; ++b) {
             char in = static_cast<char>(b);
@@ -34,17 +32,14 @@ Cp1252Tables buildTables() {
             size_t inLeft = 1;
             size_t outLeft = sizeof out;
             iconv(cd, nullptr, nullptr, nullptr, nullptr);
-            if (iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<size_t>(-1)
-                || sizeof out - outLeft != 4)
+            if (iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<size_t>(-1) || sizeof out - outLeft != 4)
                 continue;
             const char32_t code = out[0] | (out[1] << 8) | (out[2] << 16) | (char32_t(out[3]) << 24);
-            if (code <= 0xFFFF)
-                t.toUnicode[b] = static_cast<char16_t>(code);
+            if (code <= 0xFFFF) t.toUnicode[b] = static_cast<char16_t>(code);
         }
         iconv_close(cd);
     }
-    for (int b = 0; b < 256; ++b)
-        t.fromUnicode.insert(t.toUnicode[b], static_cast<char>(b));
+    for (int b = 0; b < 256; ++b) t.fromUnicode.insert(t.toUnicode[b], static_cast<char>(b));
     return t;
 }
 
@@ -59,8 +54,7 @@ QString decodeCp1252(const QByteArray& bytes) {
     const auto& map = tables().toUnicode;
     QString text(bytes.size(), Qt::Uninitialized);
     QChar* out = text.data();
-    for (qsizetype i = 0; i < bytes.size(); ++i)
-        out[i] = QChar(map[static_cast<unsigned char>(bytes[i])]);
+    for (qsizetype i = 0; i < bytes.size(); ++i) out[i] = QChar(map[static_cast<unsigned char>(bytes[i])]);
     return text;
 }
 

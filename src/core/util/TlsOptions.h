@@ -12,8 +12,8 @@ enum class TlsMode { WhenOffered, Required };
 
 struct TlsOptions {
     TlsMode mode = TlsMode::WhenOffered;
-    QString trustedFingerprint;  // SHA-256, "AB:CD:..." (any case, colons optional)
-    QString caFile;              // PEM; empty: the system's store
+    QString trustedFingerprint; // SHA-256, "AB:CD:..." (any case, colons optional)
+    QString caFile;             // PEM; empty: the system's store
 };
 
 // "ab cd:ef..." -> "AB:CD:EF...": the form fingerprints are shown and kept in.

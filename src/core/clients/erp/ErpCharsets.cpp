@@ -12,9 +12,7 @@ namespace brivon::erp {
 
 namespace {
 
-bool isByteForByte(const QString& set) {
-    return set == u"WIN1252" || set == u"ISO8859_1" || set == u"NONE";
-}
+bool isByteForByte(const QString& set) { return set == u"WIN1252" || set == u"ISO8859_1" || set == u"NONE"; }
 
 bool isDecodedHere(const QString& set) {
     return isByteForByte(set) || set == u"ASCII" || set == u"OCTETS" || set == u"UTF8" || set == u"UNICODE_FSS";
@@ -34,25 +32,19 @@ constexpr std::array<char16_t, 32> kCp1252High = {
 };
 
 bool cp1252Holds(char32_t c) {
-    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
-        return true;
-    if (c >= 0x80 && c <= 0x9F)
-        return kCp1252High[c - 0x80] == 0;
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return true;
+    if (c >= 0x80 && c <= 0x9F) return kCp1252High[c - 0x80] == 0;
     for (const char16_t mapped : kCp1252High)
-        if (mapped == c)
-            return true;
+        if (mapped == c) return true;
     return false;
 }
 
 // iconv's name of a Firebird set: WIN1250 -> CP1250, ISO8859_2 -> ISO-8859-2,
 // DOS850 -> CP850, KOI8R -> KOI8-R; others as they are.
 QByteArray iconvName(const QString& set) {
-    if (set.startsWith(u"WIN") || set.startsWith(u"DOS"))
-        return "CP" + set.mid(3).toLatin1();
-    if (set.startsWith(u"ISO8859_"))
-        return "ISO-8859-" + set.mid(8).toLatin1();
-    if (set == u"KOI8R" || set == u"KOI8U")
-        return "KOI8-" + set.right(1).toLatin1();
+    if (set.startsWith(u"WIN") || set.startsWith(u"DOS")) return "CP" + set.mid(3).toLatin1();
+    if (set.startsWith(u"ISO8859_")) return "ISO-8859-" + set.mid(8).toLatin1();
+    if (set == u"KOI8R" || set == u"KOI8U") return "KOI8-" + set.right(1).toLatin1();
     return set.toLatin1();
 }
 
@@ -62,8 +54,7 @@ bool iconvHolds(const QString& set, char32_t c) {
     static QHash<QString, QHash<char32_t, bool>> known;
     QMutexLocker lock(&mutex);
     auto& answers = known[set];
-    if (const auto it = answers.constFind(c); it != answers.constEnd())
-        return *it;
+    if (const auto it = answers.constFind(c); it != answers.constEnd()) return *it;
     bool holds = c < 0x80;
     iconv_t cd = iconv_open(iconvName(set).constData(), "UTF-32LE");
     if (cd != reinterpret_cast<iconv_t>(-1)) {
@@ -85,36 +76,26 @@ bool iconvHolds(const QString& set, char32_t c) {
 
 QString connectionCharsetFor(const QStringList& columnSets, const QString& databaseDefault) {
     QSet<QString> sets;
-    for (const QString& s : columnSets)
-        sets.insert(normalised(s));
-    if (sets.isEmpty())
-        sets.insert(normalised(databaseDefault));
+    for (const QString& s : columnSets) sets.insert(normalised(s));
+    if (sets.isEmpty()) sets.insert(normalised(databaseDefault));
     if (sets.size() == 1) {
         const QString only = *sets.cbegin();
-        if (isByteForByte(only))
-            return only;
-        if (only == u"ASCII" || only == u"OCTETS")
-            return QStringLiteral("NONE");
+        if (isByteForByte(only)) return only;
+        if (only == u"ASCII" || only == u"OCTETS") return QStringLiteral("NONE");
         return QStringLiteral("UTF8");
     }
     for (const QString& s : sets)
-        if (!isDecodedHere(s))
-            return QStringLiteral("UTF8");
+        if (!isDecodedHere(s)) return QStringLiteral("UTF8");
     return QStringLiteral("NONE");
 }
 
 bool charsetHolds(const QString& charset, char32_t c) {
-    if (c == 0)
-        return false;
+    if (c == 0) return false;
     const QString set = normalised(charset);
-    if (set == u"UTF8" || set == u"UNICODE_FSS" || set == u"OCTETS")
-        return set != u"UNICODE_FSS" || c <= 0xFFFF;
-    if (set == u"WIN1252" || set == u"NONE")
-        return cp1252Holds(c);
-    if (set == u"ISO8859_1")
-        return c <= 0xFF;
-    if (set == u"ASCII")
-        return c < 0x80;
+    if (set == u"UTF8" || set == u"UNICODE_FSS" || set == u"OCTETS") return set != u"UNICODE_FSS" || c <= 0xFFFF;
+    if (set == u"WIN1252" || set == u"NONE") return cp1252Holds(c);
+    if (set == u"ISO8859_1") return c <= 0xFF;
+    if (set == u"ASCII") return c < 0x80;
     return iconvHolds(set, c);
 }
 

@@ -96,32 +96,24 @@ QDateTime parseDateTime(const QString& text) {
     const QString trimmed = text.trimmed();
     for (const char* format : kFormats) {
         const QDateTime dt = QDateTime::fromString(trimmed, QString::fromLatin1(format));
-        if (dt.isValid())
-            return dt;
+        if (dt.isValid()) return dt;
     }
     return {};
 }
 
-QString numberText(double d) {
-    return QString::number(d, 'g', 15);
-}
+QString numberText(double d) { return QString::number(d, 'g', 15); }
 
 // Any value as text, for text parameters.
 QString valueText(const QVariant& v) {
-    if (isReal(v))
-        return numberText(v.toDouble());
-    if (v.metaType().id() == QMetaType::Bool)
-        return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    if (isReal(v)) return numberText(v.toDouble());
+    if (v.metaType().id() == QMetaType::Bool) return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
     if (v.metaType().id() == QMetaType::QDateTime)
         return v.toDateTime().toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    if (v.metaType().id() == QMetaType::QDate)
-        return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+    if (v.metaType().id() == QMetaType::QDate) return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
     return v.toString();
 }
 
-unsigned roundUp(unsigned n) {
-    return std::max(64u, (n + 63u) & ~63u);
-}
+unsigned roundUp(unsigned n) { return std::max(64u, (n + 63u) & ~63u); }
 
 Planned plan(const FieldDesc& field, const QVariant& value) {
     Planned p;
@@ -130,8 +122,7 @@ Planned plan(const FieldDesc& field, const QVariant& value) {
     p.length = field.length;
     p.scale = field.scale;
     p.charset = field.charset;
-    if (!value.isValid() || value.isNull())
-        return p;
+    if (!value.isValid() || value.isNull()) return p;
 
     auto asText = [&](const QString& text, unsigned charset) {
         p.kind = Kind::Text;
@@ -155,14 +146,12 @@ Planned plan(const FieldDesc& field, const QVariant& value) {
         if (utf8 && declared > 0 && static_cast<unsigned>(p.bytes.size()) > declared) {
             const unsigned widest = charset == CsUtf8 ? 4 : 3;
             qsizetype cut = declared;
-            while (cut > 0 && (static_cast<unsigned char>(p.bytes[cut]) & 0xC0) == 0x80)
-                --cut;
+            while (cut > 0 && (static_cast<unsigned char>(p.bytes[cut]) & 0xC0) == 0x80) --cut;
             p.bytes.truncate(cut);
             const auto isStart = [](char b) { return (static_cast<unsigned char>(b) & 0xC0) != 0x80; };
             const auto kept = std::count_if(p.bytes.cbegin(), p.bytes.cend(), isStart);
             qsizetype end = text.size();
-            while (end > 0 && text[end - 1] == u' ')
-                --end;
+            while (end > 0 && text[end - 1] == u' ') --end;
             const qsizetype wanted = QStringView(text).left(end).toUcs4().size();
             if (kept <= qsizetype(declared / widest) && wanted > qsizetype(declared / widest))
                 throw ErpError(QStringLiteral("El texto del parámetro %1 no cabe en sus %2 caracteres")
@@ -176,16 +165,13 @@ Planned plan(const FieldDesc& field, const QVariant& value) {
         p.kind = Kind::Blob;
         p.length = sizeof(ISC_QUAD);
         p.scale = 0;
-        if (value.metaType().id() == QMetaType::QByteArray)
-            p.bytes = value.toByteArray();
-        else
-            p.bytes = encodeText(valueText(value), field.subType == 1 ? field.charset : unsigned(CsUtf8));
+        if (value.metaType().id() == QMetaType::QByteArray) p.bytes = value.toByteArray();
+        else p.bytes = encodeText(valueText(value), field.subType == 1 ? field.charset : unsigned(CsUtf8));
         return p;
     }
     if (isDateType(field.type)) {
         QDateTime dt = isDateValue(value) ? toDateTime(value) : QDateTime();
-        if (!dt.isValid() && value.metaType().id() == QMetaType::QString)
-            dt = parseDateTime(value.toString());
+        if (!dt.isValid() && value.metaType().id() == QMetaType::QString) dt = parseDateTime(value.toString());
         if (dt.isValid()) {
             p.kind = Kind::Stamp;
             p.type = SQL_TIMESTAMP;
@@ -223,8 +209,19 @@ void writeBlob(Session& session, const Planned& p, ISC_QUAD* id) {
     std::vector<unsigned char> bpb;
     if (p.subType == 1) {
         const auto cs = static_cast<unsigned char>(p.charset);
-        bpb = {isc_bpb_version1,      isc_bpb_source_type, 1, 1, isc_bpb_source_interp, 1, cs,
-               isc_bpb_target_type, 1, 1, isc_bpb_target_interp, 1, cs};
+        bpb = {isc_bpb_version1,
+               isc_bpb_source_type,
+               1,
+               1,
+               isc_bpb_source_interp,
+               1,
+               cs,
+               isc_bpb_target_type,
+               1,
+               1,
+               isc_bpb_target_interp,
+               1,
+               cs};
     }
     Firebird::IBlob* blob = session.call([&](Firebird::CheckStatusWrapper* st) {
         return session.attachment()->createBlob(st, session.transaction(), id, static_cast<unsigned>(bpb.size()),
@@ -242,8 +239,7 @@ void writeBlob(Session& session, const Planned& p, ISC_QUAD* id) {
     } catch (...) {
         Status status(session.master());
         blob->cancel(status.get());
-        if (status.failed())
-            blob->release();
+        if (status.failed()) blob->release();
         throw;
     }
 }
@@ -257,20 +253,17 @@ QByteArray readBlob(Session& session, ISC_QUAD id) {
         char chunk[32 * 1024];
         for (;;) {
             unsigned got = 0;
-            const int rc = session.call([&](Firebird::CheckStatusWrapper* st) {
-                return blob->getSegment(st, sizeof(chunk), chunk, &got);
-            });
+            const int rc = session.call(
+                [&](Firebird::CheckStatusWrapper* st) { return blob->getSegment(st, sizeof(chunk), chunk, &got); });
             if (rc == Firebird::IStatus::RESULT_OK || rc == Firebird::IStatus::RESULT_SEGMENT)
                 out.append(chunk, static_cast<qsizetype>(got));
-            else
-                break;
+            else break;
         }
         session.call([&](Firebird::CheckStatusWrapper* st) { blob->close(st); });
     } catch (...) {
         Status status(session.master());
         blob->close(status.get());
-        if (status.failed())
-            blob->release();
+        if (status.failed()) blob->release();
         throw;
     }
     return out;
@@ -280,7 +273,7 @@ QByteArray readBlob(Session& session, ISC_QUAD id) {
 // (0 to 18 decimals) are taken from a table, since every NUMERIC of every
 // row comes through here.
 double scaled(qint64 value, int scale) {
-    static constexpr double kDivisors[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,
+    static constexpr double kDivisors[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8, 1e9,
                                            1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
     const int decimals = -scale;
     const double divisor = decimals >= 0 && decimals <= 18 ? kDivisors[decimals] : std::pow(10.0, decimals);
@@ -291,25 +284,18 @@ double scaled(qint64 value, int scale) {
 
 unsigned charsetId(const QString& name) {
     const QString n = name.trimmed().toUpper();
-    if (n == u"UTF8" || n == u"UTF-8")
-        return CsUtf8;
-    if (n == u"UNICODE_FSS")
-        return CsUnicodeFss;
-    if (n == u"ISO8859_1" || n == u"LATIN1")
-        return CsLatin1;
-    if (n == u"ASCII")
-        return CsAscii;
-    if (n == u"OCTETS")
-        return CsOctets;
-    if (n == u"NONE" || n.isEmpty())
-        return CsNone;
+    if (n == u"UTF8" || n == u"UTF-8") return CsUtf8;
+    if (n == u"UNICODE_FSS") return CsUnicodeFss;
+    if (n == u"ISO8859_1" || n == u"LATIN1") return CsLatin1;
+    if (n == u"ASCII") return CsAscii;
+    if (n == u"OCTETS") return CsOctets;
+    if (n == u"NONE" || n.isEmpty()) return CsNone;
     return CsWin1252;
 }
 
 QVector<FieldDesc> describe(Session& session, Firebird::IMessageMetadata* metadata) {
     QVector<FieldDesc> out;
-    if (!metadata)
-        return out;
+    if (!metadata) return out;
     Status status(session.master());
     auto* st = status.get();
     const unsigned count = metadata->getCount(st);
@@ -326,28 +312,24 @@ QVector<FieldDesc> describe(Session& session, Firebird::IMessageMetadata* metada
         f.nullOffset = metadata->getNullOffset(st, i);
         out.append(f);
     }
-    if (status.failed())
-        session.fail(status.text(session.util()));
+    if (status.failed()) session.fail(status.text(session.util()));
     return out;
 }
 
 bool blobFieldId(const FieldDesc& f, const unsigned char* buffer, ISC_QUAD* id) {
-    if (f.type != SQL_BLOB || *reinterpret_cast<const ISC_SHORT*>(buffer + f.nullOffset) != 0)
-        return false;
+    if (f.type != SQL_BLOB || *reinterpret_cast<const ISC_SHORT*>(buffer + f.nullOffset) != 0) return false;
     std::memcpy(id, buffer + f.offset, sizeof(*id));
     return true;
 }
 
 QVariant readBlobField(Session& session, const FieldDesc& f, ISC_QUAD id) {
     const QByteArray bytes = readBlob(session, id);
-    if (f.subType == 1)
-        return decodeText(bytes.constData(), static_cast<int>(bytes.size()), f.charset);
+    if (f.subType == 1) return decodeText(bytes.constData(), static_cast<int>(bytes.size()), f.charset);
     return bytes;
 }
 
 QVariant readField(Session& session, const FieldDesc& f, const unsigned char* buffer) {
-    if (*reinterpret_cast<const ISC_SHORT*>(buffer + f.nullOffset) != 0)
-        return {};
+    if (*reinterpret_cast<const ISC_SHORT*>(buffer + f.nullOffset) != 0) return {};
     const unsigned char* data = buffer + f.offset;
     switch (f.type) {
     case SQL_TEXT: {
@@ -357,16 +339,14 @@ QVariant readField(Session& session, const FieldDesc& f, const unsigned char* bu
         // A multi-byte CHAR(n) arrives as n times the widest character, padded
         // with blanks; it holds n characters.
         const int widest = f.charset == CsUtf8 ? 4 : f.charset == CsUnicodeFss ? 3 : 1;
-        if (widest > 1)
-            text.truncate(static_cast<qsizetype>(f.length) / widest);
+        if (widest > 1) text.truncate(static_cast<qsizetype>(f.length) / widest);
         return text;
     }
     case SQL_VARYING: {
         ISC_USHORT len;
         std::memcpy(&len, data, sizeof(len));
         const char* text = reinterpret_cast<const char*>(data + sizeof(ISC_USHORT));
-        if (f.charset == CsOctets)
-            return QByteArray(text, len);
+        if (f.charset == CsOctets) return QByteArray(text, len);
         return decodeText(text, len, f.charset);
     }
     case SQL_SHORT: {
@@ -417,10 +397,8 @@ QVariant readField(Session& session, const FieldDesc& f, const unsigned char* bu
         session.util()->decodeTime(time, &h, &mi, &s, &frac);
         const QDate qd(static_cast<int>(y), static_cast<int>(m), static_cast<int>(d));
         const QTime qt(static_cast<int>(h), static_cast<int>(mi), static_cast<int>(s), static_cast<int>(frac / 10));
-        if (f.type == SQL_TYPE_DATE)
-            return qd;
-        if (f.type == SQL_TYPE_TIME)
-            return qt;
+        if (f.type == SQL_TYPE_DATE) return qd;
+        if (f.type == SQL_TYPE_TIME) return qt;
         return QDateTime(qd, qt);
     }
     case SQL_BLOB: {
@@ -433,13 +411,10 @@ QVariant readField(Session& session, const FieldDesc& f, const unsigned char* bu
     }
 }
 
-InputMessage::~InputMessage() {
-    reset();
-}
+InputMessage::~InputMessage() { reset(); }
 
 void InputMessage::reset() {
-    if (metadata_)
-        metadata_->release();
+    if (metadata_) metadata_->release();
     metadata_ = nullptr;
     layout_.clear();
     offsets_.clear();
@@ -473,11 +448,9 @@ void InputMessage::build(Session& session, Firebird::IMessageMetadata* described
             builder->setCharSet(st, i, layout[i].charset);
         }
         Firebird::IMessageMetadata* metadata = status.failed() ? nullptr : builder->getMetadata(st);
-        if (builder)
-            builder->release();
+        if (builder) builder->release();
         if (status.failed()) {
-            if (metadata)
-                metadata->release();
+            if (metadata) metadata->release();
             session.fail(status.text(session.util()));
         }
         metadata_ = metadata;
@@ -487,8 +460,7 @@ void InputMessage::build(Session& session, Firebird::IMessageMetadata* described
             nullOffsets_.push_back(metadata_->getNullOffset(st, i));
         }
         buffer_.assign(metadata_->getMessageLength(st), 0);
-        if (status.failed())
-            session.fail(status.text(session.util()));
+        if (status.failed()) session.fail(status.text(session.util()));
     }
 
     std::fill(buffer_.begin(), buffer_.end(), 0);
@@ -518,13 +490,11 @@ void InputMessage::build(Session& session, Firebird::IMessageMetadata* described
             const QDate d = p.stamp.date();
             const QTime t = p.stamp.time();
             ISC_TIMESTAMP ts;
-            ts.timestamp_date = session.util()->encodeDate(static_cast<unsigned>(d.year()),
-                                                           static_cast<unsigned>(d.month()),
-                                                           static_cast<unsigned>(d.day()));
-            ts.timestamp_time = session.util()->encodeTime(static_cast<unsigned>(t.hour()),
-                                                           static_cast<unsigned>(t.minute()),
-                                                           static_cast<unsigned>(t.second()),
-                                                           static_cast<unsigned>(t.msec() * 10));
+            ts.timestamp_date = session.util()->encodeDate(
+                static_cast<unsigned>(d.year()), static_cast<unsigned>(d.month()), static_cast<unsigned>(d.day()));
+            ts.timestamp_time =
+                session.util()->encodeTime(static_cast<unsigned>(t.hour()), static_cast<unsigned>(t.minute()),
+                                           static_cast<unsigned>(t.second()), static_cast<unsigned>(t.msec() * 10));
             std::memcpy(data, &ts, sizeof(ts));
             break;
         }

@@ -11,7 +11,7 @@
 namespace brivon::erp {
 
 struct FieldDesc {
-    QString name;   // the column, parameter or alias name, upper case as the server gives it
+    QString name; // the column, parameter or alias name, upper case as the server gives it
     QString alias;
     unsigned type = 0;
     int subType = 0;

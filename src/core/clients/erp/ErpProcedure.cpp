@@ -46,8 +46,7 @@ QString typeName(int type, int subType, int length, int scale, int charLength, i
 
 qsizetype findParam(const QVector<ErpProcedureParam>& params, const QString& name) {
     for (qsizetype i = 0; i < params.size(); ++i)
-        if (params[i].name.compare(name, Qt::CaseInsensitive) == 0)
-            return i;
+        if (params[i].name.compare(name, Qt::CaseInsensitive) == 0) return i;
     return -1;
 }
 
@@ -63,18 +62,14 @@ ErpProcedure::ErpProcedure(ErpProcedure&&) noexcept = default;
 ErpProcedure& ErpProcedure::operator=(ErpProcedure&&) noexcept = default;
 
 void ErpProcedure::checkValid() const {
-    if (!session_)
-        throw ErpError(QStringLiteral("El procedimiento de Brivon no tiene conexión"));
+    if (!session_) throw ErpError(QStringLiteral("El procedimiento de Brivon no tiene conexión"));
 }
 
-QString ErpProcedure::name() const {
-    return name_;
-}
+QString ErpProcedure::name() const { return name_; }
 
 void ErpProcedure::prepare() {
     checkValid();
-    if (statement_)
-        return;
+    if (statement_) return;
     erp::Statement exists(session_, QStringLiteral("select 1 from rdb$procedures where rdb$procedure_name = ?"), 1);
     exists.setInput(0, name_);
     exists.open();
@@ -115,8 +110,7 @@ void ErpProcedure::prepare() {
     QString sql = QStringLiteral("EXECUTE PROCEDURE ") + name_;
     if (!inputs.isEmpty()) {
         QStringList marks;
-        for (qsizetype i = 0; i < inputs.size(); ++i)
-            marks.append(QStringLiteral("?"));
+        for (qsizetype i = 0; i < inputs.size(); ++i) marks.append(QStringLiteral("?"));
         sql += u'(' + marks.join(QStringLiteral(", ")) + u')';
     }
     inputs_ = inputs;
@@ -149,8 +143,7 @@ void ErpProcedure::setParam(const QString& name, const QVariant& value) {
 }
 
 void ErpProcedure::clearParams() {
-    for (QVariant& v : values_)
-        v = QVariant();
+    for (QVariant& v : values_) v = QVariant();
     given_.fill(false);
 }
 
@@ -164,16 +157,14 @@ void ErpProcedure::execute() {
     session_->trace(call);
     results_.clear();
     statement_->execute();
-    if (statement_->hasRow())
-        results_ = statement_->row();
+    if (statement_->hasRow()) results_ = statement_->row();
 }
 
 QVariant ErpProcedure::output(const QString& name) const {
     const qsizetype i = findParam(outputs_, name);
     if (i < 0)
         throw ErpError(QStringLiteral("El procedimiento %1 no tiene el parámetro de salida %2").arg(name_, name));
-    if (i >= results_.size())
-        throw ErpError(QStringLiteral("El procedimiento %1 no se ha ejecutado").arg(name_));
+    if (i >= results_.size()) throw ErpError(QStringLiteral("El procedimiento %1 no se ha ejecutado").arg(name_));
     session_->trace({ErpTraceEntry::Kind::ProcedureOutput, name_, {outputs_[i].name}});
     return results_[i];
 }

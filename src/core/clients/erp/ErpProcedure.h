@@ -19,10 +19,10 @@ class Statement;
 } // namespace erp
 
 struct ErpProcedureParam {
-    QString name;     // upper case, as declared
-    QString type;     // the declared SQL type, such as "INTEGER", "VARCHAR(35)", "BLOB SUB_TYPE TEXT"
+    QString name; // upper case, as declared
+    QString type; // the declared SQL type, such as "INTEGER", "VARCHAR(35)", "BLOB SUB_TYPE TEXT"
     bool output = false;
-    QString charset;  // the set a text parameter is stored in ("WIN1252", "UTF8" ...); empty for other types
+    QString charset; // the set a text parameter is stored in ("WIN1252", "UTF8" ...); empty for other types
 };
 
 class ErpProcedure {
@@ -56,7 +56,7 @@ private:
     QVector<ErpProcedureParam> inputs_;
     QVector<ErpProcedureParam> outputs_;
     QVector<QVariant> values_;
-    QVector<bool> given_;  // inputs set since the last clearParams()
+    QVector<bool> given_; // inputs set since the last clearParams()
     QVector<QVariant> results_;
     std::unique_ptr<erp::Statement> statement_;
 };

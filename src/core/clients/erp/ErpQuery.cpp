@@ -25,19 +25,15 @@ ErpQuery::ErpQuery(ErpQuery&&) noexcept = default;
 ErpQuery& ErpQuery::operator=(ErpQuery&&) noexcept = default;
 
 void ErpQuery::checkValid() const {
-    if (!statement_)
-        throw ErpError(QStringLiteral("La consulta de Brivon no tiene sentencia"));
+    if (!statement_) throw ErpError(QStringLiteral("La consulta de Brivon no tiene sentencia"));
 }
 
-QString ErpQuery::sql() const {
-    return originalSql_;
-}
+QString ErpQuery::sql() const { return originalSql_; }
 
 QStringList ErpQuery::parameterNames() const {
     QStringList out;
     for (const QString& n : positionNames_)
-        if (!n.isEmpty() && !out.contains(n))
-            out.append(n);
+        if (!n.isEmpty() && !out.contains(n)) out.append(n);
     return out;
 }
 
@@ -51,8 +47,7 @@ void ErpQuery::bind(const QString& name, const QVariant& value) {
             found = true;
         }
     }
-    if (!found)
-        throw ErpError(QStringLiteral("La sentencia no tiene el parámetro %1").arg(name));
+    if (!found) throw ErpError(QStringLiteral("La sentencia no tiene el parámetro %1").arg(name));
 }
 
 bool ErpQuery::fits(const QString& name, const QString& text) {
@@ -62,21 +57,17 @@ bool ErpQuery::fits(const QString& name, const QString& text) {
     const auto& descs = statement_->parameters();
     bool found = false;
     for (qsizetype i = 0; i < positionNames_.size() && i < descs.size(); ++i) {
-        if (positionNames_[i] != key)
-            continue;
+        if (positionNames_[i] != key) continue;
         found = true;
         const erp::FieldDesc& d = descs[i];
-        if (d.type != SQL_TEXT && d.type != SQL_VARYING)
-            continue;
+        if (d.type != SQL_TEXT && d.type != SQL_VARYING) continue;
         // The declared length is in bytes; a multi-byte set declares the
         // widest form of each character.
         const unsigned widest = d.charset == erp::CsUtf8 ? 4 : d.charset == erp::CsUnicodeFss ? 3 : 1;
         const qsizetype units = widest == 1 ? erp::encodeText(text, d.charset).size() : text.toUcs4().size();
-        if (units > qsizetype(d.length / widest))
-            return false;
+        if (units > qsizetype(d.length / widest)) return false;
     }
-    if (!found)
-        throw ErpError(QStringLiteral("La sentencia no tiene el parámetro %1").arg(name));
+    if (!found) throw ErpError(QStringLiteral("La sentencia no tiene el parámetro %1").arg(name));
     return true;
 }
 
@@ -100,13 +91,10 @@ bool ErpQuery::next() {
     return statement_->fetch();
 }
 
-bool ErpQuery::isOpen() const {
-    return statement_ && statement_->isOpen();
-}
+bool ErpQuery::isOpen() const { return statement_ && statement_->isOpen(); }
 
 void ErpQuery::close() {
-    if (statement_)
-        statement_->closeCursor();
+    if (statement_) statement_->closeCursor();
 }
 
 qint64 ErpQuery::execute() {
@@ -114,59 +102,46 @@ qint64 ErpQuery::execute() {
     return statement_->execute();
 }
 
-int ErpQuery::columnCount() const {
-    return statement_ ? static_cast<int>(statement_->columns().size()) : 0;
-}
+int ErpQuery::columnCount() const { return statement_ ? static_cast<int>(statement_->columns().size()) : 0; }
 
 QString ErpQuery::columnName(int index) const {
     checkValid();
     const auto& cols = statement_->columns();
-    if (index < 0 || index >= cols.size())
-        throw ErpError(QStringLiteral("No existe la columna número %1").arg(index));
+    if (index < 0 || index >= cols.size()) throw ErpError(QStringLiteral("No existe la columna número %1").arg(index));
     return cols[index].alias.isEmpty() ? cols[index].name : cols[index].alias;
 }
 
 int ErpQuery::columnIndex(const QString& name) const {
-    if (!statement_)
-        return -1;
+    if (!statement_) return -1;
     const auto& cols = statement_->columns();
     for (qsizetype i = 0; i < cols.size(); ++i)
-        if (cols[i].alias.compare(name, Qt::CaseInsensitive) == 0)
-            return static_cast<int>(i);
+        if (cols[i].alias.compare(name, Qt::CaseInsensitive) == 0) return static_cast<int>(i);
     for (qsizetype i = 0; i < cols.size(); ++i)
-        if (cols[i].name.compare(name, Qt::CaseInsensitive) == 0)
-            return static_cast<int>(i);
+        if (cols[i].name.compare(name, Qt::CaseInsensitive) == 0) return static_cast<int>(i);
     return -1;
 }
 
 int ErpQuery::requireColumn(const QString& column) const {
     const int index = columnIndex(column);
-    if (index < 0)
-        throw ErpError(QStringLiteral("El resultado no tiene la columna %1").arg(column));
+    if (index < 0) throw ErpError(QStringLiteral("El resultado no tiene la columna %1").arg(column));
     return index;
 }
 
 QVariant ErpQuery::value(int index) const {
     checkValid();
-    if (!statement_->hasRow())
-        throw ErpError(QStringLiteral("La consulta de Brivon no tiene fila actual"));
+    if (!statement_->hasRow()) throw ErpError(QStringLiteral("La consulta de Brivon no tiene fila actual"));
     if (index < 0 || index >= statement_->columns().size())
         throw ErpError(QStringLiteral("No existe la columna número %1").arg(index));
     return statement_->value(index);
 }
 
-QVariant ErpQuery::value(const QString& column) const {
-    return value(requireColumn(column));
-}
+QVariant ErpQuery::value(const QString& column) const { return value(requireColumn(column)); }
 
-bool ErpQuery::isNull(const QString& column) const {
-    return value(column).isNull();
-}
+bool ErpQuery::isNull(const QString& column) const { return value(column).isNull(); }
 
 QString ErpQuery::text(int index) const {
     const QVariant v = value(index);
-    if (v.isNull())
-        return {};
+    if (v.isNull()) return {};
     switch (v.metaType().id()) {
     case QMetaType::Double:
         return QString::number(v.toDouble(), 'g', 15);
@@ -178,8 +153,7 @@ QString ErpQuery::text(int index) const {
         QString s = v.toString();
         if (statement_->columns()[index].type == SQL_TEXT) {
             qsizetype end = s.size();
-            while (end > 0 && s[end - 1] == u' ')
-                --end;
+            while (end > 0 && s[end - 1] == u' ') --end;
             s.truncate(end);
         }
         return s;
@@ -189,8 +163,6 @@ QString ErpQuery::text(int index) const {
     }
 }
 
-QString ErpQuery::text(const QString& column) const {
-    return text(requireColumn(column));
-}
+QString ErpQuery::text(const QString& column) const { return text(requireColumn(column)); }
 
 } // namespace brivon

@@ -32,8 +32,7 @@ QString fromServer(const char* text) {
     const QByteArray bytes(text);
     QStringDecoder utf8(QStringDecoder::Utf8);
     QString out = utf8(bytes);
-    if (!utf8.hasError())
-        return out;
+    if (!utf8.hasError()) return out;
     return QString::fromLatin1(bytes);
 }
 
@@ -85,10 +84,8 @@ bool Status::attachmentLost() const {
 }
 
 Session::Session()
-    : master_(Firebird::fb_get_master_interface()),
-      util_(master_->getUtilInterface()),
-      provider_(master_->getDispatcher()),
-      watchdog_(master_) {}
+    : master_(Firebird::fb_get_master_interface()), util_(master_->getUtilInterface()),
+      provider_(master_->getDispatcher()), watchdog_(master_) {}
 
 Session::~Session() {
     try {
@@ -99,9 +96,7 @@ Session::~Session() {
     provider_->release();
 }
 
-void Session::fail(const QString& message) const {
-    throw ErpError(message);
-}
+void Session::fail(const QString& message) const { throw ErpError(message); }
 
 // A limit of zero or less means the default, never "no limit".
 std::chrono::seconds Session::statementLimit() const {
@@ -109,12 +104,10 @@ std::chrono::seconds Session::statementLimit() const {
 }
 
 void Session::open(const ErpParams& params) {
-    if (disposed_)
-        fail(QStringLiteral("La conexión con Brivon ya no existe"));
+    if (disposed_) fail(QStringLiteral("La conexión con Brivon ya no existe"));
     close();
     params_ = params;
-    if (params_.connectTimeoutSec <= 0)
-        params_.connectTimeoutSec = 15;
+    if (params_.connectTimeoutSec <= 0) params_.connectTimeoutSec = 15;
     hasParams_ = true;
 
     const QString asked = params.charset.trimmed();
@@ -125,8 +118,7 @@ void Session::open(const ErpParams& params) {
     ++generation_;
     try {
         serverVersion_ = readServerVersion();
-        if (const QString tooOld = serverTooOld(serverVersion_); !tooOld.isEmpty())
-            throw ErpServerTooOld(tooOld);
+        if (const QString tooOld = serverTooOld(serverVersion_); !tooOld.isEmpty()) throw ErpServerTooOld(tooOld);
         readColumnSets();
     } catch (const Error&) {
         close();
@@ -134,8 +126,7 @@ void Session::open(const ErpParams& params) {
     }
     if (asked.isEmpty()) {
         QStringList sets;
-        for (auto it = columnSets_.cbegin(); it != columnSets_.cend(); ++it)
-            sets.append(it.value());
+        for (auto it = columnSets_.cbegin(); it != columnSets_.cend(); ++it) sets.append(it.value());
         QString wanted;
         try {
             wanted = connectionCharsetFor(sets, databaseCharset());
@@ -174,12 +165,10 @@ void Session::readColumnSets() {
         "where coalesce(r.rdb$system_flag, 0) = 0 "
         "and (f.rdb$field_type in (14, 37) or (f.rdb$field_type = 261 and f.rdb$field_sub_type = 1))";
     QSet<QString> tables;
-    for (const QString& t : params_.charsetTables)
-        tables.insert(t.trimmed().toUpper());
+    for (const QString& t : params_.charsetTables) tables.insert(t.trimmed().toUpper());
     columnSets_.clear();
     for (const QStringList& row : systemRows(kSql, 2)) {
-        if (!tables.isEmpty() && !tables.contains(row[0].section(u'.', 0, 0)))
-            continue;
+        if (!tables.isEmpty() && !tables.contains(row[0].section(u'.', 0, 0))) continue;
         columnSets_.insert(row[0], row[1].isEmpty() ? QStringLiteral("NONE") : row[1]);
     }
 }
@@ -200,14 +189,11 @@ QString Session::readServerVersion() {
         attachment_->getInfo(st, sizeof items, items, sizeof buffer, buffer);
     });
     // item, length (2 bytes), count, then each text as length (1 byte) and bytes
-    if (buffer[0] != isc_info_firebird_version)
-        return {};
+    if (buffer[0] != isc_info_firebird_version) return {};
     const unsigned total = buffer[1] | (unsigned(buffer[2]) << 8);
-    if (total < 2 || total + 3 > sizeof buffer || buffer[3] == 0)
-        return {};
+    if (total < 2 || total + 3 > sizeof buffer || buffer[3] == 0) return {};
     const unsigned length = buffer[4];
-    if (length + 2 > total)
-        return {};
+    if (length + 2 > total) return {};
     return QString::fromLatin1(reinterpret_cast<const char*>(buffer + 5), length);
 }
 
@@ -227,19 +213,15 @@ QList<QStringList> Session::systemRows(const char* sql, int columns) {
         Status status(master_);
         if (cursor) {
             cursor->close(status.get());
-            if (status.failed())
-                cursor->release();
+            if (status.failed()) cursor->release();
         }
-        if (meta)
-            meta->release();
+        if (meta) meta->release();
         if (statement) {
             statement->free(status.get());
-            if (status.failed())
-                statement->release();
+            if (status.failed()) statement->release();
         }
         transaction->rollback(status.get());
-        if (status.failed())
-            transaction->release();
+        if (status.failed()) transaction->release();
     };
     try {
         statement = call([&](Firebird::CheckStatusWrapper* st) {
@@ -261,8 +243,8 @@ QList<QStringList> Session::systemRows(const char* sql, int columns) {
         cursor = call([&](Firebird::CheckStatusWrapper* st) {
             return statement->openCursor(st, transaction, nullptr, nullptr, meta, 0);
         });
-        while (call([&](Firebird::CheckStatusWrapper* st) { return cursor->fetchNext(st, buffer.data()); })
-               == Firebird::IStatus::RESULT_OK) {
+        while (call([&](Firebird::CheckStatusWrapper* st) { return cursor->fetchNext(st, buffer.data()); }) ==
+               Firebird::IStatus::RESULT_OK) {
             QStringList row;
             for (const Column& c : layout) {
                 ISC_SHORT isNull = 0;
@@ -325,8 +307,7 @@ Firebird::IAttachment* Session::attach(const QString& charset) {
             if (attachment) {
                 Status late(master);
                 attachment->detach(late.get());
-                if (late.failed())
-                    attachment->release();
+                if (late.failed()) attachment->release();
             }
         } else {
             job->attachment = attachment;
@@ -344,8 +325,7 @@ Firebird::IAttachment* Session::attach(const QString& charset) {
     runBlocking([&] {
         std::unique_lock lock(job->mutex);
         finished = job->done.wait_for(lock, limit, [&] { return job->finished; });
-        if (!finished)
-            job->abandoned = true;
+        if (!finished) job->abandoned = true;
     });
     std::unique_lock lock(job->mutex);
     if (!finished) {
@@ -353,31 +333,23 @@ Firebird::IAttachment* Session::attach(const QString& charset) {
                  .arg(params_.connectTimeoutSec + 5)
                  .arg(params.database));
     }
-    if (!job->attachment)
-        fail(job->error);
+    if (!job->attachment) fail(job->error);
     return job->attachment;
 }
 
 void Session::ensureOpen() {
-    if (disposed_)
-        fail(QStringLiteral("La conexión con Brivon ya no existe"));
-    if (attachment_)
-        return;
-    if (!hasParams_)
-        fail(QStringLiteral("No hay conexión con la base de datos de Brivon"));
+    if (disposed_) fail(QStringLiteral("La conexión con Brivon ya no existe"));
+    if (attachment_) return;
+    if (!hasParams_) fail(QStringLiteral("No hay conexión con la base de datos de Brivon"));
     open(params_);
 }
 
-void Session::dispose() {
-    disposed_ = true;
-}
+void Session::dispose() { disposed_ = true; }
 
 void Session::close() {
-    if (!attachment_)
-        return;
+    if (!attachment_) return;
     closeCursors();
-    for (SessionClient* client : clients_)
-        client->release();
+    for (SessionClient* client : clients_) client->release();
     if (transaction_ && !lost_) {
         try {
             commit();
@@ -402,8 +374,7 @@ void Session::close() {
     // server drops what is left when it finds the connection gone, and the
     // next connect must not fail over the old one.
     if (status.failed()) {
-        if (!lost_)
-            qWarning("ERP detach failed: %s", qUtf8Printable(status.text(util_)));
+        if (!lost_) qWarning("ERP detach failed: %s", qUtf8Printable(status.text(util_)));
         attachment_->release();
     }
     attachment_ = nullptr;
@@ -414,31 +385,22 @@ void Session::close() {
 
 void Session::startIfNeeded() {
     ensureOpen();
-    if (transaction_)
-        return;
-    transaction_ = call([&](Firebird::CheckStatusWrapper* st) {
-        return attachment_->startTransaction(st, sizeof(kTpb), kTpb);
-    });
+    if (transaction_) return;
+    transaction_ =
+        call([&](Firebird::CheckStatusWrapper* st) { return attachment_->startTransaction(st, sizeof(kTpb), kTpb); });
 }
 
-void Session::commit() {
-    endTransaction(true);
-}
+void Session::commit() { endTransaction(true); }
 
-void Session::rollback() {
-    endTransaction(false);
-}
+void Session::rollback() { endTransaction(false); }
 
 void Session::endTransaction(bool commit) {
-    if (!transaction_)
-        return;
+    if (!transaction_) return;
     closeCursors();
     try {
         call([&](Firebird::CheckStatusWrapper* st) {
-            if (commit)
-                transaction_->commit(st);
-            else
-                transaction_->rollback(st);
+            if (commit) transaction_->commit(st);
+            else transaction_->rollback(st);
         });
     } catch (const Error&) {
         // A failed commit keeps the transaction for the rollback that follows;
@@ -455,20 +417,17 @@ void Session::endTransaction(bool commit) {
 }
 
 void Session::commitRetaining() {
-    if (!transaction_)
-        return;
+    if (!transaction_) return;
     call([&](Firebird::CheckStatusWrapper* st) { transaction_->commitRetaining(st); });
 }
 
 void Session::rollbackRetaining() {
-    if (!transaction_)
-        return;
+    if (!transaction_) return;
     call([&](Firebird::CheckStatusWrapper* st) { transaction_->rollbackRetaining(st); });
 }
 
 void Session::closeCursors() noexcept {
-    for (SessionClient* client : clients_)
-        client->closeCursor();
+    for (SessionClient* client : clients_) client->closeCursor();
 }
 
 void Session::finishCall(Status& status, const QString& context) {
@@ -476,16 +435,13 @@ void Session::finishCall(Status& status, const QString& context) {
     if (status.failed()) {
         QString message = status.text(util_);
         if (timedOut)
-            message += QStringLiteral("\nLa llamada ha superado el límite de %1 segundos")
-                           .arg(statementLimit().count());
-        if (status.attachmentLost())
-            markLost(message);
-        if (!context.isEmpty())
-            message = context + u'\n' + message;
+            message +=
+                QStringLiteral("\nLa llamada ha superado el límite de %1 segundos").arg(statementLimit().count());
+        if (status.attachmentLost()) markLost(message);
+        if (!context.isEmpty()) message = context + u'\n' + message;
         fail(message);
     }
-    if (timedOut)
-        clearPendingCancel();
+    if (timedOut) clearPendingCancel();
 }
 
 // A server that has shut the attachment down may still leave its side of the
@@ -496,16 +452,15 @@ void Session::finishCall(Status& status, const QString& context) {
 void Session::markLost(const QString& serverText) {
     lost_ = true;
     lostText_ = serverText;
-    if (!attachment_)
-        return;
+    if (!attachment_) return;
     Status status(master_);
     attachment_->cancelOperation(status.get(), fb_cancel_abort);
 }
 
 void Session::failLost(const QString& context) const {
-    QString message = QStringLiteral("Se ha perdido la conexión con la base de datos de Brivon; vuelva a conectar.\n") + lostText_;
-    if (!context.isEmpty())
-        message = context + u'\n' + message;
+    QString message =
+        QStringLiteral("Se ha perdido la conexión con la base de datos de Brivon; vuelva a conectar.\n") + lostText_;
+    if (!context.isEmpty()) message = context + u'\n' + message;
     fail(message);
 }
 

@@ -103,8 +103,7 @@ public:
     // goes in front of it on a line of its own).
     template <class F>
     auto call(F&& f, const QString& context = {}) {
-        if (lost_)
-            failLost(context);
+        if (lost_) failLost(context);
         Status status(master_);
         watchdog_.arm(attachment_, statementLimit());
         if constexpr (std::is_void_v<decltype(f(status.get()))>) {
@@ -143,7 +142,7 @@ private:
     Firebird::ITransaction* transaction_ = nullptr;
     ErpParams params_;
     QString charset_;
-    QHash<QString, QString> columnSets_;  // "TABLE.COLUMN" -> set
+    QHash<QString, QString> columnSets_; // "TABLE.COLUMN" -> set
     QString serverVersion_;
     bool hasParams_ = false;
     bool disposed_ = false;

@@ -34,8 +34,7 @@ PositionalSql toPositional(const QString& sql) {
             i = end;
         } else if (c == u'-' && i + 1 < n && sql[i + 1] == u'-') {
             qsizetype j = sql.indexOf(u'\n', i);
-            if (j < 0)
-                j = n;
+            if (j < 0) j = n;
             out.sql += QStringView(sql).mid(i, j - i);
             i = j;
         } else if (c == u'/' && i + 1 < n && sql[i + 1] == u'*') {
@@ -45,8 +44,7 @@ PositionalSql toPositional(const QString& sql) {
             i = j;
         } else if (c == u':' && i + 1 < n && isNameStart(sql[i + 1])) {
             qsizetype j = i + 1;
-            while (j < n && isNamePart(sql[j]))
-                ++j;
+            while (j < n && isNamePart(sql[j])) ++j;
             out.names.append(sql.mid(i + 1, j - i - 1).toUpper());
             out.sql += u'?';
             i = j;

@@ -9,8 +9,8 @@
 namespace brivon::erp {
 
 struct PositionalSql {
-    QString sql;        // the text with ? markers
-    QStringList names;  // one entry per marker, upper case; empty for a ? of the original text
+    QString sql;       // the text with ? markers
+    QStringList names; // one entry per marker, upper case; empty for a ? of the original text
 };
 
 PositionalSql toPositional(const QString& sql);

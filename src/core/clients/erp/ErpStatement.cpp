@@ -16,21 +16,17 @@ Statement::~Statement() {
     session_->remove(this);
 }
 
-void Statement::setInput(qsizetype index, const QVariant& value) {
-    inputs_[index] = value;
-}
+void Statement::setInput(qsizetype index, const QVariant& value) { inputs_[index] = value; }
 
 void Statement::clearInputs() {
-    for (QVariant& v : inputs_)
-        v = QVariant();
+    for (QVariant& v : inputs_) v = QVariant();
 }
 
 void Statement::closeCursor() noexcept {
     if (resultSet_) {
         Status status(session_->master());
         resultSet_->close(status.get());
-        if (status.failed())
-            resultSet_->release();
+        if (status.failed()) resultSet_->release();
         resultSet_ = nullptr;
     }
     hasRow_ = false;
@@ -39,41 +35,35 @@ void Statement::closeCursor() noexcept {
 void Statement::release() noexcept {
     closeCursor();
     input_.reset();
-    if (inputMeta_)
-        inputMeta_->release();
-    if (outputMeta_)
-        outputMeta_->release();
+    if (inputMeta_) inputMeta_->release();
+    if (outputMeta_) outputMeta_->release();
     inputMeta_ = outputMeta_ = nullptr;
     if (statement_) {
         Status status(session_->master());
         statement_->free(status.get());
-        if (status.failed())
-            statement_->release();
+        if (status.failed()) statement_->release();
         statement_ = nullptr;
     }
 }
 
 void Statement::prepare() {
     session_->startIfNeeded();
-    if (statement_ && generation_ == session_->generation())
-        return;
+    if (statement_ && generation_ == session_->generation()) return;
     release();
     Session& s = *session_;
     const QByteArray text = encodeText(sql_, charsetId(s.charset()));
     statement_ = s.call([&](Firebird::CheckStatusWrapper* st) {
-        return s.attachment()->prepare(st, s.transaction(), static_cast<unsigned>(text.size()), text.constData(),
-                                       1, Firebird::IStatement::PREPARE_PREFETCH_METADATA);
+        return s.attachment()->prepare(st, s.transaction(), static_cast<unsigned>(text.size()), text.constData(), 1,
+                                       Firebird::IStatement::PREPARE_PREFETCH_METADATA);
     });
     generation_ = s.generation();
     s.call([&](Firebird::CheckStatusWrapper* st) {
         inputMeta_ = statement_->getInputMetadata(st);
-        if (!(st->getState() & Firebird::IStatus::STATE_ERRORS))
-            outputMeta_ = statement_->getOutputMetadata(st);
+        if (!(st->getState() & Firebird::IStatus::STATE_ERRORS)) outputMeta_ = statement_->getOutputMetadata(st);
     });
     inputDescs_ = describe(s, inputMeta_);
     outputs_ = describe(s, outputMeta_);
-    if (inputDescs_.size() != inputs_.size())
-        inputs_.resize(inputDescs_.size());
+    if (inputDescs_.size() != inputs_.size()) inputs_.resize(inputDescs_.size());
     Status status(s.master());
     outputBuffer_.assign(outputMeta_ ? outputMeta_->getMessageLength(status.get()) : 0, 0);
 }
@@ -83,8 +73,7 @@ qint64 Statement::execute() {
     prepare();
     Session& s = *session_;
     const bool hasInput = !inputDescs_.isEmpty();
-    if (hasInput)
-        input_.build(s, inputMeta_, inputDescs_, inputs_);
+    if (hasInput) input_.build(s, inputMeta_, inputDescs_, inputs_);
     const bool hasOutput = !outputs_.isEmpty();
     Firebird::ITransaction* transaction = s.transaction();
     s.call([&](Firebird::CheckStatusWrapper* st) {
@@ -94,8 +83,7 @@ qint64 Statement::execute() {
                                 hasOutput ? outputBuffer_.data() : nullptr);
         });
     });
-    if (hasOutput)
-        readRow();
+    if (hasOutput) readRow();
     return static_cast<qint64>(
         s.call([&](Firebird::CheckStatusWrapper* st) { return statement_->getAffectedRecords(st); }));
 }
@@ -105,8 +93,7 @@ void Statement::open() {
     prepare();
     Session& s = *session_;
     const bool hasInput = !inputDescs_.isEmpty();
-    if (hasInput)
-        input_.build(s, inputMeta_, inputDescs_, inputs_);
+    if (hasInput) input_.build(s, inputMeta_, inputDescs_, inputs_);
     Firebird::ITransaction* transaction = s.transaction();
     resultSet_ = s.call([&](Firebird::CheckStatusWrapper* st) {
         Firebird::IResultSet* cursor = nullptr;
@@ -157,8 +144,7 @@ const QVariant& Statement::value(qsizetype index) const {
 }
 
 const QVector<QVariant>& Statement::row() const {
-    for (qsizetype i = 0; i < blobs_.size(); ++i)
-        value(i);
+    for (qsizetype i = 0; i < blobs_.size(); ++i) value(i);
     return row_;
 }
 

@@ -61,7 +61,7 @@ private:
     InputMessage input_;
     Firebird::IResultSet* resultSet_ = nullptr;
     mutable QVector<QVariant> row_;
-    mutable QVector<std::optional<ISC_QUAD>> blobs_;  // blob ids of the current row not read yet
+    mutable QVector<std::optional<ISC_QUAD>> blobs_; // blob ids of the current row not read yet
     bool hasRow_ = false;
 };
 

@@ -9,10 +9,9 @@ namespace {
 // Windows-1252 bytes 0x80..0x9F; 0 where the code page leaves a byte undefined
 // (those bytes then map to the C1 control of the same value, as Latin-1 does).
 constexpr std::array<char16_t, 32> kCp1252High = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
 };
 
 QString decodeCp1252(const char* data, int length) {
@@ -21,8 +20,7 @@ QString decodeCp1252(const char* data, int length) {
     for (int i = 0; i < length; ++i) {
         const auto b = static_cast<unsigned char>(data[i]);
         char16_t c = b;
-        if (b >= 0x80 && b <= 0x9F && kCp1252High[b - 0x80] != 0)
-            c = kCp1252High[b - 0x80];
+        if (b >= 0x80 && b <= 0x9F && kCp1252High[b - 0x80] != 0) c = kCp1252High[b - 0x80];
         dst[i] = QChar(c);
     }
     return out;

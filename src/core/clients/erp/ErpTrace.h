@@ -11,9 +11,9 @@ namespace brivon {
 
 struct ErpTraceEntry {
     enum class Kind {
-        Statement,        // text: the statement as written, with its :name parameters
-        ProcedureCall,    // text: the procedure; names: the inputs set for this call
-        ProcedureOutput,  // text: the procedure; names: the output read
+        Statement,       // text: the statement as written, with its :name parameters
+        ProcedureCall,   // text: the procedure; names: the inputs set for this call
+        ProcedureOutput, // text: the procedure; names: the output read
     };
     Kind kind = Kind::Statement;
     QString text;

@@ -12,16 +12,14 @@ Watchdog::~Watchdog() {
         stopping_ = true;
     }
     wake_.notify_all();
-    if (thread_.joinable())
-        thread_.join();
+    if (thread_.joinable()) thread_.join();
 }
 
 void Watchdog::arm(Firebird::IAttachment* attachment, std::chrono::milliseconds limit) {
     bool wake = false;
     {
         std::lock_guard lock(mutex_);
-        if (!thread_.joinable())
-            thread_ = std::thread([this] { run(); });
+        if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
         attachment_ = attachment;
         deadline_ = std::chrono::steady_clock::now() + limit;
         armed_ = true;
@@ -29,8 +27,7 @@ void Watchdog::arm(Firebird::IAttachment* attachment, std::chrono::milliseconds 
         // The thread also wakes for a deadline earlier than the one it waits for.
         wake = idle_ || deadline_ < waitingUntil_;
     }
-    if (wake)
-        wake_.notify_all();
+    if (wake) wake_.notify_all();
 }
 
 bool Watchdog::disarm() {
@@ -55,8 +52,7 @@ void Watchdog::run() {
         wake_.wait_until(lock, waitingUntil_);
         waitingUntil_ = {};
         // A later call may have moved the deadline meanwhile: wait for that one.
-        if (stopping_ || !armed_ || std::chrono::steady_clock::now() < deadline_ || !attachment_)
-            continue;
+        if (stopping_ || !armed_ || std::chrono::steady_clock::now() < deadline_ || !attachment_) continue;
         // Under the lock, so that disarm() waits until the cancel is sent.
         Firebird::IStatus* st = master_->getStatus();
         Firebird::CheckStatusWrapper status(st);

@@ -51,8 +51,8 @@ private:
     Firebird::IAttachment* attachment_ = nullptr;
     std::chrono::steady_clock::time_point deadline_;
     bool armed_ = false;
-    bool idle_ = true;  // the thread waits without a deadline
-    bool fired_ = false;    // the cancel was sent; deadline_ is then the abort's
+    bool idle_ = true;   // the thread waits without a deadline
+    bool fired_ = false; // the cancel was sent; deadline_ is then the abort's
     std::chrono::steady_clock::time_point waitingUntil_;
 };
 

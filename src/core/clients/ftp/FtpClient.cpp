@@ -41,9 +41,8 @@ size_t feed(char* buffer, size_t size, size_t count, void* source) {
 }
 
 CURLcode installCheck(CURL*, void* sslContext, void* check) {
-    return static_cast<CertificateCheck*>(check)->install(static_cast<SSL_CTX*>(sslContext))
-               ? CURLE_OK
-               : CURLE_SSL_CACERT_BADFILE;
+    return static_cast<CertificateCheck*>(check)->install(static_cast<SSL_CTX*>(sslContext)) ? CURLE_OK
+                                                                                             : CURLE_SSL_CACERT_BADFILE;
 }
 
 // Failures of the connection rather than refusals of one command: every
@@ -83,8 +82,7 @@ struct QuoteList {
 
 FtpClient::FtpClient() : FtpClient(Options{}) {}
 
-FtpClient::FtpClient(const Options& options)
-    : options_(options), errorBuffer_(CURL_ERROR_SIZE, '\0') {}
+FtpClient::FtpClient(const Options& options) : options_(options), errorBuffer_(CURL_ERROR_SIZE, '\0') {}
 
 FtpClient::~FtpClient() { disconnect(); }
 
@@ -92,29 +90,25 @@ size_t FtpClient::onReply(char* data, size_t size, size_t count, void* self) {
     // Every line of the control connection comes here; the last line of a
     // reply is "NNN text".
     const QByteArray line = QByteArray(data, qsizetype(size * count)).trimmed();
-    if (line.size() >= 4 && line[3] == ' ' && std::isdigit(uchar(line[0])) && std::isdigit(uchar(line[1]))
-        && std::isdigit(uchar(line[2]))) {
+    if (line.size() >= 4 && line[3] == ' ' && std::isdigit(uchar(line[0])) && std::isdigit(uchar(line[1])) &&
+        std::isdigit(uchar(line[2]))) {
         auto* client = static_cast<FtpClient*>(self);
         client->lastReply_ = decodeRemote(line);
         // 234 is the one reply that accepts AUTH TLS.
-        if (line.startsWith("234"))
-            client->encrypted_ = true;
+        if (line.startsWith("234")) client->encrypted_ = true;
     }
     return size * count;
 }
 
 void FtpClient::requireConnected() const {
-    if (!curl_)
-        throw FtpError(QStringLiteral("No está conectado al servidor FTP."));
+    if (!curl_) throw FtpError(QStringLiteral("No está conectado al servidor FTP."));
 }
 
 QString FtpClient::describe(int curlCode) const {
     QString text = QString::fromUtf8(errorBuffer_.constData());
-    if (text.isEmpty())
-        text = QString::fromUtf8(curl_easy_strerror(CURLcode(curlCode)));
+    if (text.isEmpty()) text = QString::fromUtf8(curl_easy_strerror(CURLcode(curlCode)));
     // Name the server's refusal, not an earlier success such as its greeting.
-    if (lastReply_.startsWith(u'4') || lastReply_.startsWith(u'5'))
-        text += QStringLiteral(" (%1)").arg(lastReply_);
+    if (lastReply_.startsWith(u'4') || lastReply_.startsWith(u'5')) text += QStringLiteral(" (%1)").arg(lastReply_);
     return text;
 }
 
@@ -125,16 +119,14 @@ long FtpClient::responseCode() const {
 }
 
 void FtpClient::connect(const QString& host, unsigned port, const QString& user, const QString& password) {
-    if (curl_)
-        throw FtpError(QStringLiteral("Ya está conectado al servidor FTP."));
+    if (curl_) throw FtpError(QStringLiteral("Ya está conectado al servidor FTP."));
     const QString name = host.trimmed();
     static const QString forbidden = QStringLiteral("/?#@\\[] \t\r\n");
     const bool ipv6 = name.count(u':') > 1;
     for (QChar c : name)
         if (forbidden.contains(c) || (!ipv6 && c == u':'))
             throw FtpError(QStringLiteral("Nombre de servidor FTP no válido: \"%1\".").arg(name));
-    if (name.isEmpty())
-        throw FtpError(QStringLiteral("Falta el nombre del servidor FTP."));
+    if (name.isEmpty()) throw FtpError(QStringLiteral("Falta el nombre del servidor FTP."));
 
     static std::once_flag curlReady;
     std::call_once(curlReady, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
@@ -214,8 +206,7 @@ void FtpClient::connect(const QString& host, unsigned port, const QString& user,
 }
 
 void FtpClient::disconnect() {
-    if (!curl_)
-        return;
+    if (!curl_) return;
     // The connection cache belongs to the multi handle; closing it sends QUIT.
     curl_multi_cleanup(static_cast<CURLM*>(multi_));
     curl_easy_cleanup(curl_);
@@ -241,18 +232,15 @@ void FtpClient::perform(const Request& request) {
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, request.sink);
     curl_easy_setopt(curl, CURLOPT_READFUNCTION, &feed);
     curl_easy_setopt(curl, CURLOPT_READDATA, request.source);
-    curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE,
-                     curl_off_t(request.source ? request.source->size() : -1));
+    curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, curl_off_t(request.source ? request.source->size() : -1));
 
     lastReply_.clear();
     errorBuffer_.fill('\0');
     const CURLcode rc = CURLcode(run());
     // The list dies with this call; the handle must not keep pointing at it.
     curl_easy_setopt(curl, CURLOPT_POSTQUOTE, nullptr);
-    if (rc != CURLE_OK && connectionFailure(rc))
-        throw FtpConnectionLost(describe(rc));
-    if (rc != CURLE_OK)
-        throw FtpError(describe(rc));
+    if (rc != CURLE_OK && connectionFailure(rc)) throw FtpConnectionLost(describe(rc));
+    if (rc != CURLE_OK) throw FtpError(describe(rc));
 }
 
 // The request is driven through the multi interface rather than
@@ -269,14 +257,12 @@ int FtpClient::run() {
         int spins = 0;
         while (mc == CURLM_OK && running) {
             mc = curl_multi_perform(multi, &running);
-            if (mc != CURLM_OK || !running)
-                break;
+            if (mc != CURLM_OK || !running) break;
             // After a PASV reply libcurl may stand without a socket to wait
             // on and go on only at the next call: waiting kPollMs there
             // would cost every file that much. A few calls at once, then the
             // wait as usual (a real timer wait must not spin).
-            if (noSocketToWaitOn(multi) && ++spins < kMaxSpins)
-                continue;
+            if (noSocketToWaitOn(multi) && ++spins < kMaxSpins) continue;
             spins = 0;
             mc = curl_multi_poll(multi, nullptr, 0, kPollMs, nullptr);
         }
@@ -284,11 +270,9 @@ int FtpClient::run() {
     CURLcode rc = CURLE_OK;
     int pending = 0;
     while (CURLMsg* msg = curl_multi_info_read(multi, &pending))
-        if (msg->msg == CURLMSG_DONE && msg->easy_handle == curl_)
-            rc = msg->data.result;
+        if (msg->msg == CURLMSG_DONE && msg->easy_handle == curl_) rc = msg->data.result;
     curl_multi_remove_handle(multi, curl_);
-    if (mc != CURLM_OK)
-        throw FtpError(QString::fromUtf8(curl_multi_strerror(mc)));
+    if (mc != CURLM_OK) throw FtpError(QString::fromUtf8(curl_multi_strerror(mc)));
     return rc;
 }
 
@@ -312,7 +296,8 @@ int FtpClient::changeTo(const FtpPath& target) {
         code = responseCode();
     }
     if (code != 200 && code != 250)
-        throw FtpError(lastReply_.isEmpty() ? QStringLiteral("Respuesta %1 inesperada al cambiar de carpeta.").arg(code) : lastReply_);
+        throw FtpError(lastReply_.isEmpty() ? QStringLiteral("Respuesta %1 inesperada al cambiar de carpeta.").arg(code)
+                                            : lastReply_);
     dir_ = target;
     return int(code);
 }
@@ -327,11 +312,9 @@ QStringList FtpClient::list(bool namesOnly) {
     perform(request);
     QStringList lines;
     for (QByteArray line : data.split('\n')) {
-        if (line.endsWith('\r'))
-            line.chop(1);
+        if (line.endsWith('\r')) line.chop(1);
         // Some servers name the folder itself and its parent in NLST.
-        if (!line.isEmpty() && !(namesOnly && (line == "." || line == "..")))
-            lines << decodeRemote(line);
+        if (!line.isEmpty() && !(namesOnly && (line == "." || line == ".."))) lines << decodeRemote(line);
     }
     return lines;
 }
@@ -359,8 +342,7 @@ void FtpClient::upload(const QString& localPath, const QString& remoteName) {
     if (remoteName.contains(u'/'))
         throw FtpError(QStringLiteral("Nombre de fichero no válido: \"%1\".").arg(remoteName));
     QFile file(localPath);
-    if (!file.open(QIODevice::ReadOnly))
-        throw FileError(QStringLiteral("%1: %2").arg(localPath, file.errorString()));
+    if (!file.open(QIODevice::ReadOnly)) throw FileError(QStringLiteral("%1: %2").arg(localPath, file.errorString()));
     Request request{.dir = dir_, .fileName = FtpPath::encodeSegment(remoteName)};
     request.body = true;
     request.source = &file;

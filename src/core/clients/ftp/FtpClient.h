@@ -62,10 +62,10 @@ public:
     int changeDirFromLogin(const QString& dir);
     QString currentDir() const { return dir_.text(); }
 
-    QStringList listDetailed();  // LIST of the current folder, one line per entry
-    QStringList listNames();     // NLST of the current folder, without "." and ".."
+    QStringList listDetailed(); // LIST of the current folder, one line per entry
+    QStringList listNames();    // NLST of the current folder, without "." and ".."
 
-    void makeDir(const QString& name);  // MKD in the current folder
+    void makeDir(const QString& name); // MKD in the current folder
     // "SITE command" in the current folder. The server's verdict is not
     // checked; its reply is returned. A broken connection still throws.
     QString site(const QString& command);
@@ -79,12 +79,12 @@ public:
 private:
     struct Request {
         FtpPath dir{};
-        QByteArray fileName{};        // encoded; empty for a folder request
-        bool body = false;            // a listing or an upload moves data
+        QByteArray fileName{}; // encoded; empty for a folder request
+        bool body = false;     // a listing or an upload moves data
         bool namesOnly = false;
-        QList<QByteArray> postQuote{};  // sent after the CWD into dir
-        QByteArray* sink = nullptr;   // receives a listing
-        QFile* source = nullptr;      // feeds an upload
+        QList<QByteArray> postQuote{}; // sent after the CWD into dir
+        QByteArray* sink = nullptr;    // receives a listing
+        QFile* source = nullptr;       // feeds an upload
     };
 
     void perform(const Request& request);
@@ -98,9 +98,9 @@ private:
     static size_t onReply(char* data, size_t size, size_t count, void* self);
 
     Options options_;
-    void* curl_ = nullptr;   // the easy handle: options, login
-    void* multi_ = nullptr;  // drives it and keeps the connection
-    QByteArray base_;  // "ftp://host:port/"
+    void* curl_ = nullptr;  // the easy handle: options, login
+    void* multi_ = nullptr; // drives it and keeps the connection
+    QByteArray base_;       // "ftp://host:port/"
     FtpPath dir_;
     QString lastReply_;
     QByteArray errorBuffer_;

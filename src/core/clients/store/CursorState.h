@@ -13,7 +13,7 @@ struct CursorState {
     MYSQL_FIELD* fields = nullptr;
     unsigned fieldCount = 0;
     QStringList columns;
-    bool abandoned = false;  // the connection closed before the last row
+    bool abandoned = false; // the connection closed before the last row
 
     CursorState(MYSQL* m, MYSQL_RES* r);
     ~CursorState() { release(); }
@@ -23,8 +23,7 @@ struct CursorState {
     // Frees the result; the library reads and drops the rows still pending.
     void release() noexcept;
     void abandon() noexcept {
-        if (result)
-            abandoned = true;
+        if (result) abandoned = true;
         release();
     }
 };

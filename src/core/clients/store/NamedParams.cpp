@@ -11,10 +11,8 @@ bool isNamePart(QChar c) { return c.isLetterOrNumber() || c == u'_'; }
 qsizetype skipQuoted(const QString& s, qsizetype i) {
     const QChar quote = s[i];
     for (++i; i < s.size(); ++i) {
-        if (s[i] == u'\\' && quote != u'`')
-            ++i;
-        else if (s[i] == quote)
-            return i + 1;  // a doubled quote reopens the literal on the next round
+        if (s[i] == u'\\' && quote != u'`') ++i;
+        else if (s[i] == quote) return i + 1; // a doubled quote reopens the literal on the next round
     }
     return s.size();
 }
@@ -53,8 +51,7 @@ PositionalSql toPositional(const QString& sql) {
             i += 2;
         } else if (c == u':' && i + 1 < sql.size() && isNameStart(sql[i + 1])) {
             qsizetype end = i + 1;
-            while (end < sql.size() && isNamePart(sql[end]))
-                ++end;
+            while (end < sql.size() && isNamePart(sql[end])) ++end;
             out.names << sql.mid(i + 1, end - i - 1).toLower();
             out.sql += u'?';
             i = end;

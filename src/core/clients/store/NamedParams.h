@@ -7,8 +7,8 @@
 namespace brivon::detail {
 
 struct PositionalSql {
-    QString sql;          // the text with every parameter replaced by "?"
-    QStringList names;    // the parameter of each "?" in order, lower-cased
+    QString sql;       // the text with every parameter replaced by "?"
+    QStringList names; // the parameter of each "?" in order, lower-cased
 };
 
 // A name may appear several times. Quoted literals, quoted identifiers,

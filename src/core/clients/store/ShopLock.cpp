@@ -27,7 +27,7 @@ ShopLock::~ShopLock() { release(); }
 bool ShopLock::tryTake(StoreDb& work) {
     holderIdle_.reset();
     if (held()) {
-        holderIdle_ = 0;  // this program is the holder, and alive
+        holderIdle_ = 0; // this program is the holder, and alive
         return false;
     }
     if (!work.isOpen()) throw StoreError(QStringLiteral("No hay conexión con la base de datos de la tienda."));
@@ -37,13 +37,15 @@ bool ShopLock::tryTake(StoreDb& work) {
     session_.open(params);
     try {
         session_.exec(QStringLiteral("SET SESSION wait_timeout = %1").arg(qMax<qint64>(1, timing_.session.count())));
-        const QVariant taken = session_.query(call(QStringLiteral("get_lock"), lockName(), QStringLiteral(", 0"))).value(0, 0);
+        const QVariant taken =
+            session_.query(call(QStringLiteral("get_lock"), lockName(), QStringLiteral(", 0"))).value(0, 0);
         if (taken.isNull())
             throw StoreError(QStringLiteral("El servidor de la tienda no ha concedido el bloqueo de escritura."));
         if (taken.toInt() != 1) {
             // The holder's session is renewed while it lives: its idle time is its last sign of life.
             const StoreResult holder = session_.query(
-                QStringLiteral("select TIME from information_schema.PROCESSLIST where ID = is_used_lock(%1)").arg(lockName()));
+                QStringLiteral("select TIME from information_schema.PROCESSLIST where ID = is_used_lock(%1)")
+                    .arg(lockName()));
             if (!holder.isEmpty()) holderIdle_ = holder.value(0, 0).toLongLong();
             session_.close();
             return false;
@@ -52,8 +54,7 @@ bool ShopLock::tryTake(StoreDb& work) {
         // A mark on a session of the shop's name while nobody holds the lock
         // was left by a holder that is gone: its work session ends, and with
         // it any transaction it left open.
-        const StoreResult mark = work.query(
-            QStringLiteral("select is_used_lock(%1), connection_id()").arg(markName()));
+        const StoreResult mark = work.query(QStringLiteral("select is_used_lock(%1), connection_id()").arg(markName()));
         const QVariant stale = mark.value(0, 0);
         if (!stale.isNull() && stale.toLongLong() != mark.value(0, 1).toLongLong()) {
             try {

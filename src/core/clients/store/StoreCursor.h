@@ -9,7 +9,9 @@
 
 namespace brivon {
 
-namespace detail { struct CursorState; }
+namespace detail {
+struct CursorState;
+}
 
 class StoreCursor {
 public:
@@ -21,7 +23,7 @@ public:
     StoreCursor& operator=(const StoreCursor&) = delete;
 
     const QStringList& columns() const { return columns_; }
-    int columnIndex(const QString& name) const;  // -1 when absent
+    int columnIndex(const QString& name) const; // -1 when absent
 
     // Moves to the next row; false after the last one. Throws StoreError when
     // the connection fails while rows are being read.

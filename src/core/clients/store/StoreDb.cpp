@@ -20,10 +20,9 @@ constexpr unsigned long kMaxPacket = 1UL << 30;
 
 // Modes that make double quotes delimit identifiers.
 const QStringList& quoteIdentifierModes() {
-    static const QStringList modes = {
-        QStringLiteral("ANSI_QUOTES"), QStringLiteral("ANSI"), QStringLiteral("DB2"),
-        QStringLiteral("MAXDB"), QStringLiteral("MSSQL"), QStringLiteral("ORACLE"),
-        QStringLiteral("POSTGRESQL")};
+    static const QStringList modes = {QStringLiteral("ANSI_QUOTES"), QStringLiteral("ANSI"),  QStringLiteral("DB2"),
+                                      QStringLiteral("MAXDB"),       QStringLiteral("MSSQL"), QStringLiteral("ORACLE"),
+                                      QStringLiteral("POSTGRESQL")};
     return modes;
 }
 
@@ -35,8 +34,7 @@ unsigned seconds(int value) { return value > 0 ? unsigned(value) : 1u; }
 // "abcd..." -> "AB:CD:...", the form the client library pins a certificate by.
 QByteArray colonHex(const QByteArray& hex) {
     QByteArray out;
-    for (qsizetype i = 0; i < hex.size(); i += 2)
-        out += (i ? ":" : "") + hex.mid(i, 2).toUpper();
+    for (qsizetype i = 0; i < hex.size(); i += 2) out += (i ? ":" : "") + hex.mid(i, 2).toUpper();
     return out;
 }
 
@@ -57,8 +55,7 @@ StoreDb::StoreDb() = default;
 StoreDb::~StoreDb() { close(); }
 
 MYSQL* StoreDb::handle() const {
-    if (!mysql_)
-        throw StoreError(QStringLiteral("No hay conexión con la base de datos de la tienda."));
+    if (!mysql_) throw StoreError(QStringLiteral("No hay conexión con la base de datos de la tienda."));
     return mysql_.get();
 }
 
@@ -74,8 +71,7 @@ void StoreDb::open(const StoreParams& params) {
     // Closed on every way out until the connection is made.
     std::unique_ptr<MYSQL, detail::MysqlCloser> owned(mysql_init(nullptr));
     MYSQL* m = owned.get();
-    if (!m)
-        throw StoreError(QStringLiteral("No se ha podido preparar la conexión a MySQL."));
+    if (!m) throw StoreError(QStringLiteral("No se ha podido preparar la conexión a MySQL."));
     const unsigned connectTimeout = seconds(params.connectTimeoutSec);
     const unsigned readTimeout = seconds(params.readTimeoutSec);
     const unsigned writeTimeout = seconds(params.writeTimeoutSec);
@@ -92,8 +88,8 @@ void StoreDb::open(const StoreParams& params) {
         const unsigned tcp = MYSQL_PROTOCOL_TCP;
         mysql_options(m, MYSQL_OPT_PROTOCOL, &tcp);
     }
-    const bool localSocket = params.port == kDefaultPort
-                             && (params.host.isEmpty() || params.host == QStringLiteral("localhost"));
+    const bool localSocket =
+        params.port == kDefaultPort && (params.host.isEmpty() || params.host == QStringLiteral("localhost"));
     QByteArray pinned;
     bool tls = false;
     if (!localSocket) {
@@ -105,7 +101,8 @@ void StoreDb::open(const StoreParams& params) {
             const CertificateCheck& check = probe->check;
             if (!check.accepted) {
                 if (!check.seen)
-                    throw StoreError(QStringLiteral("Ha fallado TLS con el servidor de la base de datos: %1.").arg(check.problem));
+                    throw StoreError(
+                        QStringLiteral("Ha fallado TLS con el servidor de la base de datos: %1.").arg(check.problem));
                 throw StoreUntrustedCertificate(
                     QStringLiteral("El certificado del servidor no es de confianza (%1); huella SHA-256 %2.")
                         .arg(check.problem, check.sha256),
@@ -141,9 +138,9 @@ void StoreDb::open(const StoreParams& params) {
     // No CLIENT_FOUND_ROWS: affected rows are the rows actually changed.
     bool connected = false;
     runBlocking([&] {
-        connected = mysql_real_connect(m, host.constData(), user.constData(), password.constData(),
-                                       database.isEmpty() ? nullptr : database.constData(), params.port,
-                                       nullptr, 0) != nullptr;
+        connected =
+            mysql_real_connect(m, host.constData(), user.constData(), password.constData(),
+                               database.isEmpty() ? nullptr : database.constData(), params.port, nullptr, 0) != nullptr;
     });
     if (!connected) {
         throw StoreError(QString::fromUtf8(mysql_error(m)), mysql_errno(m));
@@ -172,13 +169,11 @@ void StoreDb::fitSqlMode() {
     QStringList modes = current.split(u',', Qt::SkipEmptyParts);
     const qsizetype before = modes.size();
     modes.removeIf([](const QString& m) { return quoteIdentifierModes().contains(m.trimmed().toUpper()); });
-    if (modes.size() != before)
-        run(QStringLiteral("SET SESSION sql_mode = '%1'").arg(modes.join(u',')));
+    if (modes.size() != before) run(QStringLiteral("SET SESSION sql_mode = '%1'").arg(modes.join(u',')));
 }
 
 void StoreDb::close() noexcept {
-    if (auto cursor = cursor_.lock())
-        cursor->abandon();
+    if (auto cursor = cursor_.lock()) cursor->abandon();
     cursor_.reset();
     mysql_.reset();
     inTransaction_ = false;
@@ -189,8 +184,7 @@ void StoreDb::run(const QString& sql) {
     MYSQL* m = handle();
     int rc = 0;
     runBlocking([&] { rc = mysql_real_query(m, text.constData(), static_cast<unsigned long>(text.size())); });
-    if (rc)
-        fail();
+    if (rc) fail();
 }
 
 // Results beyond the first (stored procedures) are read and dropped so the
@@ -198,9 +192,8 @@ void StoreDb::run(const QString& sql) {
 void StoreDb::discardResults() {
     MYSQL* m = mysql_.get();
     while (mysql_more_results(m)) {
-        if (mysql_next_result(m) > 0)
-            fail();
-        const ResultHandle extra(mysql_store_result(m));  // dropped at once
+        if (mysql_next_result(m) > 0) fail();
+        const ResultHandle extra(mysql_store_result(m)); // dropped at once
     }
 }
 
@@ -210,8 +203,7 @@ quint64 StoreDb::exec(const QString& sql) {
     quint64 affected = 0;
     if (mysql_field_count(m) > 0) {
         const ResultHandle result(mysql_store_result(m));
-        if (!result)
-            fail();
+        if (!result) fail();
         affected = mysql_num_rows(result.get());
     } else {
         affected = mysql_affected_rows(m);
@@ -225,8 +217,7 @@ StoreResult StoreDb::query(const QString& sql) {
     const ResultHandle owned(mysql_store_result(mysql_.get()));
     MYSQL_RES* result = owned.get();
     if (!result) {
-        if (mysql_field_count(mysql_.get()) > 0)
-            fail();
+        if (mysql_field_count(mysql_.get()) > 0) fail();
         discardResults();
         return {};
     }
@@ -238,8 +229,7 @@ StoreResult StoreDb::query(const QString& sql) {
         const unsigned long* lengths = mysql_fetch_lengths(result);
         Row row;
         row.reserve(count);
-        for (unsigned i = 0; i < count; ++i)
-            row << detail::fieldValue(fields[i], raw[i], lengths[i]);
+        for (unsigned i = 0; i < count; ++i) row << detail::fieldValue(fields[i], raw[i], lengths[i]);
         rows << row;
     }
     StoreResult out(detail::fieldNames(fields, count), rows);
@@ -251,8 +241,7 @@ StoreCursor StoreDb::cursor(const QString& sql) {
     run(sql);
     ResultHandle result(mysql_use_result(mysql_.get()));
     if (!result) {
-        if (mysql_field_count(mysql_.get()) > 0)
-            fail();
+        if (mysql_field_count(mysql_.get()) > 0) fail();
         discardResults();
         return {};
     }
@@ -266,14 +255,14 @@ StoreStatement StoreDb::prepare(const QString& sqlWithNamedParams) {
     const detail::PositionalSql positional = detail::toPositional(sqlWithNamedParams);
     std::unique_ptr<MYSQL_STMT, StatementCloser> owned(mysql_stmt_init(handle()));
     MYSQL_STMT* stmt = owned.get();
-    if (!stmt)
-        fail();
+    if (!stmt) fail();
     const QByteArray text = positional.sql.toUtf8();
     if (mysql_stmt_prepare(stmt, text.constData(), static_cast<unsigned long>(text.size())))
         throw StoreError(QString::fromUtf8(mysql_stmt_error(stmt)), mysql_stmt_errno(stmt));
     if (mysql_stmt_param_count(stmt) != static_cast<unsigned long>(positional.names.size()))
         throw StoreError(QStringLiteral("La sentencia tiene %1 marcadores de parámetro y %2 parámetros con nombre.")
-                             .arg(mysql_stmt_param_count(stmt)).arg(positional.names.size()));
+                             .arg(mysql_stmt_param_count(stmt))
+                             .arg(positional.names.size()));
     // From here the statement closes it.
     return StoreStatement(owned.release(), positional.names);
 }
@@ -299,8 +288,7 @@ void StoreDb::rollback() {
 void StoreDb::keepAlive() {
     MYSQL* m = handle();
     static constexpr char kSql[] = "DO 1";
-    if (mysql_real_query(m, kSql, sizeof kSql - 1))
-        fail();
+    if (mysql_real_query(m, kSql, sizeof kSql - 1)) fail();
 }
 
 QString StoreDb::serverVersion() const {

@@ -7,8 +7,7 @@ namespace {
 bool parsePort(const QString& text, unsigned& port) {
     bool ok = false;
     const uint value = text.toUInt(&ok);
-    if (!ok || value == 0 || value > 65535)
-        return false;
+    if (!ok || value == 0 || value > 65535) return false;
     port = value;
     return true;
 }
@@ -20,8 +19,7 @@ bool StoreParams::splitHostPort(const QString& server, QString& host, unsigned& 
     host = text;
     if (text.startsWith(u'[')) {
         const qsizetype close = text.indexOf(u']');
-        if (close < 0)
-            return false;
+        if (close < 0) return false;
         const QString rest = text.mid(close + 1);
         if (rest.isEmpty()) {
             host = text.mid(1, close - 1);
@@ -32,17 +30,15 @@ bool StoreParams::splitHostPort(const QString& server, QString& host, unsigned& 
         return false;
     }
     // A bare IPv6 address has several colons and no port.
-    if (text.count(u':') != 1)
-        return false;
+    if (text.count(u':') != 1) return false;
     const qsizetype colon = text.indexOf(u':');
-    if (!parsePort(text.mid(colon + 1), port))
-        return false;
+    if (!parsePort(text.mid(colon + 1), port)) return false;
     host = text.left(colon);
     return true;
 }
 
-StoreParams StoreParams::fromServerText(const QString& server, const QString& database,
-                                        const QString& user, const QString& password) {
+StoreParams StoreParams::fromServerText(const QString& server, const QString& database, const QString& user,
+                                        const QString& password) {
     StoreParams p;
     p.tcp = splitHostPort(server, p.host, p.port);
     p.database = database;

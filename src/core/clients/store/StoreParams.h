@@ -26,8 +26,8 @@ struct StoreParams {
     // own "unknown host" message reaches the user. True when a port was named.
     static bool splitHostPort(const QString& server, QString& host, unsigned& port);
 
-    static StoreParams fromServerText(const QString& server, const QString& database,
-                                      const QString& user, const QString& password);
+    static StoreParams fromServerText(const QString& server, const QString& database, const QString& user,
+                                      const QString& password);
 };
 
 } // namespace brivon

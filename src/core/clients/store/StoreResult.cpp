@@ -5,12 +5,9 @@
 
 namespace brivon {
 
-StoreResult::StoreResult(QStringList columns, QList<Row> rows)
-    : columns_(std::move(columns)), rows_(std::move(rows)) {}
+StoreResult::StoreResult(QStringList columns, QList<Row> rows) : columns_(std::move(columns)), rows_(std::move(rows)) {}
 
-int StoreResult::columnIndex(const QString& name) const {
-    return detail::findColumn(columns_, name);
-}
+int StoreResult::columnIndex(const QString& name) const { return detail::findColumn(columns_, name); }
 
 QVariant StoreResult::value(int row, int column) const {
     if (row < 0 || row >= rows_.size())
@@ -23,8 +20,7 @@ QVariant StoreResult::value(int row, int column) const {
 
 QVariant StoreResult::value(int row, const QString& column) const {
     const int index = columnIndex(column);
-    if (index < 0)
-        throw StoreError(QStringLiteral("El resultado no tiene la columna '%1'.").arg(column));
+    if (index < 0) throw StoreError(QStringLiteral("El resultado no tiene la columna '%1'.").arg(column));
     return value(row, index);
 }
 

@@ -53,8 +53,7 @@ void setBytes(MYSQL_BIND& b, ParamBuffer& p, QByteArray bytes, enum_field_types 
 void fillBind(MYSQL_BIND& b, ParamBuffer& p, const QVariant& v) {
     std::memset(&b, 0, sizeof b);
     b.buffer_type = MYSQL_TYPE_NULL;
-    if (v.isNull())
-        return;
+    if (v.isNull()) return;
     switch (v.typeId()) {
     case QMetaType::Bool:
         p.flag = v.toBool() ? 1 : 0;
@@ -91,23 +90,20 @@ void fillBind(MYSQL_BIND& b, ParamBuffer& p, const QVariant& v) {
         return;
     case QMetaType::QDateTime: {
         const QDateTime dt = v.toDateTime();
-        if (!dt.isValid())
-            return;
+        if (!dt.isValid()) return;
         setTime(p.time, dt.date(), dt.time(), MYSQL_TIMESTAMP_DATETIME);
         b.buffer_type = MYSQL_TYPE_DATETIME;
         b.buffer = &p.time;
         return;
     }
     case QMetaType::QDate:
-        if (!v.toDate().isValid())
-            return;
+        if (!v.toDate().isValid()) return;
         setTime(p.time, v.toDate(), QTime(), MYSQL_TIMESTAMP_DATE);
         b.buffer_type = MYSQL_TYPE_DATE;
         b.buffer = &p.time;
         return;
     case QMetaType::QTime:
-        if (!v.toTime().isValid())
-            return;
+        if (!v.toTime().isValid()) return;
         setTime(p.time, QDate(), v.toTime(), MYSQL_TIMESTAMP_TIME);
         b.buffer_type = MYSQL_TYPE_TIME;
         b.buffer = &p.time;
@@ -130,20 +126,16 @@ StoreStatement::StoreStatement(st_mysql_stmt* stmt, QStringList positions)
 
 StoreStatement::~StoreStatement() {
     // Safe after the connection closed: the library detaches its statements.
-    if (stmt_)
-        mysql_stmt_close(stmt_);
+    if (stmt_) mysql_stmt_close(stmt_);
 }
 
 StoreStatement::StoreStatement(StoreStatement&& other) noexcept
-    : stmt_(std::exchange(other.stmt_, nullptr)),
-      positions_(std::move(other.positions_)),
-      values_(std::move(other.values_)),
-      binds_(std::move(other.binds_)) {}
+    : stmt_(std::exchange(other.stmt_, nullptr)), positions_(std::move(other.positions_)),
+      values_(std::move(other.values_)), binds_(std::move(other.binds_)) {}
 
 StoreStatement& StoreStatement::operator=(StoreStatement&& other) noexcept {
     if (this != &other) {
-        if (stmt_)
-            mysql_stmt_close(stmt_);
+        if (stmt_) mysql_stmt_close(stmt_);
         stmt_ = std::exchange(other.stmt_, nullptr);
         positions_ = std::move(other.positions_);
         values_ = std::move(other.values_);
@@ -155,15 +147,13 @@ StoreStatement& StoreStatement::operator=(StoreStatement&& other) noexcept {
 QStringList StoreStatement::parameterNames() const {
     QStringList names;
     for (const QString& n : positions_)
-        if (!names.contains(n))
-            names << n;
+        if (!names.contains(n)) names << n;
     return names;
 }
 
 void StoreStatement::bind(const QString& name, const QVariant& value) {
     const QString key = name.startsWith(u':') ? name.mid(1).toLower() : name.toLower();
-    if (!positions_.contains(key))
-        throw StoreError(QStringLiteral("La sentencia no tiene el parámetro :%1.").arg(key));
+    if (!positions_.contains(key)) throw StoreError(QStringLiteral("La sentencia no tiene el parámetro :%1.").arg(key));
     values_.insert(key, value);
 }
 
@@ -172,45 +162,38 @@ void StoreStatement::fail() const {
 }
 
 void StoreStatement::run() {
-    if (!stmt_)
-        throw StoreError(QStringLiteral("La sentencia no está preparada."));
+    if (!stmt_) throw StoreError(QStringLiteral("La sentencia no está preparada."));
     QList<QVariant> values;
     values.reserve(positions_.size());
     for (const QString& name : positions_) {
         const auto it = values_.constFind(name);
-        if (it == values_.constEnd())
-            throw StoreError(QStringLiteral("El parámetro :%1 no tiene valor.").arg(name));
+        if (it == values_.constEnd()) throw StoreError(QStringLiteral("El parámetro :%1 no tiene valor.").arg(name));
         values << *it;
     }
     runWith(values);
 }
 
 void StoreStatement::runWith(const QList<QVariant>& values) {
-    if (!stmt_)
-        throw StoreError(QStringLiteral("La sentencia no está preparada."));
+    if (!stmt_) throw StoreError(QStringLiteral("La sentencia no está preparada."));
     const size_t count = size_t(positions_.size());
     if (size_t(values.size()) != count)
         throw StoreError(QStringLiteral("La sentencia tiene %1 marcadores de parámetro y %2 valores.")
-                             .arg(count).arg(values.size()));
-    if (!binds_)
-        binds_ = std::make_unique<Binds>();
+                             .arg(count)
+                             .arg(values.size()));
+    if (!binds_) binds_ = std::make_unique<Binds>();
     std::vector<ParamBuffer>& buffers = binds_->buffers;
     std::vector<MYSQL_BIND>& binds = binds_->binds;
     buffers.resize(count);
     binds.resize(count);
-    for (size_t i = 0; i < count; ++i)
-        fillBind(binds[i], buffers[i], values[qsizetype(i)]);
-    if (count > 0 && mysql_stmt_bind_param(stmt_, binds.data()))
-        fail();
-    if (mysql_stmt_execute(stmt_))
-        fail();
+    for (size_t i = 0; i < count; ++i) fillBind(binds[i], buffers[i], values[qsizetype(i)]);
+    if (count > 0 && mysql_stmt_bind_param(stmt_, binds.data())) fail();
+    if (mysql_stmt_execute(stmt_)) fail();
 }
 
 quint64 StoreStatement::affectedRows() {
     if (mysql_stmt_field_count(stmt_) > 0) {
         // A select run for its side effects: its rows are dropped.
-        if (mysql_stmt_store_result(stmt_))
-            fail();
+        if (mysql_stmt_store_result(stmt_)) fail();
         mysql_stmt_free_result(stmt_);
     }
     return mysql_stmt_affected_rows(stmt_);
@@ -230,8 +213,7 @@ StoreResult StoreStatement::query() {
     run();
     MYSQL_RES* meta = mysql_stmt_result_metadata(stmt_);
     if (!meta) {
-        if (mysql_stmt_errno(stmt_))
-            fail();
+        if (mysql_stmt_errno(stmt_)) fail();
         return {};
     }
     const unsigned count = mysql_num_fields(meta);
@@ -261,8 +243,7 @@ StoreResult StoreStatement::query() {
     bool ok = mysql_stmt_store_result(stmt_) == 0 && bindResult();
     while (ok) {
         const int rc = mysql_stmt_fetch(stmt_);
-        if (rc == MYSQL_NO_DATA)
-            break;
+        if (rc == MYSQL_NO_DATA) break;
         if (rc == 1) {
             ok = false;
             break;
@@ -286,8 +267,7 @@ StoreResult StoreStatement::query() {
             row << detail::fieldValue(fields[c], data[c].constData(), lengths[c]);
         }
         rows << row;
-        if (ok && grown)
-            ok = bindResult();
+        if (ok && grown) ok = bindResult();
     }
     mysql_free_result(meta);
     if (!ok) {

@@ -53,7 +53,7 @@ private:
     [[noreturn]] void fail() const;
 
     st_mysql_stmt* stmt_ = nullptr;
-    QStringList positions_;           // the parameter name of each "?"
+    QStringList positions_; // the parameter name of each "?"
     QHash<QString, QVariant> values_;
     // The parameter binds and their buffers, kept from one execution to the
     // next so that a statement run batch after batch does not build them anew.

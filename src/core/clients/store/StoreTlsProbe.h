@@ -11,8 +11,8 @@
 namespace brivon {
 
 struct StoreTlsProbe {
-    bool offered = false;     // the greeting names TLS among the server's abilities
-    CertificateCheck check;   // filled when offered
+    bool offered = false;   // the greeting names TLS among the server's abilities
+    CertificateCheck check; // filled when offered
 };
 
 // Empty when the server cannot be reached or does not speak the protocol as
