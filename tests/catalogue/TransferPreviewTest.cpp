@@ -5,8 +5,10 @@
 #include "catalogue/PictureFixture.h"
 #include "form/RunHistory.h"
 #include "ini/FileIo.h"
+#include "staging/AccountMark.h"
 
 #include <QDir>
+#include <algorithm>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -106,6 +108,29 @@ TEST(TransferPreview, AHandEditInTheShopShowsAsDrift) {
     ASSERT_TRUE(v);
     EXPECT_EQ(PreviewFixture::lines(*v), Rows({{"Artículos", "Cambiado", clave[0][0], "Precio: 1,50 → 8,50"}}));
     EXPECT_EQ(fx.rows("select products_price from products where products_id = 1"), Rows({{"1.5000"}}));
+}
+
+// A preview writes nothing, so on a shop still without the mark that tells the
+// ERP customers' accounts it leaves the customers out and says so; with the
+// mark in place they are listed like the rest.
+TEST(TransferPreview, LeavesTheCustomersOutUntilTheShopHoldsTheAccountMark) {
+    PreviewFixture fx;
+    fx.set("Carga", "Clientes", true);
+    const Rows antes = fx.checksums();
+    const auto sinMarca = fx.preview();
+    ASSERT_TRUE(sinMarca) << fx.h.ui.texts().join("\n").toStdString();
+    EXPECT_EQ(sinMarca->avisos.value(0).left(33), "Los clientes no se incluyen: la t");
+    EXPECT_EQ(sinMarca->recuento().value(0), sinMarca->avisos.value(0));
+    for (const FilaVistaPrevia& fila : sinMarca->filas) EXPECT_FALSE(fila.tabla.startsWith("Clientes"));
+    EXPECT_EQ(fx.checksums(), antes) << "the mark is not added by a preview";
+
+    for (const QString& sql : sentenciasMarcaCuentas()) fx.store.exec(sql);
+    const auto conMarca = fx.preview();
+    ASSERT_TRUE(conMarca);
+    EXPECT_TRUE(conMarca->avisos.isEmpty());
+    EXPECT_TRUE(std::any_of(conMarca->filas.cbegin(), conMarca->filas.cend(), [](const FilaVistaPrevia& fila) {
+        return fila.tabla == "Clientes" && fila.tipo == "Nuevo";
+    }));
 }
 
 // On a shop whose written tables cannot roll back the preview is refused

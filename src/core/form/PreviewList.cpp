@@ -38,8 +38,8 @@ QStringList VistaPrevia::tablas() const {
 }
 
 QStringList VistaPrevia::recuento() const {
-    if (filas.isEmpty()) return {QStringLiteral("Sin cambios.")};
-    QStringList lineas;
+    QStringList lineas = avisos;
+    if (filas.isEmpty()) return lineas << QStringLiteral("Sin cambios.");
     for (const QString& tabla : tablas()) {
         QStringList tipos;
         QHash<QString, qsizetype> porTipo;

@@ -26,9 +26,11 @@ struct FilaVistaPrevia {
 struct VistaPrevia {
     QString titulo; // the dialog's caption
     QList<FilaVistaPrevia> filas;
+    // What the list leaves out and why, said before the counts.
+    QStringList avisos;
     // The tables in the order their first row comes.
     QStringList tablas() const;
-    // "Artículos: 2 nuevos, 1 cambiado" per table, one a line; a line saying so when empty.
+    // The notes, then "Artículos: 2 nuevos, 1 cambiado" per table, one a line; a line saying so when empty.
     QStringList recuento() const;
 };
 

@@ -28,6 +28,9 @@ const QString kCliWeb = QStringLiteral("btCliWeb");
 const QString kTraspasarTodo = QStringLiteral("btTraspasarTodo");
 // The preview runs what "Traspasar todo" runs and then rolls it back.
 const QString kVistaPrevia = QStringLiteral("btVistaPrevia");
+const QString kAvisoVistaPreviaSinMarca =
+    QStringLiteral("Los clientes no se incluyen: la tienda aún no tiene la marca de las cuentas de los clientes de "
+                   "Brivon SQL, que añaden el primer traspaso de clientes y \"Scripts OsC\".");
 
 bool catalogo(const QString& sender) { return sender == kArtWeb || sender == kTraspasarTodo || sender == kVistaPrevia; }
 bool clientes(const QString& sender) { return sender == kCliWeb || sender == kTraspasarTodo || sender == kVistaPrevia; }
@@ -172,8 +175,10 @@ void traspasar(TransferContext& ctx, const QString& sender) {
     StoreDb& store = form.store();
     const bool previa = sender == kVistaPrevia;
     crearTablasDelTraspaso(store);
-    // The customer block tells the ERP customers' accounts by their mark; a
-    // preview writes nothing, so it runs only where the mark is in place.
+    // The customer block tells the ERP customers' accounts by their mark. A
+    // preview writes nothing: on a shop still without the mark it leaves the
+    // customers out and says so.
+    const bool clientesSinMarca = previa && !pasosPendientesMarcaCuentas(store).isEmpty();
     if (clientes(sender) && !previa) asegurarMarcaCuentas(store);
     // A preview copies what the stages write before they start, inside the
     // same session, and compares after the merges.
@@ -183,7 +188,7 @@ void traspasar(TransferContext& ctx, const QString& sender) {
     form.lblunidades.setText(QStringLiteral("Realizando proceso."));
 
     for (const FilaEtapa& fila : tablaEtapas()) {
-        const bool alcance = fila.clientes ? clientes(sender) : catalogo(sender);
+        const bool alcance = fila.clientes ? clientes(sender) && !clientesSinMarca : catalogo(sender);
         if (alcance && fila.ejecutar && fila.seleccionada(form)) {
             fila.ejecutar(ctx);
             // A stage counts its steps against a maximum it guesses at its
@@ -193,6 +198,7 @@ void traspasar(TransferContext& ctx, const QString& sender) {
     }
     if (previa) {
         VistaPrevia vista = cambios->leer();
+        if (clientesSinMarca && activo(form.cbclientes)) vista.avisos << kAvisoVistaPreviaSinMarca;
         anularDescTransaccion(store);
         cambios.reset();
         borrarTablasDelTraspaso(store);
@@ -264,7 +270,6 @@ void informarError(TransferContext& ctx, const std::exception& e, const NonTrans
 }
 
 QString mensajeVistaPreviaSinTransacciones(const NonTransactionalTables& t);
-QString mensajeVistaPreviaSinMarca();
 
 } // namespace
 
@@ -337,11 +342,8 @@ void btArtWebClick(Form& form, const QString& sender) {
             sinTransacciones = tablasDeTiendaSinTransacciones(form.store());
             const NonTransactionalTables sinDeshacer =
                 nonTransactionalTables(form.store(), tablasEscritasPorElTraspaso());
-            const bool sinMarca = sender == kVistaPrevia && activo(form.cbclientes) &&
-                                  !pasosPendientesMarcaCuentas(form.store()).isEmpty();
-            if (sender == kVistaPrevia && (!sinDeshacer.empty() || sinMarca)) {
-                form.refuse(sinDeshacer.empty() ? mensajeVistaPreviaSinMarca()
-                                                : mensajeVistaPreviaSinTransacciones(sinDeshacer));
+            if (sender == kVistaPrevia && !sinDeshacer.empty()) {
+                form.refuse(mensajeVistaPreviaSinTransacciones(sinDeshacer));
                 writer.reset();
                 form.click(QStringLiteral("btDesconectarTodo"));
                 return;
@@ -370,12 +372,6 @@ QString mensajeVistaPreviaSinTransacciones(const NonTransactionalTables& t) {
            QStringLiteral(" que no deshacen cambios, y la vista previa prueba el traspaso y lo deshace. No se ha "
                           "escrito nada.\r\"Scripts OsC\" (en \"Utilidades\") puede pasar esas tablas a InnoDB; haga "
                           "antes una copia de seguridad de la base de datos.");
-}
-
-QString mensajeVistaPreviaSinMarca() {
-    return QStringLiteral("La vista previa no es posible todavía en esta tienda: le falta la marca de las cuentas de "
-                          "los clientes de Brivon SQL, que añade el primer traspaso de clientes. No se ha escrito "
-                          "nada.\r\"Scripts OsC\" (en \"Utilidades\") la añade.");
 }
 
 } // namespace
