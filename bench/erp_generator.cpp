@@ -143,7 +143,7 @@ void Generator::referenceData() {
     const QStringList fixed = {
         QStringLiteral("insert into fx_monedas (idmonedas, codigo, nombre) values (1, 'EUR', 'Euro')"),
         QStringLiteral("insert into fx_gruposempresas (idgruposempresas, codigo, nombre) values (1, 'G1', 'Grupo')"),
-        QStringLiteral("insert into empresas (idempresas, codigo, nombre, monedabase, grupoempresas, ivaportes) "
+        QStringLiteral("insert into empresas (idempresas, codigo, nombre, monedabase, grupoempresas, fx_ivaportes) "
                        "values (1, 'E1', 'Empresa de pruebas', 1, 1, 1)"),
         QStringLiteral(
             "insert into seriesdocumentos (idseriesdocumentos, codigo, nombre, fx_empresa) values (1, 'WEB', "

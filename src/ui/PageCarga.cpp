@@ -9,6 +9,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QStyle>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -133,6 +134,10 @@ void buildCargaPage(WidgetFactory& f) {
          {std::pair{&form.btArtWeb, "articulos"}, std::pair{&form.btCliWeb, "clientes"}}) {
         QToolButton* button = f.pictureButton(*load, QString::fromLatin1(picture));
         button->setAutoRaise(false);
+        // Their captions stay whole beside the picture: the stretch gives way first.
+        const int margins = 2 * button->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button);
+        button->setMinimumWidth(button->fontMetrics().horizontalAdvance(button->text()) + button->iconSize().width() +
+                                margins + 8);
         actions->addWidget(button);
     }
     actions->addStretch(1);

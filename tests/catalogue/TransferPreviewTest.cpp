@@ -116,6 +116,8 @@ TEST(TransferPreview, AHandEditInTheShopShowsAsDrift) {
 TEST(TransferPreview, LeavesTheCustomersOutUntilTheShopHoldsTheAccountMark) {
     PreviewFixture fx;
     fx.set("Carga", "Clientes", true);
+    // A shop prepared before the mark existed.
+    fx.store.exec("alter table customers drop column if exists cuenta_brivon");
     const Rows antes = fx.checksums();
     const auto sinMarca = fx.preview();
     ASSERT_TRUE(sinMarca) << fx.h.ui.texts().join("\n").toStdString();

@@ -150,10 +150,17 @@ Shape shapeOf(const std::string& name) {
              {kTexto, QStringLiteral("??? ? € texto")},
              {kFabricante, QStringLiteral("Olivares ? ?")},
              {kDireccion, QStringLiteral("Calle ? ? 3")}},
-            {QStringLiteral("El artículo ACE001: products_description.products_description") + replaced,
-             QStringLiteral("El artículo ACE001: products_description.products_name") + replaced,
-             QStringLiteral("El cliente C00001 \"Juan Pérez García\": address_book.entry_street_address") + replaced,
-             QStringLiteral("El fabricante OLI \"Olivares ? ?\": manufacturers.manufacturers_name") + replaced},
+            {QStringLiteral("El artículo ACE001 \"Aceite ? ?? 5€\": descripción del producto "
+                            "(products_description.products_description)") +
+                 replaced,
+             QStringLiteral("El artículo ACE001 \"Aceite ? ?? 5€\": nombre del producto "
+                            "(products_description.products_name)") +
+                 replaced,
+             QStringLiteral("El cliente C00001 \"Juan Pérez García\": dirección (address_book.entry_street_address)") +
+                 replaced,
+             QStringLiteral("El fabricante OLI \"Olivares ? ?\": nombre del fabricante "
+                            "(manufacturers.manufacturers_name)") +
+                 replaced},
             kWebStreet,
             {}};
     }

@@ -33,6 +33,8 @@ for p in libqt6widgets6 libqt6svg6 libmariadb3 libfbclient2 libcurl4 libssl3 add
     grep -q "$p" <<<"$depends" || fail "$p not among the dependencies: $depends"
 done
 
+dpkg-deb -x "$deb" "$scratch/unpacked"
+
 # Every library the program and the Qt plug-ins its window loads (the X11
 # platform, SVG for every icon, the picture formats it takes) need comes from
 # a package the Depends line names or one those pull in.
@@ -65,7 +67,6 @@ project_version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCach
     || fail "maintainer '$(dpkg-deb -f "$deb" Maintainer)'"
 
 # The program is stripped: no symbol table, no debug information.
-dpkg-deb -x "$deb" "$scratch/unpacked"
 sections=$(readelf -S -W "$scratch/unpacked/usr/bin/brivon-osc")
 grep -qE ' \.(symtab|debug_info) ' <<<"$sections" && fail "the packaged program is not stripped"
 
