@@ -9,7 +9,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QStyle>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -134,21 +133,21 @@ void buildCargaPage(WidgetFactory& f) {
          {std::pair{&form.btArtWeb, "articulos"}, std::pair{&form.btCliWeb, "clientes"}}) {
         QToolButton* button = f.pictureButton(*load, QString::fromLatin1(picture));
         button->setAutoRaise(false);
-        // Their captions stay whole beside the picture: the stretch gives way first.
-        const int margins = 2 * button->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button);
-        button->setMinimumWidth(button->fontMetrics().horizontalAdvance(button->text()) + button->iconSize().width() +
-                                margins + 8);
         actions->addWidget(button);
     }
     actions->addStretch(1);
-    actions->addWidget(f.button(form.btVistaPrevia));
-    actions->addSpacing(12);
     actions->addWidget(f.pictureButton(form.btTraspasarTodo, QStringLiteral("transferall")));
     actions->addWidget(f.link(form.Label41));
     actions->addSpacing(12);
     actions->addWidget(f.pictureButton(form.btGuardar_Carga, QStringLiteral("save")));
     actions->addWidget(f.link(form.lblGuardarOpciones));
     page->addLayout(actions);
+    // The preview of "Traspasar todo", on a row of its own under it, so that the
+    // load buttons keep their captions whole.
+    auto* preview = new QHBoxLayout;
+    preview->addStretch(1);
+    preview->addWidget(f.button(form.btVistaPrevia));
+    page->addLayout(preview);
 
     page->addWidget(progressPanel(f));
     addBottomRow(page, {f.help(form.sbACarga)}, {f.link(form.Label92)});
