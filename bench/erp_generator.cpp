@@ -404,7 +404,8 @@ void Generator::run() {
     db_.commit();
     articles();
     customers();
-    std::fprintf(stderr, "%lld rows in %.1f s\n", static_cast<long long>(rows_), timer.elapsed() / 1000.0);
+    std::fprintf(stderr, "%lld rows in %.1f s\n", static_cast<long long>(rows_),
+                 static_cast<double>(timer.elapsed()) / 1000.0);
 }
 
 bool parse(const QStringList& args, Options& o) {

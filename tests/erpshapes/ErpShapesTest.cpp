@@ -217,7 +217,7 @@ TEST_P(ErpShapes, TheMainPathsEndWithTheSameShop) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, ErpShapes, ::testing::Values("win1252", "latin1", "utf8", "none"),
-                         [](const auto& info) { return info.param; });
+                         [](const auto& param) { return param.param; });
 
 } // namespace
 } // namespace brivon::test

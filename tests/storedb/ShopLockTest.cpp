@@ -21,7 +21,7 @@ double takeWithin(ShopLock& lock, StoreDb& work, int limitMs) {
     QElapsedTimer clock;
     clock.start();
     while (clock.elapsed() < limitMs) {
-        if (lock.tryTake(work)) return clock.elapsed() / 1000.0;
+        if (lock.tryTake(work)) return static_cast<double>(clock.elapsed()) / 1000.0;
         QThread::msleep(250);
     }
     return -1;

@@ -54,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(Addons, StoreFixtureLoad,
                          ::testing::Values(AddonCase{StoreAddon::None, "None", false, false},
                                            AddonCase{StoreAddon::Sppc, "Sppc", true, false},
                                            AddonCase{StoreAddon::Xppp, "Xppp", false, true}),
-                         [](const auto& info) { return std::string(info.param.label); });
+                         [](const auto& param) { return std::string(param.param.label); });
 
 // Text is stored as Latin-1 and read back as Unicode; NULL and '' stay apart;
 // exec() counts changed rows, as the server reports them by default; the
