@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <QSignalBlocker>
 #include <QTableWidget>
 
@@ -140,6 +141,12 @@ QStringList memoLines(const QString& text) {
     return lines;
 }
 
+QString shownCaption(const QString& caption) {
+    static const QRegularExpression blanks(QStringLiteral("(?<=\\S) {2,}(?=\\S)"));
+    QString shown = caption;
+    return shown.replace(blanks, QStringLiteral(" "));
+}
+
 QStringList valueListLines(const QWidget* widget) {
     const auto* table = qobject_cast<const QTableWidget*>(widget);
     QStringList lines;
@@ -163,20 +170,20 @@ void showControlState(const Control& c, QWidget* widget) {
     case ControlKind::CheckBox:
     case ControlKind::RadioButton:
         if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
-            if (button->text() != c.text()) button->setText(c.text());
+            if (button->text() != shownCaption(c.text())) button->setText(shownCaption(c.text()));
             if (button->isChecked() != c.checked()) button->setChecked(c.checked());
         }
         break;
     case ControlKind::ToolButton:
         if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
-            if (button->toolTip() != c.text()) button->setToolTip(c.text());
-            if (button->text() != c.text()) button->setText(c.text());
+            if (button->toolTip() != shownCaption(c.text())) button->setToolTip(shownCaption(c.text()));
+            if (button->text() != shownCaption(c.text())) button->setText(shownCaption(c.text()));
             if (button->isChecked() != c.down()) button->setChecked(c.down());
         }
         break;
     case ControlKind::Button:
-        if (auto* button = qobject_cast<QAbstractButton*>(widget); button && button->text() != c.text())
-            button->setText(c.text());
+        if (auto* button = qobject_cast<QAbstractButton*>(widget); button && button->text() != shownCaption(c.text()))
+            button->setText(shownCaption(c.text()));
         break;
     case ControlKind::Label:
     case ControlKind::Panel:

@@ -14,6 +14,12 @@ inline constexpr char kDefaultPixmapProperty[] = "brivonDefaultPixmap";
 
 void showControlState(const Control& control, QWidget* widget);
 
+// A button's caption as the window shows it: a run of blanks between two
+// words becomes one. The old form broke some captions inside a narrow box
+// with such runs ("Actualizar        estado"); a Qt button keeps them on one
+// line, where they would read as two captions far apart.
+QString shownCaption(const QString& caption);
+
 // The lines of a multi-line text as a memo holds them: a final line break
 // does not open another line.
 QStringList memoLines(const QString& text);

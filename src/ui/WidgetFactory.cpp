@@ -71,13 +71,13 @@ QComboBox* WidgetFactory::combo(Control& c) {
 }
 
 QCheckBox* WidgetFactory::check(Control& c) {
-    auto* w = new QCheckBox(c.text(), parent_);
+    auto* w = new QCheckBox(shownCaption(c.text()), parent_);
     bind(c, w);
     return w;
 }
 
 QRadioButton* WidgetFactory::radio(Control& c) {
-    auto* w = new QRadioButton(c.text(), parent_);
+    auto* w = new QRadioButton(shownCaption(c.text()), parent_);
     // The model keeps each group exclusive: the widget must not uncheck
     // buttons of other groups that share its parent.
     w->setAutoExclusive(false);
@@ -86,7 +86,7 @@ QRadioButton* WidgetFactory::radio(Control& c) {
 }
 
 QPushButton* WidgetFactory::button(Control& c, const QString& picture) {
-    auto* w = new QPushButton(c.text(), parent_);
+    auto* w = new QPushButton(shownCaption(c.text()), parent_);
     if (!picture.isEmpty()) {
         w->setIcon(pictures::icon(picture));
         w->setIconSize({16, 16});
@@ -98,7 +98,7 @@ QPushButton* WidgetFactory::button(Control& c, const QString& picture) {
 
 QToolButton* WidgetFactory::pictureButton(Control& c, const QString& picture, bool textUnder) {
     auto* w = new QToolButton(parent_);
-    w->setText(c.text());
+    w->setText(shownCaption(c.text()));
     w->setIcon(pictures::icon(picture));
     w->setIconSize({32, 32});
     w->setAutoRaise(true);
@@ -113,8 +113,8 @@ QToolButton* WidgetFactory::pictureButton(Control& c, const QString& picture, bo
 QToolButton* WidgetFactory::process(Control& c, const QString& picture, bool showCaption) {
     auto* w = new QToolButton(parent_);
     w->setCheckable(true);
-    w->setText(c.text());
-    w->setToolTip(c.text());
+    w->setText(shownCaption(c.text()));
+    w->setToolTip(shownCaption(c.text()));
     w->setIcon(pictures::processIcon(picture));
     w->setIconSize({32, 32});
     w->setToolButtonStyle(showCaption ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonIconOnly);

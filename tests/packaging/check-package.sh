@@ -25,7 +25,8 @@ deb=$(ls "$scratch"/deb/brivon-osc_*.deb)
 contents=$(dpkg-deb -c "$deb")
 for f in ./usr/bin/brivon-osc ./usr/share/applications/brivon-osc.desktop \
          ./usr/share/icons/hicolor/scalable/apps/brivon-osc.svg ./usr/share/doc/brivon-osc/README.md \
-         ./usr/share/doc/brivon-osc/copyright ./usr/share/doc/brivon-osc/changelog.Debian.gz; do
+         ./usr/share/doc/brivon-osc/copyright ./usr/share/doc/brivon-osc/changelog.Debian.gz \
+         ./usr/share/man/man1/brivon-osc.1.gz; do
     grep -q " $f\$" <<<"$contents" || fail "$f not in the package"
 done
 depends=$(dpkg-deb -f "$deb" Depends)

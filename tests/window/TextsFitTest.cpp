@@ -1,6 +1,7 @@
-// Every caption of the window can be read whole: each page walked at the
-// window's size, every visible label and button measured against the room
-// the layout gave it.
+// Every caption of the window can be read whole and as one: each page walked
+// at the window's size, on the test's own screen and on a 1280 x 800 one,
+// every visible label and button measured against the room the layout gave
+// it, and no caption's words spread apart by a run of blanks.
 #include "MainWindow.h"
 #include "form/Navigation.h"
 #include "support/AppHarness.h"
@@ -11,9 +12,12 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QRadioButton>
+#include <QRegularExpression>
+#include <QScreen>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTabWidget>
+#include <QTemporaryFile>
 #include <QToolButton>
 #include <QTextDocumentFragment>
 #include <gtest/gtest.h>
@@ -46,7 +50,16 @@ int neededWidth(const QAbstractButton* button) {
     return text + button->iconSize().width() + margins;
 }
 
-// The captions on screen that show less than their text.
+// Three or more blanks between two words show them as two captions far
+// apart ("Actualizar        estado" beside its check box); the old form used
+// such runs to break a caption inside a narrow box. Two blanks are spacing
+// chosen on purpose ("L  O  G  O").
+bool spreadApart(const QString& caption) {
+    static const QRegularExpression run(QStringLiteral("\\S[ \\t]{3,}\\S"));
+    return caption.contains(run);
+}
+
+// The captions on screen that show less than their text, or show it as two.
 QStringList cutCaptions(QWidget* root) {
     QStringList cut;
     for (QLabel* label : root->findChildren<QLabel*>()) {
@@ -63,6 +76,7 @@ QStringList cutCaptions(QWidget* root) {
         const QString plain = label->textFormat() == Qt::RichText
                                   ? QTextDocumentFragment::fromHtml(label->text()).toPlainText()
                                   : label->text();
+        if (spreadApart(plain)) cut << QStringLiteral("%1 \"%2\": words spread apart").arg(label->objectName(), plain);
         const QSize needed = label->fontMetrics().size(0, plain);
         if (needed.width() > room.width() || needed.height() > room.height())
             cut << QStringLiteral("%1 \"%2\": needs %3x%4, has %5x%6")
@@ -78,6 +92,8 @@ QStringList cutCaptions(QWidget* root) {
         if (const auto* tool = qobject_cast<QToolButton*>(button);
             tool && tool->toolButtonStyle() == Qt::ToolButtonIconOnly)
             continue;
+        if (spreadApart(button->text()))
+            cut << QStringLiteral("%1 \"%2\": words spread apart").arg(button->objectName(), button->text());
         if (neededWidth(button) > button->width())
             cut << QStringLiteral("%1 \"%2\": needs %3 px, has %4")
                        .arg(button->objectName(), button->text())
@@ -86,33 +102,41 @@ QStringList cutCaptions(QWidget* root) {
     }
     for (QGroupBox* group : root->findChildren<QGroupBox*>()) {
         if (!group->isVisible() || group->title().isEmpty()) continue;
+        if (spreadApart(group->title())) cut << QStringLiteral("group \"%1\": words spread apart").arg(group->title());
         if (group->fontMetrics().horizontalAdvance(group->title()) + 16 > group->width())
             cut << QStringLiteral("group \"%1\"").arg(group->title());
     }
     return cut;
 }
 
-} // namespace
-
-TEST(TextsFit, EveryPageAtTheWindowsSize) {
+// Makes the application; with a screen size, on an offscreen screen of that
+// size. A process has one application, so a screen is set only by the test
+// that makes it (ctest runs each test in a process of its own): false when the
+// application already runs on another screen or on a display of its own.
+bool startApplication(QSize screen = {}) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     if (!QApplication::instance()) {
+        if (screen.isValid() && qgetenv("QT_QPA_PLATFORM") == "offscreen") {
+            static QTemporaryFile config; // read when the application starts
+            if (!config.open()) return false;
+            config.write(QStringLiteral("{\"screens\": [{\"name\": \"screen\", \"x\": 0, \"y\": 0, \"width\": %1, "
+                                        "\"height\": %2, \"logicalDpi\": 96, \"logicalBaseDpi\": 96, \"dpr\": 1}]}")
+                             .arg(screen.width())
+                             .arg(screen.height())
+                             .toUtf8());
+            config.flush();
+            qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.fileName().toLocal8Bit());
+        }
         static int argc = 1;
         static char name[] = "test_window";
         static char* argv[] = {name, nullptr};
         new QApplication(argc, argv);
     }
-    test::AppHarness h;
-    MainWindow window(*h.app);
-    h.app->start();
-    Form& f = h.form();
-    f.cbProtec.setChecked(false);
-    window.show();
-    // The window with a title bar fits a 1280 x 800 screen.
-    EXPECT_LE(window.width(), 1280);
-    EXPECT_LE(window.height() + 30, 800);
+    return !screen.isValid() || QGuiApplication::primaryScreen()->size() == screen;
+}
 
-    // Connected, so that no cover hides a page's contents.
+// Every page of every section, connected so that no cover hides a page's contents.
+void walkEveryPage(QWidget& window, Form& f) {
     ActualizarEstadoConexion(f, true, true, true);
     for (const char* section : {"btCfg", "btOpciones", "btTraspaso", "btPedidos", "btUtils"}) {
         f.userClick(QString::fromLatin1(section));
@@ -124,4 +148,38 @@ TEST(TextsFit, EveryPageAtTheWindowsSize) {
             EXPECT_TRUE(cut.isEmpty()) << page->name().toStdString() << ":\n" << cut.join('\n').toStdString();
         }
     }
+}
+
+} // namespace
+
+TEST(TextsFit, EveryPageAtTheWindowsSize) {
+    startApplication();
+    test::AppHarness h;
+    MainWindow window(*h.app);
+    h.app->start();
+    Form& f = h.form();
+    f.cbProtec.setChecked(false);
+    window.show();
+    // The window with a title bar fits a 1280 x 800 screen.
+    EXPECT_LE(window.width(), 1280);
+    EXPECT_LE(window.height() + 30, 800);
+    walkEveryPage(window, f);
+}
+
+// The smallest screen the shops use: the window keeps its size, its frame fits, every page reads whole.
+TEST(TextsFit, EveryPageOnA1280x800Screen) {
+    if (!startApplication(QSize(1280, 800)))
+        GTEST_SKIP() << "the application already runs on another screen; run this test alone, as ctest does";
+    test::AppHarness h;
+    MainWindow window(*h.app);
+    h.app->start();
+    Form& f = h.form();
+    f.cbProtec.setChecked(false);
+    window.show();
+    QCoreApplication::processEvents();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_EQ(screen.size(), QSize(1280, 800));
+    EXPECT_LE(window.frameGeometry().width(), screen.width());
+    EXPECT_LE(window.frameGeometry().height(), screen.height());
+    walkEveryPage(window, f);
 }
