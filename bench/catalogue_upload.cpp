@@ -198,10 +198,11 @@ struct Floor {
     double seconds = 0;
 };
 
-using Builders = std::vector<std::pair<QString, std::vector<void (*)(Form&)>>>;
+using Builder = std::function<QString(Form&)>;
+using Builders = std::vector<std::pair<QString, std::vector<Builder>>>;
 
 // The selects of each stage the upload runs, with the articles stage's own.
-Builders stageSelects(std::vector<void (*)(Form&)> articulos) {
+Builders stageSelects(std::vector<Builder> articulos) {
     return {
         {QStringLiteral("Fabricantes"), {ConsultaFabricantes}},
         {QStringLiteral("Grupos Familias / Familias / Gamas"), {ConsultaGruposFamilias, ConsultaFamilias}},
@@ -227,9 +228,8 @@ std::vector<Floor> oldErpFloor(Form& form) {
         Floor f{stage};
         QElapsedTimer t;
         t.start();
-        for (auto build : builders) {
-            build(form);
-            ErpQuery q = erp.query(form.SentenciaSQL);
+        for (const Builder& build : builders) {
+            ErpQuery q = erp.query(build(form));
             q.open();
             const int columns = q.columnCount();
             while (q.next()) {
@@ -335,7 +335,7 @@ private:
 };
 
 std::vector<Floor> erpFloor(Form& form) {
-    std::vector<void (*)(Form&)> articulos{ConsultaArticulos, ConsultaArticulosExistentes, ConsultaTarifas};
+    std::vector<Builder> articulos{ConsultaArticulos, ConsultaArticulosExistentes, ConsultaTarifas};
     // Read, as by the upload, only for the add-on that reads them.
     if (usaTarifasAsignadas(form)) articulos.push_back(ConsultaTarifasAsignadas);
     const Builders selects = stageSelects(articulos);
@@ -347,10 +347,10 @@ std::vector<Floor> erpFloor(Form& form) {
         Floor f{stage};
         QElapsedTimer t;
         t.start();
-        for (auto build : builders) {
-            build(form);
+        for (const Builder& build : builders) {
+            const QString sql = build(form);
             // Every select's texts are plain ASCII apart from the activity codes.
-            f.rows += raw.stream(form.SentenciaSQL, form.SentenciaSQL.toLatin1());
+            f.rows += raw.stream(sql, sql.toLatin1());
         }
         f.seconds = t.elapsed() / 1000.0;
         out.push_back(f);

@@ -100,8 +100,7 @@ void writeConfig(const QString& dir, const QString& erp, const QString& sub) {
 
 // The local files the articles' select names that exist, in its order.
 QStringList existingPictures(Form& form) {
-    ConsultaImagenesArticulos(form);
-    ErpQuery q = form.erp().query(form.SentenciaSQL);
+    ErpQuery q = form.erp().query(ConsultaImagenesArticulos(form));
     q.open();
     QStringList files;
     while (q.next()) {
@@ -198,8 +197,7 @@ double clientUpload(const QStringList& files, const QString& folder) {
 double selectAndListings(Form& form, const QString& sub, qint64& rows) {
     QElapsedTimer t;
     t.start();
-    ConsultaImagenesArticulos(form);
-    ErpQuery q = form.erp().query(form.SentenciaSQL);
+    ErpQuery q = form.erp().query(ConsultaImagenesArticulos(form));
     q.open();
     rows = 0;
     while (q.next()) {

@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSet>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace brivon;
@@ -50,20 +51,17 @@ TEST(FiltroFechas, AppliesOnlyWhileSegunFechasIsActive) {
         {true, true, false, true}, {true, false, true, false}, {false, true, false, false}, {false, false, true, true}};
     for (const Case& c : cases) {
         setSegunFechas(f, c.enabled, c.segunFechas, c.ultimasModificaciones);
-        f.SentenciaSQL = "S";
-        FiltroFechas(f, "tarifasarticulos", "and");
         const QString filtro = c.active ? " and ((tarifasarticulos.fechamodificacion >= " + kD +
                                               ") or (tarifasarticulos.fechaalta >= " + kD + ")) "
                                         : QString();
-        EXPECT_EQ(f.SentenciaSQL, "S" + filtro) << c.enabled << c.segunFechas << c.ultimasModificaciones;
-        f.SentenciaSQL = "S";
-        FiltroFechasArticulos(f, "articulos");
+        EXPECT_EQ(FiltroFechas(f, "tarifasarticulos", "and"), filtro)
+            << c.enabled << c.segunFechas << c.ultimasModificaciones;
         const QString articulos = c.active ? " and (((articulos.fechamodificacion >= " + kD +
                                                  ") or (articulos.fechaalta >= " + kD +
                                                  ")) or ((tarifasarticulos.fechamodificacion >= " + kD +
                                                  ") or (tarifasarticulos.fechaalta >= " + kD + "))) "
                                            : QString();
-        EXPECT_EQ(f.SentenciaSQL, "S" + articulos);
+        EXPECT_EQ(FiltroFechasArticulos(f, "articulos"), articulos);
     }
 }
 
@@ -77,18 +75,18 @@ TEST(FiltroFechas, SelectsWhatChangedSinceTheLastRunInTheErp) {
     params.password = test::firebirdPassword();
     f.erp().open(params);
     f.FechaUltimoTraspaso = QDateTime(QDate(2024, 1, 1), QTime(0, 0));
-    const auto ids = [&f](void (*filtro)(Form&)) {
-        f.SentenciaSQL = "select distinct articulos.idarticulos from articulos left join tarifasarticulos on "
-                         "tarifasarticulos.articulo = articulos.idarticulos where articulos.DESCATALOGADO = 0";
-        filtro(f);
-        ErpQuery q = f.erp().query(f.SentenciaSQL);
+    const auto ids = [&f](QString (*filtro)(const Form&)) {
+        ErpQuery q =
+            f.erp().query("select distinct articulos.idarticulos from articulos left join tarifasarticulos on "
+                          "tarifasarticulos.articulo = articulos.idarticulos where articulos.DESCATALOGADO = 0" +
+                          filtro(f));
         q.open();
         QSet<int> out;
         while (q.next()) out.insert(q.value(0).toInt());
         return out;
     };
-    const auto porArticulo = [](Form& form) { FiltroFechas(form, "articulos", "and"); };
-    const auto porArticuloOTarifa = [](Form& form) { FiltroFechasArticulos(form, "articulos"); };
+    const auto porArticulo = [](const Form& form) { return FiltroFechas(form, "articulos", "and"); };
+    const auto porArticuloOTarifa = [](const Form& form) { return FiltroFechasArticulos(form, "articulos"); };
 
     setSegunFechas(f, true, true, false);
     EXPECT_EQ(ids(porArticulo), QSet<int>({1, 5, 15}));
@@ -105,7 +103,7 @@ TEST(CatalogueSelects, EveryRangeSelectRefusesCodesThatAreNotWholeNumbersAndTake
     f.cbxActividadFinal.setText("5");
     struct Case {
         const char* name;
-        void (*build)(Form&);
+        std::function<QString(Form&)> build;
         bool articles; // takes articles: not discontinued, and published when only those go
     };
     const Case cases[] = {
@@ -127,23 +125,18 @@ TEST(CatalogueSelects, EveryRangeSelectRefusesCodesThatAreNotWholeNumbersAndTake
     };
     for (const char* code : {"1) or (1=1", "", "1.5"}) {
         f.cbxActividadInicial.setText(code);
-        for (const Case& c : cases) {
-            f.SentenciaSQL = "anterior";
-            EXPECT_THROW(c.build(f), Error) << c.name << " " << code;
-            EXPECT_EQ(f.SentenciaSQL, "anterior") << c.name;
-        }
+        for (const Case& c : cases) EXPECT_THROW(c.build(f), Error) << c.name << " " << code;
     }
     f.cbxActividadInicial.setText("1");
     for (bool soloPublicados : {false, true}) {
         (soloPublicados ? f.rbPublicarWebSi : f.rbPublicarWebNo).setChecked(true);
         for (const Case& c : cases) {
-            c.build(f);
-            EXPECT_TRUE(f.SentenciaSQL.contains("codigo between 1 and 5)")) << c.name;
+            const QString sql = c.build(f);
+            EXPECT_TRUE(sql.contains("codigo between 1 and 5)")) << c.name;
             if (!c.articles) continue;
-            EXPECT_TRUE(f.SentenciaSQL.contains(
-                "(actividadesarticulos.codigo between 1 and 5) and articulos.DESCATALOGADO = 0 "))
+            EXPECT_TRUE(sql.contains("(actividadesarticulos.codigo between 1 and 5) and articulos.DESCATALOGADO = 0 "))
                 << c.name;
-            EXPECT_EQ(f.SentenciaSQL.contains("articulos.PUBLICAR_ARTICULO_WEB = 1"), soloPublicados) << c.name;
+            EXPECT_EQ(sql.contains("articulos.PUBLICAR_ARTICULO_WEB = 1"), soloPublicados) << c.name;
         }
     }
 }

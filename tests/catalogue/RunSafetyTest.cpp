@@ -191,9 +191,9 @@ TEST(RunSafety, ARowTheShopRefusesCostsOnlyThatRow) {
         fila.bind(QStringLiteral("nombre"), nombre == "otra vez" ? QString("✓ otra vez") : nombre);
     };
     carga.fallo = [](const ErpQuery& row) { return "El lote " + row.text(QStringLiteral("codigo")) + " ha fallado"; };
-    ejecutarStaging(f, {[](Form& form) {
-                            form.SentenciaSQL = "select idfabricantes as codigo, nombre from fabricantes union all "
-                                                "select 3, 'otra vez' from rdb$database";
+    ejecutarStaging(f, {[](Form&) {
+                            return QStringLiteral("select idfabricantes as codigo, nombre from fabricantes union all "
+                                                  "select 3, 'otra vez' from rdb$database");
                         },
                         [&](Form& form) { crearStaging(form, lotes); }, carga});
 

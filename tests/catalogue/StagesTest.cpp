@@ -224,9 +224,10 @@ TEST(StageRunner, LongFillersStreamTheRowsAndShowTheirProgress) {
     };
     carga.fallo = [](const ErpQuery&) { return QString(); };
     carga.prefijoProgreso = QStringLiteral("Campo ");
-    ejecutarStaging(
-        f, {[](Form& form) { form.SentenciaSQL = "select rdb$field_name as nombre from rdb$fields order by 1"; },
-            [&](Form& form) { crearStaging(form, campos); }, carga});
+    ejecutarStaging(f,
+                    {[](Form&) { return QStringLiteral("select rdb$field_name as nombre from rdb$fields order by 1"); },
+                     [&](Form& form) { crearStaging(form, campos); }, carga});
+    EXPECT_EQ(f.SentenciaSQL, "select rdb$field_name as nombre from rdb$fields order by 1") << "shown by --print";
 
     const int total = fx.rows("select count(*) from camposweb").value(0).value(0).toInt();
     ASSERT_GT(total, 200);

@@ -49,9 +49,9 @@ std::vector<DestinoStaging> destinosCategoria(const QString& padre) {
 
 // Both range selects take the ranges of the articles in the upload; the
 // pieces that differ come in.
-void consultaGamas(Form& form, const QString& inicio, const QString& ultima) {
-    form.SentenciaSQL = inicio + QStringLiteral("from articulos left join gamas on gamas.idgamas = articulos.gama") +
-                        articulosEnRango(form) + QStringLiteral("and (articulos.gama is not null) ") + ultima;
+QString consultaGamas(const Form& form, const QString& inicio, const QString& ultima) {
+    return inicio + QStringLiteral("from articulos left join gamas on gamas.idgamas = articulos.gama") +
+           articulosEnRango(form) + QStringLiteral("and (articulos.gama is not null) ") + ultima;
 }
 
 StagingLoad cargaGamas(Form& form, const QString& insert, const QString& columna) {
@@ -88,13 +88,12 @@ StagingLoad cargaGamas(Form& form, const QString& insert, const QString& columna
 
 } // namespace
 
-void ConsultaGruposFamilias(Form& form) {
-    form.SentenciaSQL =
-        QStringLiteral(
-            "select distinct (cast(gruposfamilias.idgruposfamilias as double precision)+10000) as idgruposfamilias, "
-            "gruposfamilias.nombre  from familiasarticulos right join gruposfamilias on "
-            "familiasarticulos.grupofamilia=gruposfamilias.idgruposfamilias") +
-        familiasEnRango(form) + publicarFamilia(form);
+QString ConsultaGruposFamilias(const Form& form) {
+    return QStringLiteral(
+               "select distinct (cast(gruposfamilias.idgruposfamilias as double precision)+10000) as idgruposfamilias, "
+               "gruposfamilias.nombre  from familiasarticulos right join gruposfamilias on "
+               "familiasarticulos.grupofamilia=gruposfamilias.idgruposfamilias") +
+           familiasEnRango(form) + publicarFamilia(form);
 }
 
 void CrearGrupoFamiliasWeb(Form& form) { crearStaging(form, kGrupoFamiliasWeb); }
@@ -130,12 +129,12 @@ StagingLoad CargarGrupoFamiliasWeb(Form& form) {
     return carga;
 }
 
-void ConsultaFamilias(Form& form) {
-    form.SentenciaSQL =
-        QStringLiteral(
-            "select familiasarticulos.idfamiliasarticulos,familiasarticulos.codigo,familiasarticulos.nombre,"
-            "(cast(familiasarticulos.grupofamilia as double precision)+10000) as grupofamilia from familiasarticulos") +
-        familiasEnRango(form) + publicarFamilia(form);
+QString ConsultaFamilias(const Form& form) {
+    return QStringLiteral(
+               "select familiasarticulos.idfamiliasarticulos,familiasarticulos.codigo,familiasarticulos.nombre,"
+               "(cast(familiasarticulos.grupofamilia as double precision)+10000) as grupofamilia from "
+               "familiasarticulos") +
+           familiasEnRango(form) + publicarFamilia(form);
 }
 
 void CrearFamiliasWeb(Form& form) { crearStaging(form, kFamiliasWeb); }
@@ -174,16 +173,16 @@ StagingLoad CargarFamiliasWeb(Form& form) {
     return carga;
 }
 
-void ConsultaGamasMarcas(Form& form) {
-    consultaGamas(form, QStringLiteral("select distinct articulos.gama, gamas.nombre, articulos.fabricante "),
-                  QStringLiteral("and (articulos.fabricante is not null) "));
+QString ConsultaGamasMarcas(const Form& form) {
+    return consultaGamas(form, QStringLiteral("select distinct articulos.gama, gamas.nombre, articulos.fabricante "),
+                         QStringLiteral("and (articulos.fabricante is not null) "));
 }
 
-void ConsultaGamasCategorias(Form& form) {
-    consultaGamas(form,
-                  QStringLiteral("select distinct (cast(articulos.gama as double precision)+30000) as gama, "
-                                 "gamas.nombre, articulos.familia "),
-                  QStringLiteral("and (articulos.familia is not null) "));
+QString ConsultaGamasCategorias(const Form& form) {
+    return consultaGamas(form,
+                         QStringLiteral("select distinct (cast(articulos.gama as double precision)+30000) as gama, "
+                                        "gamas.nombre, articulos.familia "),
+                         QStringLiteral("and (articulos.familia is not null) "));
 }
 
 void CrearGamasWeb(Form& form) { crearStaging(form, kGamasWeb); }

@@ -9,16 +9,16 @@ namespace brivon {
 class Form;
 struct TransferContext;
 
-void ConsultaGruposFamilias(Form& form);
+QString ConsultaGruposFamilias(const Form& form);
 void CrearGrupoFamiliasWeb(Form& form);
 StagingLoad CargarGrupoFamiliasWeb(Form& form);
 
-void ConsultaFamilias(Form& form);
+QString ConsultaFamilias(const Form& form);
 void CrearFamiliasWeb(Form& form);
 StagingLoad CargarFamiliasWeb(Form& form);
 
-void ConsultaGamasMarcas(Form& form);
-void ConsultaGamasCategorias(Form& form);
+QString ConsultaGamasMarcas(const Form& form);
+QString ConsultaGamasCategorias(const Form& form);
 void CrearGamasWeb(Form& form);
 StagingLoad CargarGamasMarcasWeb(Form& form);
 StagingLoad CargarGamasCategoriasWeb(Form& form);

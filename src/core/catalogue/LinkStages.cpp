@@ -60,14 +60,14 @@ StagingLoad cargaEnlace(const QString& tabla, const QString& primera, const QStr
 
 } // namespace
 
-void ConsultaArticulosPropiedadesExistentes(Form& form) {
-    form.SentenciaSQL = seleccionArticulosPropiedades(form) + QStringLiteral(" order by articulos.idarticulos ");
+QString ConsultaArticulosPropiedadesExistentes(const Form& form) {
+    return seleccionArticulosPropiedades(form) + QStringLiteral(" order by articulos.idarticulos ");
 }
 
-void ConsultaArticulosPropiedades(Form& form) {
-    form.SentenciaSQL = seleccionArticulosPropiedades(form);
-    FiltroFechas(form, QStringLiteral("articulospropiedades"), QStringLiteral("and"));
-    form.SentenciaSQL += QStringLiteral(" order by articulos.idarticulos ");
+QString ConsultaArticulosPropiedades(const Form& form) {
+    return seleccionArticulosPropiedades(form) +
+           FiltroFechas(form, QStringLiteral("articulospropiedades"), QStringLiteral("and")) +
+           QStringLiteral(" order by articulos.idarticulos ");
 }
 
 void CrearArticulosPropiedadesExistentesWeb(Form& form) { crearStaging(form, kArticulosPropiedadesExistentesWeb); }
@@ -116,11 +116,11 @@ void etapaArticulosPropiedades(TransferContext& ctx) {
     ctx.avanzar();
 }
 
-void ConsultaRelacionadosExistentes(Form& form) { form.SentenciaSQL = seleccionRelacionados(form); }
+QString ConsultaRelacionadosExistentes(const Form& form) { return seleccionRelacionados(form); }
 
-void ConsultaRelacionados(Form& form) {
-    form.SentenciaSQL = seleccionRelacionados(form);
-    FiltroFechas(form, QStringLiteral("articulosrelacionados"), QStringLiteral("and"));
+QString ConsultaRelacionados(const Form& form) {
+    return seleccionRelacionados(form) +
+           FiltroFechas(form, QStringLiteral("articulosrelacionados"), QStringLiteral("and"));
 }
 
 void CrearArticulosRelacionadosExistentesWeb(Form& form) { crearStaging(form, kArticulosRelacionadosExistentesWeb); }

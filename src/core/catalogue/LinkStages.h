@@ -12,8 +12,8 @@ namespace brivon {
 class Form;
 struct TransferContext;
 
-void ConsultaArticulosPropiedadesExistentes(Form& form);
-void ConsultaArticulosPropiedades(Form& form);
+QString ConsultaArticulosPropiedadesExistentes(const Form& form);
+QString ConsultaArticulosPropiedades(const Form& form);
 void CrearArticulosPropiedadesExistentesWeb(Form& form);
 void CrearArticulosPropiedadesWeb(Form& form);
 StagingLoad CargarArticulosPropiedadesExistentesWeb();
@@ -21,8 +21,8 @@ StagingLoad CargarArticulosPropiedadesWeb();
 void ActualizarProductsToProperties(TransferContext& ctx);
 void etapaArticulosPropiedades(TransferContext& ctx);
 
-void ConsultaRelacionadosExistentes(Form& form);
-void ConsultaRelacionados(Form& form);
+QString ConsultaRelacionadosExistentes(const Form& form);
+QString ConsultaRelacionados(const Form& form);
 void CrearArticulosRelacionadosExistentesWeb(Form& form);
 void CrearArticulosRelacionadosWeb(Form& form);
 StagingLoad CargarArticulosRelacionadosExistentesWeb();

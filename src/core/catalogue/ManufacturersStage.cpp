@@ -9,12 +9,11 @@
 
 namespace brivon {
 
-void ConsultaFabricantes(Form& form) {
-    form.SentenciaSQL =
-        QStringLiteral("select DISTINCT fabricantes.idfabricantes, fabricantes.codigo, fabricantes.nombre, "
-                       "fabricantes.logotipourl as IMAGEN_REDUCIDA_WEB, fabricantes.paginaweb from fabricantes "
-                       "left join articulos on fabricantes.idfabricantes=articulos.fabricante") +
-        articulosEnRango(form);
+QString ConsultaFabricantes(const Form& form) {
+    return QStringLiteral("select DISTINCT fabricantes.idfabricantes, fabricantes.codigo, fabricantes.nombre, "
+                          "fabricantes.logotipourl as IMAGEN_REDUCIDA_WEB, fabricantes.paginaweb from fabricantes "
+                          "left join articulos on fabricantes.idfabricantes=articulos.fabricante") +
+           articulosEnRango(form);
 }
 
 void CrearFabricantesWeb(Form& form) { crearStaging(form, kFabricantesWeb); }

@@ -8,7 +8,7 @@ namespace brivon {
 class Form;
 struct TransferContext;
 
-void ConsultaFabricantes(Form& form);
+QString ConsultaFabricantes(const Form& form);
 void CrearFabricantesWeb(Form& form);
 StagingLoad CargarFabricantesWeb(Form& form);
 void ActualizarManufacturers(TransferContext& ctx);

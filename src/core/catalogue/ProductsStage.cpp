@@ -136,7 +136,7 @@ QString columnasOferta(bool ofertaArticulo) {
 
 } // namespace
 
-void ConsultaArticulosAgrupada(Form& form) {
+QString ConsultaArticulosAgrupada(const Form& form) {
     const bool reducida = form.rbImgRedu.checked();
     const bool ofertaArticulo = form.rbOferta.checked();
     const bool stock = stockActivo(form);
@@ -168,31 +168,29 @@ void ConsultaArticulosAgrupada(Form& form) {
     sql += QStringLiteral("and intervalostarifasarticulos.desde=1 ");
     if (form.rbTarifas.checked())
         sql += QStringLiteral("and tarifasarticulos.tarifa in (select idtarifas from tarifas where (uso_web = 1)) ");
-    form.SentenciaSQL = sql;
-    FiltroFechasArticulos(form, QStringLiteral("articulos"));
+    sql += FiltroFechasArticulos(form, QStringLiteral("articulos"));
     if (stock && todosAlmacenes) {
-        form.SentenciaSQL +=
-            QStringLiteral(
-                "group by articulos.idarticulos,articulos.codigo, articulos.nombre,articulos.subtitulo_web,") +
-            (reducida ? QStringLiteral("articulos.IMAGEN_REDUCIDA_WEB")
-                      : QStringLiteral("articulos.IMAGEN_AMPLIADA_WEB")) +
-            QStringLiteral(", articulos.pesounidad, articulos.texto_web, articulos.gama, articulos.partnumber, "
-                           "articulos.novedad_web, articulos.oferta_web, articulos.familia, articulos.fabricante, "
-                           "articulos.iva, ") +
-            (ofertaArticulo ? QStringLiteral("articulos.FECHA_INICIO_OFERTA_WEB, articulos.FECHA_FIN_OFERTA_WEB, "
-                                             "articulos.PVP_OFERTA_WEB, ")
-                            : QStringLiteral("intervalostarifasarticulos.fechainiciooferta, "
-                                             "intervalostarifasarticulos.fechafinoferta, "
-                                             "intervalostarifasarticulos.importeoferta, ")) +
-            QStringLiteral(
-                "articulos.DESTACADOS_WEB, articulos.SUPEROFERTAS_WEB, intervalostarifasarticulos.importeventa, "
-                "tarifas.predet_web, tarifasarticulos.tarifa ");
+        sql += QStringLiteral(
+                   "group by articulos.idarticulos,articulos.codigo, articulos.nombre,articulos.subtitulo_web,") +
+               (reducida ? QStringLiteral("articulos.IMAGEN_REDUCIDA_WEB")
+                         : QStringLiteral("articulos.IMAGEN_AMPLIADA_WEB")) +
+               QStringLiteral(", articulos.pesounidad, articulos.texto_web, articulos.gama, articulos.partnumber, "
+                              "articulos.novedad_web, articulos.oferta_web, articulos.familia, articulos.fabricante, "
+                              "articulos.iva, ") +
+               (ofertaArticulo ? QStringLiteral("articulos.FECHA_INICIO_OFERTA_WEB, articulos.FECHA_FIN_OFERTA_WEB, "
+                                                "articulos.PVP_OFERTA_WEB, ")
+                               : QStringLiteral("intervalostarifasarticulos.fechainiciooferta, "
+                                                "intervalostarifasarticulos.fechafinoferta, "
+                                                "intervalostarifasarticulos.importeoferta, ")) +
+               QStringLiteral(
+                   "articulos.DESTACADOS_WEB, articulos.SUPEROFERTAS_WEB, intervalostarifasarticulos.importeventa, "
+                   "tarifas.predet_web, tarifasarticulos.tarifa ");
     }
-    form.SentenciaSQL +=
-        QStringLiteral(" order by articulos.idarticulos, tarifas.predet_web desc, tarifasarticulos.tarifa ");
+    sql += QStringLiteral(" order by articulos.idarticulos, tarifas.predet_web desc, tarifasarticulos.tarifa ");
+    return sql;
 }
 
-void ConsultaArticulos(Form& form) {
+QString ConsultaArticulos(Form& form) {
     const bool ofertaArticulo = form.rbOferta.checked();
     const bool stock = stockActivo(form);
     const bool todosAlmacenes = form.rbAlmacenes.checked();
@@ -242,11 +240,11 @@ void ConsultaArticulos(Form& form) {
     sql += QStringLiteral("and intervalostarifasarticulos.desde=1 ");
     if (form.rbTarifas.checked())
         sql += QStringLiteral("and tarifasarticulos.tarifa in (select idtarifas from tarifas where (uso_web = 1)) ");
-    form.SentenciaSQL = sql;
-    FiltroFechasArticulos(form, QStringLiteral("articulos"));
+    sql += FiltroFechasArticulos(form, QStringLiteral("articulos"));
     // The article's key order comes from its primary key without a sort; the
     // filler puts each article's few tariff rows in order itself.
-    form.SentenciaSQL += QStringLiteral(" order by articulos.idarticulos ");
+    sql += QStringLiteral(" order by articulos.idarticulos ");
+    return sql;
 }
 
 int totalArticulos(Form& form) {
@@ -259,12 +257,12 @@ int totalArticulos(Form& form) {
 
 void CrearArticulosWeb(Form& form) { crearStaging(form, kArticulosWeb); }
 
-void ConsultaArticulosExistentes(Form& form) {
+QString ConsultaArticulosExistentes(const Form& form) {
     QString sql = QStringLiteral("select distinct articulos.idarticulos, articulos.nombre  from articulos left join "
                                  "tarifasarticulos on articulos.idarticulos=tarifasarticulos.articulo ");
     sql += tarifaUnica(form);
     sql += desdeActividades(form);
-    form.SentenciaSQL = sql;
+    return sql;
 }
 
 void CrearArticulosExistentesWeb(Form& form) { crearStaging(form, kArticulosExistentesWeb); }

@@ -15,12 +15,13 @@ struct TransferContext;
 
 // The articles select: one row per article and tariff, rows of one article
 // together in the order of the article ids (their tariffs in no order);
-// names, texts and pictures left out in a prices-and-stock run.
-void ConsultaArticulos(Form& form);
+// names, texts and pictures left out in a prices-and-stock run. It asks the
+// ERP for the character set of the articles' text column.
+QString ConsultaArticulos(Form& form);
 // The same rows in their original form: the warehouses joined and grouped,
 // sorted by article, default web tariff first, then tariff. The stage does
 // not use it; it is the reference ConsultaArticulos must agree with.
-void ConsultaArticulosAgrupada(Form& form);
+QString ConsultaArticulosAgrupada(const Form& form);
 void CrearArticulosWeb(Form& form);
 // One staged row per article: its first tariff row gives precio and tarifa,
 // the following ones precio2/tarifa2 to precio10/tarifa10.
@@ -31,7 +32,7 @@ StagingLoad CargarArticulosWeb(Form& form, const QHash<qint64, QString>* ivasRec
 // fillers' progress labels, counted without joining the tariffs.
 int totalArticulos(Form& form);
 
-void ConsultaArticulosExistentes(Form& form);
+QString ConsultaArticulosExistentes(const Form& form);
 void CrearArticulosExistentesWeb(Form& form);
 StagingLoad CargarArticulosExistentesWeb();
 

@@ -8,10 +8,9 @@
 
 namespace brivon {
 
-void ConsultaPropiedades(Form& form) {
-    form.SentenciaSQL =
-        QStringLiteral("select propiedades.idpropiedades, propiedades.codigo_prop, propiedades.nombre_prop, "
-                       "propiedades.observaciones_prop, propiedades.ruta_prop from propiedades");
+QString ConsultaPropiedades(const Form&) {
+    return QStringLiteral("select propiedades.idpropiedades, propiedades.codigo_prop, propiedades.nombre_prop, "
+                          "propiedades.observaciones_prop, propiedades.ruta_prop from propiedades");
 }
 
 void CrearPropiedadesWeb(Form& form) { crearStaging(form, kPropiedadesWeb); }

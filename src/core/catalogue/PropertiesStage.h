@@ -8,7 +8,7 @@ namespace brivon {
 class Form;
 struct TransferContext;
 
-void ConsultaPropiedades(Form& form);
+QString ConsultaPropiedades(const Form& form);
 void CrearPropiedadesWeb(Form& form);
 StagingLoad CargarPropiedadesWeb(Form& form);
 void ActualizarProperties(TransferContext& ctx);

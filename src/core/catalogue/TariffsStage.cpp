@@ -20,10 +20,9 @@ bool sppc(const Form& form) { return form.cbModMulTar2.checked(); }
 
 } // namespace
 
-void ConsultaTarifas(Form& form) {
-    form.SentenciaSQL =
-        QStringLiteral("select tarifas.idtarifas, tarifas.nombre from tarifas where tarifas.uso_web = 1 "
-                       " order by tarifas.predet_web desc, tarifas.codigo ");
+QString ConsultaTarifas(const Form&) {
+    return QStringLiteral("select tarifas.idtarifas, tarifas.nombre from tarifas where tarifas.uso_web = 1 "
+                          " order by tarifas.predet_web desc, tarifas.codigo ");
 }
 
 void CrearTarifasWeb(Form& form) { crearStaging(form, kTarifasWeb); }
@@ -56,7 +55,7 @@ StagingLoad CargarTarifasWeb() {
 
 bool usaTarifasAsignadas(const Form& form) { return sppc(form); }
 
-void ConsultaTarifasAsignadas(Form& form) {
+QString ConsultaTarifasAsignadas(const Form& form) {
     QString sql = QStringLiteral(
         "select articulos.idarticulos, articulos.codigo, articulos.nombre, intervalostarifasarticulos.importeventa, "
         "tarifasarticulos.tarifa  from ((articulos left join tarifasarticulos on articulos.idarticulos="
@@ -67,9 +66,9 @@ void ConsultaTarifasAsignadas(Form& form) {
     sql += articulosEnRango(form) + QStringLiteral("and intervalostarifasarticulos.desde=1 ");
     if (form.rbTarifas.checked())
         sql += QStringLiteral("and tarifasarticulos.tarifa in (select idtarifas from tarifas where uso_web = 1) ");
-    form.SentenciaSQL = sql;
-    FiltroFechas(form, QStringLiteral("tarifasarticulos"), QStringLiteral("and"));
-    form.SentenciaSQL += QStringLiteral(" order by articulos.idarticulos, tarifasarticulos.tarifa ");
+    sql += FiltroFechas(form, QStringLiteral("tarifasarticulos"), QStringLiteral("and"));
+    sql += QStringLiteral(" order by articulos.idarticulos, tarifasarticulos.tarifa ");
+    return sql;
 }
 
 void CrearTarifasAsignadasWeb(Form& form) { crearStaging(form, kTarifasAsignadasWeb); }

@@ -13,7 +13,7 @@ namespace brivon {
 class Form;
 struct TransferContext;
 
-void ConsultaTarifas(Form& form);
+QString ConsultaTarifas(const Form& form);
 void CrearTarifasWeb(Form& form);
 StagingLoad CargarTarifasWeb();
 
@@ -21,7 +21,7 @@ StagingLoad CargarTarifasWeb();
 // Pricing Per Customer: without that add-on nothing reads them, so they are
 // neither read from the ERP nor staged.
 bool usaTarifasAsignadas(const Form& form);
-void ConsultaTarifasAsignadas(Form& form);
+QString ConsultaTarifasAsignadas(const Form& form);
 void CrearTarifasAsignadasWeb(Form& form);
 StagingLoad CargarTarifasAsignadasWeb();
 

@@ -8,11 +8,10 @@
 
 namespace brivon {
 
-void ConsultaTiposIVA(Form& form) {
-    form.SentenciaSQL =
-        QStringLiteral("select distinct tablaiva.idtablaiva,tablaiva.codigo,tablaiva.nombre,tablaiva.porcentajeiva "
-                       "from tablaiva left join articulos on tablaiva.idtablaiva = articulos.iva") +
-        articulosEnRango(form);
+QString ConsultaTiposIVA(const Form& form) {
+    return QStringLiteral("select distinct tablaiva.idtablaiva,tablaiva.codigo,tablaiva.nombre,tablaiva.porcentajeiva "
+                          "from tablaiva left join articulos on tablaiva.idtablaiva = articulos.iva") +
+           articulosEnRango(form);
 }
 
 void CrearIvaWeb(Form& form) { crearStaging(form, kIvaWeb); }

@@ -10,7 +10,7 @@ namespace brivon {
 class Form;
 struct TransferContext;
 
-void ConsultaTiposIVA(Form& form);
+QString ConsultaTiposIVA(const Form& form);
 void CrearIvaWeb(Form& form);
 // rechazados: where the VAT types left out are noted (id, code).
 StagingLoad CargarIvaWeb(QHash<qint64, QString>* rechazados = nullptr);

@@ -81,8 +81,8 @@ OpcionesClientes opcionesClientes(Form& form) {
     return o;
 }
 
-void ConsultaClientesWeb(Form& form) {
-    form.SentenciaSQL = QStringLiteral(
+QString ConsultaClientesWeb(const Form&) {
+    return QStringLiteral(
         "select idclientes,codigo,nombre,razonsocial,fechaalta,nombre_usuario_web,direccion,telefono1,fax,localidad,"
         "provincia,codigopostal,autorizacion_email,tarifa,pais,nif from clientes where acceso_web=1 and "
         "nombre_usuario_web<>\"\"");
@@ -242,8 +242,8 @@ void ActualizarCustomers(TransferContext& ctx) {
     for (int i = 3; i < sql.size(); ++i) ejecutarMerge(form, sql.at(i));
 }
 
-void ConsultaDireccionesEnvio(Form& form) {
-    form.SentenciaSQL = QStringLiteral(
+QString ConsultaDireccionesEnvio(const Form&) {
+    return QStringLiteral(
         "select direccionesenvio.IDDIRECCIONESENVIO,direccionesenvio.nombre,direccionesenvio.direccion,"
         "direccionesenvio.localidad,direccionesenvio.provincia,direccionesenvio.codigopostal,direccionesenvio.cliente,"
         "direccionesenvio.pais from direccionesenvio left join clientes on "

@@ -24,14 +24,14 @@ struct OpcionesClientes {
 };
 OpcionesClientes opcionesClientes(Form& form);
 
-void ConsultaClientesWeb(Form& form);
+QString ConsultaClientesWeb(const Form& form);
 void CrearClientesWeb(Form& form);
 StagingLoad CargarClientesWeb(Form& form, BuscadorPaises& paises);
 // The customer merge statements in their order.
 QStringList sentenciasCustomers(const OpcionesClientes& o, const QString& ahora);
 void ActualizarCustomers(TransferContext& ctx);
 
-void ConsultaDireccionesEnvio(Form& form);
+QString ConsultaDireccionesEnvio(const Form& form);
 void CrearClientesEnvioWeb(Form& form);
 StagingLoad CargarClientesEnvioWeb(Form& form, BuscadorPaises& paises);
 QStringList sentenciasAddressBook();

@@ -199,7 +199,6 @@ void descargar(Form& f) {
             f.lblPedidos2.setText(QStringLiteral("Líneas de pedidos."));
             f.Pedidos2.setPosition(0);
             EtapaDescarga = 1;
-            f.SentenciaSQL = ConsultaPedidosWeb();
             const QList<qint64> pedidos = pedidosDescargables(d);
             f.Pedidos2.setMaximum(int(pedidos.size()));
             CrearPedidosBrivon(d, pedidos);

@@ -52,8 +52,7 @@ void parcial(Descarga& d, const QVariant& w) {
 
 void ActualizarEstadosWeb(Descarga& d) {
     Form& f = d.form;
-    f.SentenciaSQL = ConsultaEstadosPedidos();
-    const QList<QVariantList> filas = d.filasErp(f.SentenciaSQL, {{"serie", f.IdSerie}});
+    const QList<QVariantList> filas = d.filasErp(ConsultaEstadosPedidos(), {{"serie", f.IdSerie}});
     f.Pedidos2.setMaximum(int(filas.size()));
     for (const QVariantList& fila : filas) {
         const QString estado = fila.value(1).toString().trimmed();

@@ -40,8 +40,9 @@ struct FilaImagen {
 
 // The rows are few and short: reading them first gives the gauge its
 // maximum without running the select twice.
-std::vector<FilaImagen> leerFilas(Form& form) {
-    ErpQuery query = form.erp().query(form.SentenciaSQL);
+std::vector<FilaImagen> leerFilas(Form& form, const QString& sql) {
+    form.SentenciaSQL = sql; // shown by --print SentenciaSQL; nothing reads it back
+    ErpQuery query = form.erp().query(sql);
     query.open();
     std::vector<FilaImagen> filas;
     while (query.next())
@@ -290,9 +291,9 @@ private:
 
 } // namespace
 
-void SubirImagenes(TransferContext& ctx, int tipo) {
+void SubirImagenes(TransferContext& ctx, int tipo, const QString& sql) {
     Form& form = ctx.form;
-    const std::vector<FilaImagen> filas = leerFilas(form);
+    const std::vector<FilaImagen> filas = leerFilas(form, sql);
     form.Unidades.setMaximum(int(filas.size()));
     form.Unidades.setPosition(0);
     if (!ctx.listadosFtp) {
@@ -304,23 +305,19 @@ void SubirImagenes(TransferContext& ctx, int tipo) {
 }
 
 void subirImagenesArticulos(TransferContext& ctx) {
-    ConsultaImagenesArticulos(ctx.form);
-    SubirImagenes(ctx, kImagenesArticulos);
+    SubirImagenes(ctx, kImagenesArticulos, ConsultaImagenesArticulos(ctx.form));
 }
 
 void subirImagenesPropiedades(TransferContext& ctx) {
-    ConsultaImagenesPropiedades(ctx.form);
-    SubirImagenes(ctx, kImagenesPropiedades);
+    SubirImagenes(ctx, kImagenesPropiedades, ConsultaImagenesPropiedades(ctx.form));
 }
 
 void subirImagenesAdicionales(TransferContext& ctx) {
-    ConsultaImagenesAdicionales(ctx.form);
-    SubirImagenes(ctx, kImagenesAdicionales);
+    SubirImagenes(ctx, kImagenesAdicionales, ConsultaImagenesAdicionales(ctx.form));
 }
 
 void subirImagenesFabricantes(TransferContext& ctx) {
-    ConsultaFabricantes(ctx.form);
-    SubirImagenes(ctx, kImagenesFabricantes);
+    SubirImagenes(ctx, kImagenesFabricantes, ConsultaFabricantes(ctx.form));
 }
 
 } // namespace brivon

@@ -10,19 +10,20 @@
 // tconfig.ini sends everything).
 #include "staging/ImageKinds.h"
 
+#include <QString>
 #include <memory>
 
 namespace brivon {
 
 struct TransferContext;
 
-// Uploads the picture of every row of the ERP select in SentenciaSQL. The
+// Uploads the picture of every row of the ERP select sql. The
 // FTP account must be connected. Failures to enter the pictures folder at the
 // start or to step into a folder end the upload (the exception goes to the
 // run); failures with single files are lines of mmErrLog. A lost connection
 // (refused, broken, silent past the client's limits) ends it as well, after
 // the line of the file or folder it hit.
-void SubirImagenes(TransferContext& ctx, int tipo);
+void SubirImagenes(TransferContext& ctx, int tipo, const QString& sql);
 
 // The select of the kind, then its upload: the four rows of the run's image table.
 void subirImagenesArticulos(TransferContext& ctx);

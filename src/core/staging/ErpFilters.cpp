@@ -70,22 +70,21 @@ bool FiltroFechasActivo(const Form& form) {
     return form.rbTraspasarPorFecha.checked();
 }
 
-void FiltroFechas(Form& form, const QString& tabla, const QString& conector) {
-    if (!FiltroFechasActivo(form)) return;
+QString FiltroFechas(const Form& form, const QString& tabla, const QString& conector) {
+    if (!FiltroFechasActivo(form)) return QString();
     const QString d = fechaSql(form.FechaUltimoTraspaso);
-    form.SentenciaSQL += QStringLiteral(" ") + conector + QStringLiteral(" ((") + tabla +
-                         QStringLiteral(".fechamodificacion >= ") + d + QStringLiteral(") ") + QStringLiteral("or (") +
-                         tabla + QStringLiteral(".fechaalta >= ") + d + QStringLiteral(")) ");
+    return QStringLiteral(" ") + conector + QStringLiteral(" ((") + tabla + QStringLiteral(".fechamodificacion >= ") +
+           d + QStringLiteral(") ") + QStringLiteral("or (") + tabla + QStringLiteral(".fechaalta >= ") + d +
+           QStringLiteral(")) ");
 }
 
-void FiltroFechasArticulos(Form& form, const QString& tabla) {
-    if (!FiltroFechasActivo(form)) return;
+QString FiltroFechasArticulos(const Form& form, const QString& tabla) {
+    if (!FiltroFechasActivo(form)) return QString();
     const QString d = fechaSql(form.FechaUltimoTraspaso);
-    form.SentenciaSQL += QStringLiteral(" and (((") + tabla + QStringLiteral(".fechamodificacion >= ") + d +
-                         QStringLiteral(") ") + QStringLiteral("or (") + tabla + QStringLiteral(".fechaalta >= ") + d +
-                         QStringLiteral("))") + QStringLiteral(" or ((tarifasarticulos.fechamodificacion >= ") + d +
-                         QStringLiteral(") ") + QStringLiteral("or (tarifasarticulos.fechaalta >= ") + d +
-                         QStringLiteral("))") + QStringLiteral(") ");
+    return QStringLiteral(" and (((") + tabla + QStringLiteral(".fechamodificacion >= ") + d + QStringLiteral(") ") +
+           QStringLiteral("or (") + tabla + QStringLiteral(".fechaalta >= ") + d + QStringLiteral("))") +
+           QStringLiteral(" or ((tarifasarticulos.fechamodificacion >= ") + d + QStringLiteral(") ") +
+           QStringLiteral("or (tarifasarticulos.fechaalta >= ") + d + QStringLiteral("))") + QStringLiteral(") ");
 }
 
 QString fechaSql(const QDateTime& value) {

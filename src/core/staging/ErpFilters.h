@@ -39,9 +39,11 @@ QString idSql(const QString& id, const QString& what);
 
 // "Según Fechas" is on the transfer page, or (while a timer disables it) on the configuration page.
 bool FiltroFechasActivo(const Form& form);
-// Append the date condition on FechaUltimoTraspaso to SentenciaSQL when active.
-void FiltroFechas(Form& form, const QString& tabla, const QString& conector);
-void FiltroFechasArticulos(Form& form, const QString& tabla);
+// The date condition on FechaUltimoTraspaso to append to a select, empty
+// while "Según Fechas" is not active.
+QString FiltroFechas(const Form& form, const QString& tabla, const QString& conector);
+// The same on the article's or its tariff row's dates.
+QString FiltroFechasArticulos(const Form& form, const QString& tabla);
 
 // A date-time as a shop or ERP literal: 'yyyy-mm-dd hh:mm:ss'.
 QString fechaSql(const QDateTime& value);

@@ -20,6 +20,6 @@ QString seleccionFormatos(const Form& form) {
     return sql;
 }
 
-void ConsultaFormatos(Form& form) { form.SentenciaSQL = seleccionFormatos(form); }
+QString ConsultaFormatos(const Form& form) { return seleccionFormatos(form); }
 
 } // namespace brivon

@@ -11,7 +11,7 @@ namespace brivon {
 class Form;
 
 QString seleccionFormatos(const Form& form);
-// The transfer's builder: SentenciaSQL := seleccionFormatos.
-void ConsultaFormatos(Form& form);
+// The transfer's builder: the same select.
+QString ConsultaFormatos(const Form& form);
 
 } // namespace brivon

@@ -201,8 +201,9 @@ void cargarStaging(Form& form, ErpQuery& cursor, const StagingLoad& carga) {
 }
 
 void ejecutarStaging(Form& form, const StagingStep& paso) {
-    paso.consulta(form);
-    ErpQuery cursor = form.erp().query(form.SentenciaSQL);
+    const QString sql = paso.consulta(form);
+    form.SentenciaSQL = sql; // shown by --print SentenciaSQL; nothing reads it back
+    ErpQuery cursor = form.erp().query(sql);
     cursor.open();
     paso.crear(form);
     cargarStaging(form, cursor, paso.carga);

@@ -1,6 +1,6 @@
 #pragma once
-// The pattern every upload stage follows: the ERP select written into
-// SentenciaSQL, a staging table emptied in the shop, the ERP rows streamed
+// The pattern every upload stage follows: the ERP select its builder returns
+// opened on the ERP, a staging table emptied in the shop, the ERP rows streamed
 // into it, merge statements run in the shop. Each stage supplies its texts
 // and its row mapping; any database error leaves the stage to the run.
 //
@@ -94,8 +94,8 @@ struct StagingLoad {
 
 // One select/create/fill sequence of a stage.
 struct StagingStep {
-    std::function<void(Form&)> consulta; // writes SentenciaSQL
-    std::function<void(Form&)> crear;    // readies the staging table (crearStaging)
+    std::function<QString(Form&)> consulta; // builds the ERP select
+    std::function<void(Form&)> crear;       // readies the staging table (crearStaging)
     StagingLoad carga;
 };
 
