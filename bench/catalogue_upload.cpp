@@ -81,7 +81,7 @@ QString sourceDir() { return QStringLiteral(BRIVON_SOURCE_DIR); }
 double peakMegabytes() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024.0;
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
 bool runTool(const QString& program, const QStringList& args, const QString& input = {}) {
@@ -186,7 +186,7 @@ std::vector<StageTime> stages(const std::vector<BenchUi::Mark>& marks) {
         const qint64 trips = marks[i].questions >= 0 && marks[i + 1].questions >= 0
                                  ? marks[i + 1].questions - marks[i].questions - 1
                                  : -1;
-        out.push_back({marks[i].stage, (marks[i + 1].ms - marks[i].ms) / 1000.0, trips});
+        out.push_back({marks[i].stage, static_cast<double>(marks[i + 1].ms - marks[i].ms) / 1000.0, trips});
     }
     return out;
 }
@@ -237,7 +237,7 @@ std::vector<Floor> oldErpFloor(Form& form) {
                 ++f.rows;
             }
         }
-        f.seconds = t.elapsed() / 1000.0;
+        f.seconds = static_cast<double>(t.elapsed()) / 1000.0;
         out.push_back(f);
     }
     return out;
@@ -352,7 +352,7 @@ std::vector<Floor> erpFloor(Form& form) {
             // Every select's texts are plain ASCII apart from the activity codes.
             f.rows += raw.stream(sql, sql.toLatin1());
         }
-        f.seconds = t.elapsed() / 1000.0;
+        f.seconds = static_cast<double>(t.elapsed()) / 1000.0;
         out.push_back(f);
     }
     return out;
@@ -363,7 +363,8 @@ void progressTotals(Form& form) {
     QElapsedTimer t;
     t.start();
     totalArticulos(form);
-    std::printf("  (progress total of the articles fillers, counted twice a run: %.1f s)\n", t.elapsed() / 1000.0);
+    std::printf("  (progress total of the articles fillers, counted twice a run: %.1f s)\n",
+                static_cast<double>(t.elapsed()) / 1000.0);
 }
 
 // One stage's shop side: its staging steps, the tables they fill and its merges.
@@ -436,9 +437,9 @@ double shopFloor(Form& form, const QString& shop) {
         t.start();
         runTool(QStringLiteral("mysql"),
                 mysqlArgs() << QStringLiteral("--local-infile=1") << shop << QStringLiteral("-e") << script);
-        carga += t.restart() / 1000.0;
+        carga += static_cast<double>(t.restart()) / 1000.0;
         stage.merges(ctx);
-        merges += t.elapsed() / 1000.0;
+        merges += static_cast<double>(t.elapsed()) / 1000.0;
     }
     QString drop;
     for (const StagingTable* tabla : staged) {
@@ -519,7 +520,7 @@ std::optional<Result> benchSize(const Options& o, int articles, int index) {
             ui.last.clear();
             ui.timer.start();
             form.userClick(QStringLiteral("btArtWeb"));
-            const double total = ui.timer.elapsed() / 1000.0;
+            const double total = static_cast<double>(ui.timer.elapsed()) / 1000.0;
             std::printf("%s: %.1f s\n", what, total);
             for (const StageTime& s : stages(ui.marks))
                 std::printf("  %-36s %8.1f s %9lld round trips\n", qPrintable(s.stage), s.seconds,
@@ -569,16 +570,16 @@ std::optional<Result> benchSize(const Options& o, int articles, int index) {
         double erpSeconds = 0;
         for (const Floor& f : erpFloor(form)) {
             std::printf("  %-36s %8.1f s %9lld rows %9.0f rows/s\n", qPrintable(f.stage), f.seconds,
-                        static_cast<long long>(f.rows), f.seconds > 0 ? f.rows / f.seconds : 0.0);
+                        static_cast<long long>(f.rows), f.seconds > 0 ? static_cast<double>(f.rows) / f.seconds : 0.0);
             erpSeconds += f.seconds;
         }
         std::printf("  ERP selects %.1f s\n", erpSeconds);
         progressTotals(form);
-        const double shop = shopFloor(form, shop_);
-        result.floor = erpSeconds + shop;
+        const double shopSeconds = shopFloor(form, shop_);
+        result.floor = erpSeconds + shopSeconds;
         if (o.oldFloor)
             std::printf("old floor %.1f s, new floor %.1f s (the same shop side %.1f s in both)\n",
-                        result.oldErpFloor + shop, result.floor, shop);
+                        result.oldErpFloor + shopSeconds, result.floor, shopSeconds);
         form.click(QStringLiteral("btDesconectarTodo"));
     }
     std::printf("upload / floor (ERP selects + LOAD DATA + merges): %.2f (first), %.2f (second); "

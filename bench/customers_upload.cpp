@@ -51,7 +51,7 @@ double floorSeconds(Form& form) {
     store.commit();
     borrarTablasDelTraspaso(store);
     form.click(QStringLiteral("btDesconectarTodo"));
-    return timer.elapsed() / 1000.0;
+    return static_cast<double>(timer.elapsed()) / 1000.0;
 }
 
 double uploadSeconds(App& app, ScriptedUi& ui) {
@@ -59,7 +59,7 @@ double uploadSeconds(App& app, ScriptedUi& ui) {
     QElapsedTimer timer;
     timer.start();
     app.form().userClick(QStringLiteral("btCliWeb"));
-    const double seconds = timer.elapsed() / 1000.0;
+    const double seconds = static_cast<double>(timer.elapsed()) / 1000.0;
     if (ui.messages.size() != 1 || !ui.messages[0].text.startsWith(QStringLiteral("La tienda ha sido actualizada")))
         throw Error(QStringLiteral("the upload failed: ") + ui.texts().join(u'\n'));
     return seconds;

@@ -189,7 +189,7 @@ double suelo(StoreFixtureDb& store, ErpTestDb& erp, int pedidos, int lineas) {
             tienda.commit();
         }
     }
-    const double segundos = t.elapsed() / 1000.0;
+    const double segundos = static_cast<double>(t.elapsed()) / 1000.0;
     tienda.exec(QStringLiteral("delete from orders_status_history where orders_id < 0"));
     db.execute(
         QStringLiteral("delete from fx_lineaspedidoventa where pedidoventa in (select fx_idpedidosventa from "
@@ -252,12 +252,12 @@ int main(int argc, char** argv) {
         t.start();
         paso.start();
         app.form().userClick(QStringLiteral("btDescPed"));
-        const double primera = t.elapsed() / 1000.0;
+        const double primera = static_cast<double>(t.elapsed()) / 1000.0;
         Descarga::antesDe = nullptr;
         const QString mensaje1 = ui.last.text;
         t.restart();
         app.form().userClick(QStringLiteral("btDescPed"));
-        const double segunda = t.elapsed() / 1000.0;
+        const double segunda = static_cast<double>(t.elapsed()) / 1000.0;
 
         std::printf("orders: %d of %d lines, half from new customers\n", pedidos, lineas);
         std::printf("first run:  %.2f s, %.1f orders/s  [%s]\n", primera, pedidos / primera,
@@ -271,7 +271,8 @@ int main(int argc, char** argv) {
             std::vector<std::pair<qint64, QString>> orden;
             for (const auto& [que, ns] : porPaso) orden.emplace_back(ns, que);
             std::sort(orden.rbegin(), orden.rend());
-            for (const auto& [ns, que] : orden) std::printf("%8.3f s  %s\n", ns / 1e9, qPrintable(que));
+            for (const auto& [ns, que] : orden)
+                std::printf("%8.3f s  %s\n", static_cast<double>(ns) / 1e9, qPrintable(que));
         }
         return 0;
     } catch (const std::exception& e) {

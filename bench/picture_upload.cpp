@@ -170,7 +170,7 @@ double plainUpload(const QStringList& files, const QString& folder, int& sent) {
         if (perform(multi, curl) == CURLE_OK) ++sent;
         std::fclose(file);
     }
-    const double seconds = t.elapsed() / 1000.0;
+    const double seconds = static_cast<double>(t.elapsed()) / 1000.0;
     curl_multi_cleanup(multi);
     curl_easy_cleanup(curl);
     return seconds;
@@ -187,7 +187,7 @@ double clientUpload(const QStringList& files, const QString& folder) {
     QElapsedTimer t;
     t.start();
     for (const QString& path : files) ftp.upload(path, QFileInfo(path).fileName());
-    const double seconds = t.elapsed() / 1000.0;
+    const double seconds = static_cast<double>(t.elapsed()) / 1000.0;
     ftp.disconnect();
     return seconds;
 }
@@ -211,7 +211,7 @@ double selectAndListings(Form& form, const QString& sub, qint64& rows) {
     ftp.changeDir(QStringLiteral("articulos"));
     (void)ftp.listDetailed();
     ftp.disconnect();
-    return t.elapsed() / 1000.0;
+    return static_cast<double>(t.elapsed()) / 1000.0;
 }
 
 int filesIn(const QString& folder) { return int(QDir(folder).entryList(QDir::Files).size()); }
@@ -267,7 +267,7 @@ int bench(const Options& o) {
         QElapsedTimer t;
         t.start();
         subirImagenesArticulos(ctx);
-        seconds[run] = t.elapsed() / 1000.0;
+        seconds[run] = static_cast<double>(t.elapsed()) / 1000.0;
         rows = ctx.counters.ImagenesArticulos;
         if (run == 0)
             std::printf("first upload:  %d rows, %d files on the server, %.1f s, %.0f rows/s (%lld error-log lines)\n",
@@ -285,7 +285,7 @@ int bench(const Options& o) {
     std::printf("floor, first:  %d files sent by a plain libcurl loop over one session, %.1f s, %.0f files/s\n", sent,
                 floorFirst, sent / floorFirst);
     std::printf("(the program's FTP client alone on the same files: %.1f s, %.0f files/s)\n", client,
-                files.size() / client);
+                static_cast<double>(files.size()) / client);
     std::printf("floor, second: %lld ERP rows read and two folder listings, %.2f s\n",
                 static_cast<long long>(floorRows), floorSecond);
     std::printf("upload / floor: %.2f (first, per row against per file sent), %.2f (second)\n",

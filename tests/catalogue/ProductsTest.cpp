@@ -110,7 +110,7 @@ TEST(ProductsStage, FirstRunInsertsSecondRunUpdatesAndLeaversAreSwitchedOff) {
 TEST(ProductsStage, PageChoicesChangeWhatIsWritten) {
     CatalogueFixture fx;
     fx.connect();
-    Form& f = fx.form();
+    Form& form = fx.form();
     struct Caso {
         const char* nombre;
         std::function<void(Form&)> elegir;
@@ -170,18 +170,18 @@ TEST(ProductsStage, PageChoicesChangeWhatIsWritten) {
     };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nombre);
-        f.rbPartNumberSi.setChecked(false);
-        f.rbPartNumberNo.setChecked(true);
-        f.rbNombreSi.setChecked(true);
-        f.rbImgRedu.setChecked(true);
-        f.rbAlmacenes.setChecked(true);
-        f.cbGamas2.setChecked(true);
-        f.rbOferta.setChecked(true);
-        f.rbTarifas.setChecked(true);
-        f.cbModGamasCat.setChecked(false);
-        f.IdTarifa = "1";
-        preciosYStock(f);
-        caso.elegir(f);
+        form.rbPartNumberSi.setChecked(false);
+        form.rbPartNumberNo.setChecked(true);
+        form.rbNombreSi.setChecked(true);
+        form.rbImgRedu.setChecked(true);
+        form.rbAlmacenes.setChecked(true);
+        form.cbGamas2.setChecked(true);
+        form.rbOferta.setChecked(true);
+        form.rbTarifas.setChecked(true);
+        form.cbModGamasCat.setChecked(false);
+        form.IdTarifa = "1";
+        preciosYStock(form);
+        caso.elegir(form);
         subir(fx);
         EXPECT_EQ(fx.rows(caso.consulta), caso.esperado);
     }

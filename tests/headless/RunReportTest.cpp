@@ -56,7 +56,7 @@ TEST(RunReport, EachTimerRunPrintsItsHistoryLine) {
     QElapsedTimer waited;
     waited.start();
     while (historyLines(dir.path()).isEmpty() && waited.elapsed() < 90000) QThread::msleep(100);
-    ::kill(program.processId(), SIGTERM);
+    ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
     ASSERT_TRUE(program.waitForFinished(60000));
     const QStringList history = historyLines(dir.path());
     ASSERT_FALSE(history.isEmpty());
@@ -81,7 +81,7 @@ TEST(RunReport, EachTimerRunPrintsItsHistoryLine) {
     ASSERT_TRUE(failing.waitForStarted(10000));
     waited.restart();
     while (historyLines(dir.path()).size() < 2 && waited.elapsed() < 60000) QThread::msleep(100);
-    ::kill(failing.processId(), SIGTERM);
+    ::kill(static_cast<pid_t>(failing.processId()), SIGTERM);
     ASSERT_TRUE(failing.waitForFinished(60000));
     const QStringList after = historyLines(dir.path());
     ASSERT_GE(after.size(), 2);

@@ -66,7 +66,7 @@ TEST_P(ScriptStop, TheRunUnderWayFinishesAndTheQueuedClicksAreLeftOut) {
     ASSERT_TRUE(waitFor([&] { return relay.markersSeen() >= 1; }, 60000))
         << QString::fromUtf8(program.readAllStandardOutput()).toStdString();
 
-    ::kill(program.processId(), c.signal);
+    ::kill(static_cast<pid_t>(program.processId()), c.signal);
     // Time for anything that would act on the signal at once to do so.
     QThread::msleep(1500);
     if (c.shopGoesAway) relay.cut();

@@ -46,7 +46,7 @@ TEST(Unattended, FailedRunsRearmTheirTimerUntilSigterm) {
         EXPECT_FALSE(line.contains("secreto"));
     }
 
-    ::kill(program.processId(), SIGTERM);
+    ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
     ASSERT_TRUE(program.waitForFinished(30000));
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 1) << "runs failed before the stop";
@@ -101,7 +101,7 @@ TEST_P(StopSignal, TheRunUnderWayFinishesAndNoOtherStarts) {
     ASSERT_TRUE(waitFor([&] { return relay.markersSeen() >= 1; }, 60000))
         << QString::fromUtf8(program.readAllStandardOutput()).toStdString();
 
-    ::kill(program.processId(), SIGTERM);
+    ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
     // Time for anything that would act on the signal at once to do so.
     QThread::msleep(1500);
     if (c.cutAfterSignal) relay.cut();
@@ -135,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(
         StopCase{"Customers", {"btOpcCli"}, "insert into clientesweb", "Clientes", false},
         StopCase{"Orders", {"btOpcPed"}, "update orders set orders_status=2", "Pedidos", false},
         StopCase{"OrdersWhoseShopGoesAway", {"btOpcPed"}, "update orders set orders_status=2", "Pedidos", true}),
-    [](const ::testing::TestParamInfo<StopCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<StopCase>& p) { return std::string(p.param.name); });
 
 TEST(Unattended, SighupStopsLikeSigterm) {
     QTemporaryDir dir;
@@ -143,7 +143,7 @@ TEST(Unattended, SighupStopsLikeSigterm) {
     program.start(QStringLiteral(BRIVON_PROGRAM), {"--dir", dir.path(), "--headless", "--keep-running"});
     ASSERT_TRUE(program.waitForStarted(10000));
     QThread::msleep(2000); // past the start-up, where the signals are blocked
-    ::kill(program.processId(), SIGHUP);
+    ::kill(static_cast<pid_t>(program.processId()), SIGHUP);
     ASSERT_TRUE(program.waitForFinished(30000));
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 0);

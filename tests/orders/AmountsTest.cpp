@@ -97,7 +97,7 @@ TEST_P(Amounts, ReachTheErpExactlyAsTheShopWroteThem) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Orders, Amounts, ::testing::ValuesIn(kCasos),
-                         [](const ::testing::TestParamInfo<Caso>& info) { return std::string(info.param.nombre); });
+                         [](const ::testing::TestParamInfo<Caso>& p) { return std::string(p.param.nombre); });
 
 } // namespace
 } // namespace brivon::test

@@ -113,7 +113,7 @@ TEST_P(Checkout, WholeOrdersEnterWithNetBasesAndHalfWrittenOnesStay) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Orders, Checkout, ::testing::ValuesIn(kModos),
-                         [](const ::testing::TestParamInfo<Modo>& info) { return std::string(info.param.nombre); });
+                         [](const ::testing::TestParamInfo<Modo>& p) { return std::string(p.param.nombre); });
 
 // A shop whose ordered option values are still 32 characters wide holds the
 // first 32 of the name: the format is found by those.

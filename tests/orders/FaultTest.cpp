@@ -168,7 +168,7 @@ void fallarYCompletar(const Caso& caso, StoreShape shape) {
 TEST_P(Fault, NextRunCompletesEveryOrderExactlyOnce) { fallarYCompletar(GetParam(), StoreShape::Fresh); }
 
 INSTANTIATE_TEST_SUITE_P(Orders, Fault, ::testing::ValuesIn(kCasos),
-                         [](const ::testing::TestParamInfo<Caso>& info) { return std::string(info.param.nombre); });
+                         [](const ::testing::TestParamInfo<Caso>& p) { return std::string(p.param.nombre); });
 
 // On MyISAM the shop's writes stay whatever happens after them: each rests on
 // ERP work committed before it, so every failure point must still end with
@@ -178,7 +178,7 @@ class FaultMyIsam : public Fault {};
 TEST_P(FaultMyIsam, NextRunCompletesEveryOrderExactlyOnce) { fallarYCompletar(GetParam(), StoreShape::MyIsam); }
 
 INSTANTIATE_TEST_SUITE_P(Orders, FaultMyIsam, ::testing::ValuesIn(kCasos),
-                         [](const ::testing::TestParamInfo<Caso>& info) { return std::string(info.param.nombre); });
+                         [](const ::testing::TestParamInfo<Caso>& p) { return std::string(p.param.nombre); });
 
 } // namespace
 } // namespace brivon::test

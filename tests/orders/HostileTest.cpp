@@ -149,7 +149,7 @@ TEST_P(Hostile, StoredFaithfullyOrCutAsTheColumnHolds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Orders, Hostile, ::testing::ValuesIn(kHostiles),
-                         [](const ::testing::TestParamInfo<Hostil>& info) { return std::string(info.param.nombre); });
+                         [](const ::testing::TestParamInfo<Hostil>& p) { return std::string(p.param.nombre); });
 
 struct LineaMala {
     const char* nombre;
@@ -205,9 +205,7 @@ TEST_P(BadLine, FailsItsOrderAlone) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Orders, BadLine, ::testing::ValuesIn(kLineasMalas),
-                         [](const ::testing::TestParamInfo<LineaMala>& info) {
-                             return std::string(info.param.nombre);
-                         });
+                         [](const ::testing::TestParamInfo<LineaMala>& p) { return std::string(p.param.nombre); });
 
 } // namespace
 } // namespace brivon::test
