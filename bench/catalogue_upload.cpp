@@ -139,6 +139,7 @@ public:
     std::optional<QString> openPicture(const QString&) override { return std::nullopt; }
     bool isLoadablePicture(const QString&) override { return true; }
     void showPreview(const VistaPrevia& vista, const QString&) override {
+        mark(QStringLiteral("(fin)"));
         previewRows = vista.filas.size();
         for (const QString& line : vista.recuento()) std::printf("    %s\n", qPrintable(line));
     }
