@@ -58,3 +58,12 @@ TEST(PreviewList, ALongListHoldsItsFirstRowsAndCountsAndSavesThemAll) {
     EXPECT_EQ(bounded.total(), 12);
     EXPECT_EQ(saved(bounded, dir.filePath("bounded.csv")), saved(whole, dir.filePath("whole.csv")));
 }
+
+TEST(PreviewList, CountsSayEachKindInSpanish) {
+    VistaPrevia vista;
+    for (const char* tipo : {"Se enviaría", "Se enviaría", "Ya en Brivon SQL", "Ya en Brivon SQL", "Desactivado"})
+        vista.anadir({QStringLiteral("Varios"), QString::fromUtf8(tipo), QStringLiteral("x"), {}});
+    EXPECT_EQ(vista.recuento(),
+              QStringList{QStringLiteral("Varios: 2 se enviarían, 2 ya en Brivon SQL, 1 desactivado")});
+    EXPECT_EQ(VistaPrevia().recuento(), QStringList{QStringLiteral("Sin cambios.")});
+}

@@ -33,9 +33,12 @@ QByteArray lineaCsv(const FilaVistaPrevia& f) {
         .toUtf8();
 }
 
+// "2 nuevos", "1 cambiado", "2 se enviarían", "1 ya en Brivon SQL".
 QString plural(qsizetype n, const QString& tipo) {
-    QString palabra = tipo.toLower();
-    if (n != 1) palabra += QLatin1Char('s');
+    QString palabra = tipo;
+    if (!palabra.isEmpty()) palabra[0] = palabra[0].toLower();
+    if (n != 1 && palabra.endsWith(QLatin1Char('o'))) palabra += QLatin1Char('s');
+    else if (n != 1 && palabra.endsWith(QStringLiteral("ía"))) palabra += QLatin1Char('n');
     return QStringLiteral("%1 %2").arg(n).arg(palabra);
 }
 
