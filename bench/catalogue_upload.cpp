@@ -8,6 +8,7 @@
 //
 //   bench_catalogue_upload [--articles N] [--tariffs T] [--warehouses W]
 //                          [--second N2] [--data DIR] [--old-floor 1] [--shape SHAPE]
+//                          [--preview 1]
 //
 // The ERP of each size is made once by bench_erp_generator (shaped: every
 // article in every web tariff and warehouse) as DIR/erp_<N>_<T>_<W>.fdb and
@@ -23,7 +24,9 @@
 // ratio of the upload to the floor, the peak memory and the ratio of the two
 // sizes. --old-floor 1 also prints the floor as this bench measured it
 // before (the original grouped select on a UTF8 connection, every blob on
-// every row).
+// every row). --preview 1 runs "Vista previa" before each of the two uploads
+// (the same stages, rolled back) and prints its time and peak memory against
+// the upload's that follows it, and the number of rows it listed.
 #include "app/App.h"
 #include "catalogue/CategoriesStage.h"
 #include "catalogue/FormatsStage.h"
@@ -41,6 +44,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -84,6 +88,20 @@ double peakMegabytes() {
     return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
+// The process's peak resident memory since the last reset (VmHWM), so that
+// each run's peak can be told apart from the runs before it.
+void resetPeak() {
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    if (refs.open(QIODevice::WriteOnly)) refs.write("5");
+}
+double peakSinceReset() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
+}
+
 bool runTool(const QString& program, const QStringList& args, const QString& input = {}) {
     QProcess p;
     p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -120,6 +138,11 @@ public:
     std::optional<QString> saveFile(const FileDialog&) override { return std::nullopt; }
     std::optional<QString> openPicture(const QString&) override { return std::nullopt; }
     bool isLoadablePicture(const QString&) override { return true; }
+    void showPreview(const VistaPrevia& vista, const QString&) override {
+        mark(QStringLiteral("(fin)"));
+        previewRows = vista.filas.size();
+        for (const QString& line : vista.recuento()) std::printf("    %s\n", qPrintable(line));
+    }
     void processEvents() override {
         if (form && form->lblproceso.text() != last) mark(form->lblproceso.text());
     }
@@ -141,6 +164,7 @@ public:
     QString last;
     QElapsedTimer timer;
     std::vector<Mark> marks;
+    qsizetype previewRows = -1;
 };
 
 struct Options {
@@ -151,6 +175,7 @@ struct Options {
     QString data = QDir::temp().absoluteFilePath(QStringLiteral("brivon-bench"));
     bool oldFloor = false;                     // also measure the floor as this bench measured it before
     QString shape = QStringLiteral("win1252"); // the ERP's character sets (tests/fixtures/erp/build-db.sh)
+    bool preview = false;                      // time "Vista previa" before each upload
 };
 
 QString erpFor(const Options& o, int articles) {
@@ -515,11 +540,11 @@ std::optional<Result> benchSize(const Options& o, int articles, int index) {
         form.click(QStringLiteral("btnScriptsOsC"));
 
         std::printf("\n%d articles x %d web tariffs x %d warehouses\n", articles, o.tariffs, o.warehouses);
-        const auto timed = [&](const char* what) {
+        const auto timed = [&](const char* what, const QString& button = QStringLiteral("btArtWeb")) {
             ui.marks.clear();
             ui.last.clear();
             ui.timer.start();
-            form.userClick(QStringLiteral("btArtWeb"));
+            form.userClick(button);
             const double total = static_cast<double>(ui.timer.elapsed()) / 1000.0;
             std::printf("%s: %.1f s\n", what, total);
             for (const StageTime& s : stages(ui.marks))
@@ -527,8 +552,24 @@ std::optional<Result> benchSize(const Options& o, int articles, int index) {
                             static_cast<long long>(s.roundTrips));
             return total;
         };
-        result.first = timed("first upload");
-        result.second = timed("second upload (nothing changed)");
+        // The preview runs what the upload after it runs, then rolls it back.
+        const auto previewThenUpload = [&](const char* preview, const char* upload) {
+            if (!o.preview) return timed(upload);
+            resetPeak();
+            ui.previewRows = -1;
+            const double seen = timed(preview, QStringLiteral("btVistaPrevia"));
+            const double seenPeak = peakSinceReset();
+            const qsizetype rows = ui.previewRows;
+            resetPeak();
+            const double done = timed(upload);
+            const double donePeak = peakSinceReset();
+            std::printf("  preview / upload: %.2f (%.1f s / %.1f s), %lld rows listed; peak memory %.0f MB "
+                        "(the upload's %.0f MB)\n",
+                        seen / done, seen, done, static_cast<long long>(rows), seenPeak, donePeak);
+            return done;
+        };
+        result.first = previewThenUpload("preview on the empty shop", "first upload");
+        result.second = previewThenUpload("preview with nothing changed", "second upload (nothing changed)");
 
         // The second timer's run: prices and stock only.
         form.SoloPreciosStock = true;
@@ -602,6 +643,7 @@ bool parse(const QStringList& args, Options& o) {
         else if (a == u"--data") o.data = v;
         else if (a == u"--old-floor") o.oldFloor = v == u"1";
         else if (a == u"--shape") o.shape = v;
+        else if (a == u"--preview") o.preview = v == u"1";
         else return false;
         if (!ok) return false;
     }
@@ -617,7 +659,7 @@ int main(int argc, char** argv) {
         std::fprintf(
             stderr,
             "usage: %s [--articles N] [--tariffs T] [--warehouses W] [--second N2] [--data DIR] [--old-floor 1] "
-            "[--shape SHAPE]\n",
+            "[--shape SHAPE] [--preview 1]\n",
             argv[0]);
         return 2;
     }

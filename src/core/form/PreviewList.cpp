@@ -1,8 +1,13 @@
 #include "form/PreviewList.h"
 
 #include "ini/FileIo.h"
+#include "util/Errors.h"
 
+#include <QDir>
 #include <QHash>
+#include <QTemporaryFile>
+
+#include <algorithm>
 
 namespace brivon {
 
@@ -15,9 +20,25 @@ QString campoCsv(QString text) {
     return QLatin1Char('"') + text.replace(QLatin1String("\""), QLatin1String("\"\"")) + QLatin1Char('"');
 }
 
+// The temporary file of a long list could not be written or read (a full disk, say).
+[[noreturn]] void fallo(const QTemporaryFile& file) {
+    const QString nombre = file.fileName().isEmpty() ? file.fileTemplate() : file.fileName();
+    throw FileError(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(nombre), file.errorString()),
+                    file.errorString());
+}
+
+QByteArray lineaCsv(const FilaVistaPrevia& f) {
+    return (campoCsv(f.tabla) + QLatin1Char(';') + campoCsv(f.tipo) + QLatin1Char(';') + campoCsv(f.clave) +
+            QLatin1Char(';') + campoCsv(f.detalle()) + QStringLiteral("\r\n"))
+        .toUtf8();
+}
+
+// "2 nuevos", "1 cambiado", "2 se enviarían", "1 ya en Brivon SQL".
 QString plural(qsizetype n, const QString& tipo) {
-    QString palabra = tipo.toLower();
-    if (n != 1) palabra += QLatin1Char('s');
+    QString palabra = tipo;
+    if (!palabra.isEmpty()) palabra[0] = palabra[0].toLower();
+    if (n != 1 && palabra.endsWith(QLatin1Char('o'))) palabra += QLatin1Char('s');
+    else if (n != 1 && palabra.endsWith(QStringLiteral("ía"))) palabra += QLatin1Char('n');
     return QStringLiteral("%1 %2").arg(n).arg(palabra);
 }
 
@@ -30,16 +51,40 @@ QString FilaVistaPrevia::detalle() const {
     return partes.join(QStringLiteral("; "));
 }
 
+void VistaPrevia::anadir(FilaVistaPrevia fila) {
+    if (filas.size() < enMemoria) {
+        filas << std::move(fila);
+        return;
+    }
+    if (!resto_) {
+        resto_ = std::make_shared<QTemporaryFile>();
+        if (!resto_->open()) fallo(*resto_);
+        avisos << QStringLiteral(
+                      "La lista es larga: se muestran sus primeras %1 filas, y \"Guardar\" las guarda todas.")
+                      .arg(enMemoria);
+    }
+    const QByteArray linea = lineaCsv(fila);
+    if (resto_->write(linea) != linea.size()) fallo(*resto_);
+    ++fuera_;
+    auto contados = std::find_if(contadosFuera_.begin(), contadosFuera_.end(),
+                                 [&fila](const Contados& c) { return c.tabla == fila.tabla; });
+    if (contados == contadosFuera_.end()) contados = contadosFuera_.insert(contadosFuera_.end(), {fila.tabla, {}, {}});
+    if (!contados->porTipo.contains(fila.tipo)) contados->tipos << fila.tipo;
+    ++contados->porTipo[fila.tipo];
+}
+
 QStringList VistaPrevia::tablas() const {
     QStringList out;
     for (const FilaVistaPrevia& f : filas)
         if (!out.contains(f.tabla)) out << f.tabla;
+    for (const Contados& c : contadosFuera_)
+        if (!out.contains(c.tabla)) out << c.tabla;
     return out;
 }
 
 QStringList VistaPrevia::recuento() const {
     QStringList lineas = avisos;
-    if (filas.isEmpty()) return lineas << QStringLiteral("Sin cambios.");
+    if (total() == 0) return lineas << QStringLiteral("Sin cambios.");
     for (const QString& tabla : tablas()) {
         QStringList tipos;
         QHash<QString, qsizetype> porTipo;
@@ -47,6 +92,13 @@ QStringList VistaPrevia::recuento() const {
             if (f.tabla != tabla) continue;
             if (!porTipo.contains(f.tipo)) tipos << f.tipo;
             ++porTipo[f.tipo];
+        }
+        for (const Contados& c : contadosFuera_) {
+            if (c.tabla != tabla) continue;
+            for (const QString& tipo : c.tipos) {
+                if (!porTipo.contains(tipo)) tipos << tipo;
+                porTipo[tipo] += c.porTipo.value(tipo);
+            }
         }
         QStringList partes;
         for (const QString& tipo : tipos) partes << plural(porTipo.value(tipo), tipo);
@@ -56,11 +108,18 @@ QStringList VistaPrevia::recuento() const {
 }
 
 void guardarVistaPreviaCsv(const VistaPrevia& vista, const QString& path) {
-    QString text = QStringLiteral("Tabla;Tipo;Clave;Cambios\r\n");
-    for (const FilaVistaPrevia& f : vista.filas)
-        text += campoCsv(f.tabla) + QLatin1Char(';') + campoCsv(f.tipo) + QLatin1Char(';') + campoCsv(f.clave) +
-                QLatin1Char(';') + campoCsv(f.detalle()) + QStringLiteral("\r\n");
-    writeFileAtomically(path, QByteArray("\xEF\xBB\xBF") + text.toUtf8(), FileAccess::Shared);
+    // Streamed: the rows beyond those in memory are copied from their file a piece at a time.
+    const auto escribir = [&vista](const FileSink& write) {
+        write("\xEF\xBB\xBFTabla;Tipo;Clave;Cambios\r\n");
+        for (const FilaVistaPrevia& f : vista.filas) write(lineaCsv(f));
+        if (!vista.resto_) return;
+        QTemporaryFile& resto = *vista.resto_;
+        if (!resto.flush() || !resto.seek(0)) fallo(resto);
+        QByteArray trozo;
+        while (!(trozo = resto.read(1 << 20)).isEmpty()) write(trozo);
+        if (!resto.atEnd() || !resto.seek(resto.size())) fallo(resto);
+    };
+    writeFileAtomically(path, escribir, FileAccess::Shared);
 }
 
 QList<QStringList> leerCsv(const QByteArray& bytes) {

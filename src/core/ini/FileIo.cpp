@@ -87,8 +87,8 @@ TempFile createTempBeside(const QString& path, const QString& target, mode_t mod
     fail(path, EEXIST);
 }
 
-void writeAll(const QString& path, int fd, const QByteArray& bytes) {
-    const char* data = bytes.constData();
+void writeAll(const QString& path, int fd, QByteArrayView bytes) {
+    const char* data = bytes.data();
     qsizetype left = bytes.size();
     while (left > 0) {
         const ssize_t n = ::write(fd, data, static_cast<size_t>(left));
@@ -200,7 +200,7 @@ struct StagedFile {
     QByteArray inPlace;
 };
 
-StagedFile stage(const QString& path, const QByteArray& bytes, FileAccess access) {
+StagedFile stage(const QString& path, const FileProducer& produce, FileAccess access) {
     const QString target = writeTarget(path);
     StagedFile staged{path, QFile::encodeName(target), std::nullopt, {}};
     const QByteArray& native = staged.native;
@@ -221,13 +221,13 @@ StagedFile stage(const QString& path, const QByteArray& bytes, FileAccess access
     if (exists) {
         // A copy written by someone else (root, say) must stay its owner's.
         if ((st.st_uid != ::geteuid() || st.st_gid != ::getegid()) && ::fchown(temp.fd(), st.st_uid, st.st_gid) != 0) {
-            staged.inPlace = bytes;
+            produce([&staged](QByteArrayView piece) { staged.inPlace.append(piece); });
             return staged;
         }
     }
     if ((exists || access == FileAccess::OwnerOnly) && ::fchmod(temp.fd(), mode) != 0) fail(path, errno);
 
-    writeAll(path, temp.fd(), bytes);
+    produce([&path, &temp](QByteArrayView piece) { writeAll(path, temp.fd(), piece); });
     if (::fsync(temp.fd()) != 0) fail(path, errno);
     if (temp.close() != 0) fail(path, errno);
     staged.temp.emplace(std::move(temp));
@@ -246,14 +246,21 @@ void commit(StagedFile& staged) {
 } // namespace
 
 void writeFileAtomically(const QString& path, const QByteArray& bytes, FileAccess access) {
-    StagedFile staged = stage(path, bytes, access);
+    writeFileAtomically(
+        path, [&bytes](const FileSink& write) { write(bytes); }, access);
+}
+
+void writeFileAtomically(const QString& path, const FileProducer& produce, FileAccess access) {
+    StagedFile staged = stage(path, produce, access);
     commit(staged);
 }
 
 void writeFilesTogether(const QList<std::pair<QString, QByteArray>>& files, FileAccess access) {
     std::vector<StagedFile> staged;
     staged.reserve(size_t(files.size()));
-    for (const auto& [path, bytes] : files) staged.push_back(stage(path, bytes, access));
+    for (const auto& [path, bytes] : files)
+        staged.push_back(stage(
+            path, [&bytes = bytes](const FileSink& write) { write(bytes); }, access));
     for (StagedFile& file : staged) commit(file);
 }
 

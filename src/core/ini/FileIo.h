@@ -1,9 +1,11 @@
 #pragma once
 // Whole-file reads and writes for the configuration files.
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -28,6 +30,12 @@ std::optional<QByteArray> readFileIfExists(const QString& path);
 // access; an existing one keeps its own mode, made owner-only for OwnerOnly.
 // Throws FileError (path and system reason).
 void writeFileAtomically(const QString& path, const QByteArray& bytes, FileAccess access);
+
+// The same for contents too large to hold whole: `produce` hands them piece
+// by piece to the sink it is given.
+using FileSink = std::function<void(QByteArrayView)>;
+using FileProducer = std::function<void(const FileSink&)>;
+void writeFileAtomically(const QString& path, const FileProducer& produce, FileAccess access);
 
 // Writes several files as one set: every one in full under its temporary
 // name first, and only then each renamed over its file, so that a failure

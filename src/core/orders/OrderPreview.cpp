@@ -44,15 +44,16 @@ void anotarPedido(Descarga& d, const PedidoWeb& p, VistaPrevia& vista) {
     fila.cambios << CambioColumna{QStringLiteral("Líneas"), QString(), QString::number(lineas.rowCount())}
                  << CambioColumna{QStringLiteral("Total"), QString(),
                                   total.isEmpty() ? QString() : decimal(total.value(0, 0))};
-    vista.filas << fila;
+    const QString tipo = fila.tipo;
+    vista.anadir(std::move(fila));
     for (const Row& l : lineas.rows())
-        vista.filas << FilaVistaPrevia{kLineas,
-                                       fila.tipo,
-                                       pedido + QStringLiteral(": ") + l.value(0).toString() + QLatin1Char(' ') +
-                                           l.value(1).toString(),
-                                       {{QStringLiteral("Cantidad"), QString(), l.value(2).toString()},
-                                        {QStringLiteral("Precio"), QString(), decimal(l.value(3))},
-                                        {QStringLiteral("IVA"), QString(), decimal(l.value(4))}}};
+        vista.anadir(FilaVistaPrevia{kLineas,
+                                     tipo,
+                                     pedido + QStringLiteral(": ") + l.value(0).toString() + QLatin1Char(' ') +
+                                         l.value(1).toString(),
+                                     {{QStringLiteral("Cantidad"), QString(), l.value(2).toString()},
+                                      {QStringLiteral("Precio"), QString(), decimal(l.value(3))},
+                                      {QStringLiteral("IVA"), QString(), decimal(l.value(4))}}});
 }
 
 } // namespace

@@ -212,7 +212,7 @@ private:
         enviadas_.insert(ruta);
         const QString clave =
             filaActual_ ? (filaActual_->codigo + QLatin1Char(' ') + filaActual_->nombre).trimmed() : QString();
-        porEnviar_->append(FilaVistaPrevia{QStringLiteral("Imágenes (FTP)"),
+        porEnviar_->anadir(FilaVistaPrevia{QStringLiteral("Imágenes (FTP)"),
                                            QStringLiteral("Se enviaría"),
                                            clave.isEmpty() ? ruta : clave,
                                            {{QStringLiteral("Fichero"), QString(), ruta}}});
@@ -282,7 +282,7 @@ private:
     std::optional<QString> ultimaCarpeta_ = QString(); // none: the next row walks from the pictures folder
     int estadoSinFoto_ = 0; // 1: the placeholder was needed; 2: a real picture followed, it is not sent again
     bool usoSinFoto_ = false;
-    QList<FilaVistaPrevia>* porEnviar_;
+    VistaPrevia* porEnviar_;
     bool carpetaNueva_ = false; // preview: the row's folder is not on the server yet
     QString carpetaRemota_;     // the row's folder below the pictures folder
     const FilaImagen* filaActual_ = nullptr;

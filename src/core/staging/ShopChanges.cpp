@@ -281,7 +281,7 @@ void CambiosTienda::leerTabla(const Tabla& t, VistaPrevia& vista) {
         StoreCursor cursor = store_.cursor(QStringLiteral("SELECT ") + etiqueta(t) + QStringLiteral(" FROM ") +
                                            ident(desde) + QStringLiteral(" a WHERE NOT EXISTS (SELECT 1 FROM ") +
                                            ident(contra) + QStringLiteral(" b WHERE ") + enlace + QLatin1Char(')'));
-        while (cursor.next()) vista.filas << FilaVistaPrevia{tabla, tipo, cursor.value(0).toString(), {}};
+        while (cursor.next()) vista.anadir(FilaVistaPrevia{tabla, tipo, cursor.value(0).toString(), {}});
     };
     listar(t.nombre, t.copia, QStringLiteral("Nuevo"));
 
@@ -315,7 +315,7 @@ void CambiosTienda::leerTabla(const Tabla& t, VistaPrevia& vista) {
             }
             if (fila.cambios.isEmpty()) continue;
             if (apagada) fila.tipo = QStringLiteral("Desactivado");
-            vista.filas << fila;
+            vista.anadir(std::move(fila));
         }
     }
     listar(t.copia, t.nombre, QStringLiteral("Borrado"));

@@ -30,7 +30,7 @@ struct TransferContext {
     std::shared_ptr<ListadosFtp> listadosFtp;
     // A preview: the picture upload lists here what it would send, and sends
     // nothing and makes no folder.
-    QList<FilaVistaPrevia>* imagenesPorEnviar = nullptr;
+    VistaPrevia* imagenesPorEnviar = nullptr;
     // The lines mmErrLog held when the run began; the run's own follow them.
     qsizetype lineasRegistroPrevias = 0;
     // The ERP's VAT types (id, code) that the shop did not get in this run:

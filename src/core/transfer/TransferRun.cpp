@@ -203,11 +203,9 @@ void traspasar(TransferContext& ctx, const QString& sender) {
         cambios.reset();
         borrarTablasDelTraspaso(store);
         // The pictures a run would send, from the upload's own comparison with the server's listing.
-        QList<FilaVistaPrevia> imagenes;
-        ctx.imagenesPorEnviar = &imagenes;
+        ctx.imagenesPorEnviar = &vista;
         if (!form.SoloPreciosStock) subirImagenes(ctx);
         ctx.imagenesPorEnviar = nullptr;
-        vista.filas += imagenes;
         terminarVistaPrevia(ctx, std::move(vista));
         return;
     }
