@@ -159,3 +159,51 @@ TEST(ArticlesSelect, GivesTheShopTheOriginalSelectGivesTableByTable) {
         }
     }
 }
+
+// "Según Fechas" starts the articles select from the changed articles; it
+// must take exactly the rows the original select takes under the date
+// condition (the article's dates, or one tariff row's), and the products
+// that left the range are switched off although nothing in them changed.
+TEST(ArticlesSelect, SegunFechasTakesTheChangedRowsAndSwitchesOffWhatLeftTheRange) {
+    const Options o{"stock of every warehouse, article offers, customer tariffs", true, true, false, true};
+    Shop stage(o), reference(o);
+    stage.stage();
+    reference.reference();
+    const QString productos = QStringLiteral("select products_id, products_price, products_status from products "
+                                             "order by products_id");
+    const Rows antes = stage.fx.rows(productos);
+    ASSERT_GT(antes.size(), 100);
+
+    // Every price moves in the ERP; only the rows the dates take carry it to
+    // the shop. The generator's dates run to the end of 2024, the bound is in
+    // the middle of that year, so both the articles' and the tariff rows'
+    // own dates take some.
+    changeErp("update intervalostarifasarticulos set importeventa = importeventa + 1");
+    changeErp("update articulos set descatalogado = 1 where mod(idarticulos, 40) = 0");
+    for (Shop* s : {&stage, &reference}) {
+        Form& f = s->fx.form();
+        f.rbTraspasarPorFecha2.setEnabled(true);
+        f.rbTraspasarPorFecha2.setChecked(true);
+        f.FechaUltimoTraspaso = QDateTime(QDate(2024, 6, 1), QTime(0, 0));
+    }
+    stage.stage();
+    reference.reference();
+    expectSameShops(stage, reference, "\"Según Fechas\" run");
+
+    const Rows despues = stage.fx.rows(productos);
+    ASSERT_EQ(despues.size(), antes.size());
+    int cambiados = 0;
+    int iguales = 0;
+    for (qsizetype i = 0; i < antes.size(); ++i) {
+        const int id = antes[i][0].toInt();
+        ASSERT_EQ(despues[i][0].toInt(), id);
+        if (id % 40 == 0) {
+            EXPECT_EQ(despues[i][2], "0") << "article " << id << " left the range";
+            continue;
+        }
+        EXPECT_EQ(despues[i][2], antes[i][2]) << "article " << id;
+        ++(despues[i][1] == antes[i][1] ? iguales : cambiados);
+    }
+    EXPECT_GT(cambiados, 0);
+    EXPECT_GT(iguales, 0);
+}

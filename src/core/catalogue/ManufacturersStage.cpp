@@ -9,11 +9,16 @@
 
 namespace brivon {
 
+// The makers with an article in range, each once, in the order of their ids:
+// each maker's articles are looked up by the index on the maker until one is
+// in range, instead of joining every article in range and sorting the
+// makers' rows away.
 QString ConsultaFabricantes(const Form& form) {
-    return QStringLiteral("select DISTINCT fabricantes.idfabricantes, fabricantes.codigo, fabricantes.nombre, "
+    return QStringLiteral("select fabricantes.idfabricantes, fabricantes.codigo, fabricantes.nombre, "
                           "fabricantes.logotipourl as IMAGEN_REDUCIDA_WEB, fabricantes.paginaweb from fabricantes "
-                          "left join articulos on fabricantes.idfabricantes=articulos.fabricante") +
-           articulosEnRango(form);
+                          "where exists (select 1 from articulos") +
+           articulosEnRango(form) +
+           QStringLiteral("and articulos.fabricante=fabricantes.idfabricantes) order by fabricantes.idfabricantes");
 }
 
 void CrearFabricantesWeb(Form& form) { crearStaging(form, kFabricantesWeb); }

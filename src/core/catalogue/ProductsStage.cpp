@@ -226,8 +226,9 @@ QString ConsultaArticulos(Form& form) {
                                     "from articulosalmacen where articulosalmacen.articulocaracteristica="
                                     "articulos.idarticulos) as stock ")
                    : QStringLiteral(", (articulosalmacen.stockactual1-articulosalmacen.stockasignado1) as stock ");
-    sql += QStringLiteral(" from ((articulos left join tarifasarticulos on articulos.idarticulos="
-                          "tarifasarticulos.articulo ");
+    // With "Según Fechas" the changed articles lead; the date condition below still decides every row.
+    sql += QStringLiteral(" from ((") + articulosSegunFechas(form) +
+           QStringLiteral(" left join tarifasarticulos on articulos.idarticulos=tarifasarticulos.articulo ");
     sql += tarifaUnica(form);
     sql += QStringLiteral(") left join intervalostarifasarticulos on tarifasarticulos.idtarifasarticulos="
                           "intervalostarifasarticulos.tarifaarticulo) ");
@@ -258,11 +259,10 @@ int totalArticulos(Form& form) {
 void CrearArticulosWeb(Form& form) { crearStaging(form, kArticulosWeb); }
 
 QString ConsultaArticulosExistentes(const Form& form) {
-    QString sql = QStringLiteral("select distinct articulos.idarticulos, articulos.nombre  from articulos left join "
-                                 "tarifasarticulos on articulos.idarticulos=tarifasarticulos.articulo ");
-    sql += tarifaUnica(form);
-    sql += desdeActividades(form);
-    return sql;
+    // Every article in range once, whatever its tariffs: joining the tariffs
+    // (left joins, no condition on them) only repeated the rows for a
+    // "distinct" to sort away.
+    return QStringLiteral("select articulos.idarticulos, articulos.nombre from articulos") + articulosEnRango(form);
 }
 
 void CrearArticulosExistentesWeb(Form& form) { crearStaging(form, kArticulosExistentesWeb); }

@@ -32,6 +32,8 @@ StagingLoad CargarArticulosWeb(Form& form, const QHash<qint64, QString>* ivasRec
 // fillers' progress labels, counted without joining the tariffs.
 int totalArticulos(Form& form);
 
+// The articles in range (as totalArticulos counts them), once each: the
+// products outside it are switched off.
 QString ConsultaArticulosExistentes(const Form& form);
 void CrearArticulosExistentesWeb(Form& form);
 StagingLoad CargarArticulosExistentesWeb();

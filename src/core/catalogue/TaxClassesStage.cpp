@@ -8,10 +8,13 @@
 
 namespace brivon {
 
+// The VAT types of the articles in range, each once, in the order of their
+// ids; found as the makers are (ConsultaFabricantes).
 QString ConsultaTiposIVA(const Form& form) {
-    return QStringLiteral("select distinct tablaiva.idtablaiva,tablaiva.codigo,tablaiva.nombre,tablaiva.porcentajeiva "
-                          "from tablaiva left join articulos on tablaiva.idtablaiva = articulos.iva") +
-           articulosEnRango(form);
+    return QStringLiteral("select tablaiva.idtablaiva,tablaiva.codigo,tablaiva.nombre,tablaiva.porcentajeiva "
+                          "from tablaiva where exists (select 1 from articulos") +
+           articulosEnRango(form) +
+           QStringLiteral("and articulos.iva=tablaiva.idtablaiva) order by tablaiva.idtablaiva");
 }
 
 void CrearIvaWeb(Form& form) { crearStaging(form, kIvaWeb); }

@@ -87,6 +87,18 @@ QString FiltroFechasArticulos(const Form& form, const QString& tabla) {
            QStringLiteral("or (tarifasarticulos.fechaalta >= ") + d + QStringLiteral("))") + QStringLiteral(") ");
 }
 
+QString articulosSegunFechas(const Form& form) {
+    if (!FiltroFechasActivo(form)) return QStringLiteral("articulos");
+    const QString d = fechaSql(form.FechaUltimoTraspaso);
+    return QStringLiteral("articulos join (select articulos.idarticulos as cambiado from articulos where "
+                          "articulos.fechamodificacion >= ") +
+           d + QStringLiteral(" or articulos.fechaalta >= ") + d +
+           QStringLiteral(" union select tarifasarticulos.articulo from tarifasarticulos where "
+                          "tarifasarticulos.fechamodificacion >= ") +
+           d + QStringLiteral(" or tarifasarticulos.fechaalta >= ") + d +
+           QStringLiteral(") cambiados on cambiados.cambiado = articulos.idarticulos");
+}
+
 QString fechaSql(const QDateTime& value) {
     QString text = value.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     text.replace(QLatin1Char('\''), QStringLiteral("''"));

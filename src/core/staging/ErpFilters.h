@@ -44,6 +44,15 @@ bool FiltroFechasActivo(const Form& form);
 QString FiltroFechas(const Form& form, const QString& tabla, const QString& conector);
 // The same on the article's or its tariff row's dates.
 QString FiltroFechasArticulos(const Form& form, const QString& tabla);
+// Following "from" in the place of "articulos" in a select that ends in
+// FiltroFechasArticulos: while "Según Fechas" is active, the articles joined
+// to those whose own dates or one of whose tariff rows' dates reach the
+// bound (each once). It takes no row the date condition would not, so the
+// rows stay those of the condition; it only lets the server start from the
+// changed articles (two plain scans, no date index) instead of joining every
+// article in range to its tariffs before the condition can be tested.
+// "articulos" when the condition is not active.
+QString articulosSegunFechas(const Form& form);
 
 // A date-time as a shop or ERP literal: 'yyyy-mm-dd hh:mm:ss'.
 QString fechaSql(const QDateTime& value);

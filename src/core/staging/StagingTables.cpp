@@ -9,12 +9,12 @@ namespace brivon {
 namespace {
 
 // "create table name (col type,col type)" for the tables whose stages take the plain form.
-StagingTable plain(const char* name, const QStringList& columns, const QStringList& indices) {
+StagingTable plain(const char* name, const QStringList& columns, const QStringList& indices, bool clave = false) {
     const QString n = QString::fromLatin1(name);
     return {n,
             QStringLiteral("create table ") + n + QStringLiteral(" (") + columns.join(QLatin1Char(',')) +
                 QStringLiteral(")"),
-            indices};
+            indices, clave};
 }
 
 QStringList numbered(const char* prefix, const char* type) {
@@ -60,7 +60,8 @@ const StagingTable kTarifasAsignadasWeb =
           {"codigo int(11)", "tarifa int(11)", "precio decimal(15,4)", "paquete int(11)", "minimo int(11)"},
           {"codigo,tarifa"});
 
-const StagingTable kArticulosExistentesWeb = plain("articulosexistentesweb", {"codigo int(11)"}, {"codigo"});
+// One row per article in both.
+const StagingTable kArticulosExistentesWeb = plain("articulosexistentesweb", {"codigo int(11)"}, {"codigo"}, true);
 
 const StagingTable kArticulosWeb =
     plain("articulosweb",
@@ -74,7 +75,7 @@ const StagingTable kArticulosWeb =
               numbered("precio", "decimal(15,4)") + QStringList{"tarifa int(11)"} + numbered("tarifa", "int(11)") +
               QStringList{"oferta_web char(1)", "novedad_web char(1)", "destacados_web char(1)",
                           "superofertas_web char(1)", "codigo_brivon varchar(18)"},
-          {"codigo"});
+          {"codigo"}, true);
 
 const StagingTable kFormatosWeb =
     plain("formatosweb",
@@ -137,7 +138,9 @@ QString StagingTable::createWithIndices() const {
     const qsizetype close = create.lastIndexOf(QLatin1Char(')'));
     if (indices.isEmpty() || close < 0) return create;
     QString keys;
-    for (const QString& columns : indices) keys += QStringLiteral(", index (") + columns + QStringLiteral(")");
+    for (const QString& columns : indices)
+        keys += (clave && keys.isEmpty() ? QStringLiteral(", primary key (") : QStringLiteral(", index (")) + columns +
+                QStringLiteral(")");
     return create.left(close) + keys + create.mid(close);
 }
 

@@ -18,6 +18,12 @@ struct StagingTable {
     // Column lists that get an index: the columns the merges join on or look
     // up ("codigo", "articulo,propiedad").
     QStringList indices = {};
+    // The first of the indices is the table's primary key: one row per key.
+    // The merges of the large tables read the rows the same transaction has
+    // just written; through a secondary index InnoDB checks each such row's
+    // lock against its clustered record and older versions, through the
+    // primary key it sees the row as its own at once.
+    bool clave = false;
 
     QString drop() const { return QStringLiteral("drop table IF EXISTS ") + name; }
     QString empty() const { return QStringLiteral("delete from ") + name; }
