@@ -140,7 +140,7 @@ public:
     bool isLoadablePicture(const QString&) override { return true; }
     void showPreview(const VistaPrevia& vista, const QString&) override {
         mark(QStringLiteral("(fin)"));
-        previewRows = vista.filas.size();
+        previewRows = vista.total();
         for (const QString& line : vista.recuento()) std::printf("    %s\n", qPrintable(line));
     }
     void processEvents() override {
