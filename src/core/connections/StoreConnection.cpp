@@ -41,7 +41,7 @@ QString avisoTablasUnaVez(Form& form, StoreDb& store) {
     static QSet<QString> avisadas;
     const QString tienda = form.edServidor.text() + QLatin1Char('/') + form.edBD.text();
     if (avisadas.contains(tienda)) return {};
-    const QString aviso = avisoConexionSinTransacciones(nonTransactionalTables(store));
+    QString aviso = avisoConexionSinTransacciones(nonTransactionalTables(store));
     if (!aviso.isEmpty()) avisadas.insert(tienda);
     return aviso;
 }

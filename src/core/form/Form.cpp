@@ -20,7 +20,7 @@ namespace {
 constexpr int eventIndex(ControlEvent event) { return static_cast<int>(event); }
 } // namespace
 
-Form::Form(Ui& ui, const Clock& clock, QString programDir)
+Form::Form(Ui& ui, const Clock& clock, const QString& programDir)
     : ui_(ui), clock_(clock), programDir_(QDir::cleanPath(programDir)), store_(std::make_unique<StoreDb>()),
       ftp_(std::make_unique<FtpClient>()), erp_(std::make_unique<ErpDb>()), shopLock_(std::make_unique<ShopLock>()),
       history_(programFile(kHistoryFile)) {

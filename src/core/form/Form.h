@@ -41,7 +41,7 @@ class Form {
     };
 
 public:
-    Form(Ui& ui, const Clock& clock, QString programDir);
+    Form(Ui& ui, const Clock& clock, const QString& programDir);
     ~Form();
     Form(const Form&) = delete;
     Form& operator=(const Form&) = delete;

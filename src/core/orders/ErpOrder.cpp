@@ -55,10 +55,10 @@ constexpr qsizetype kNombreFormaPago = 35;
 QVariant formaPago(Descarga& d, const QString& nombre) {
     const auto it = d.formasPago.constFind(nombre);
     if (it != d.formasPago.constEnd()) return *it;
-    const QVariant id = nombre.size() > kNombreFormaPago
-                            ? QVariant()
-                            : d.valorErp(QStringLiteral("select idformaspago from formaspago where nombre=:nombre"),
-                                         {{"nombre", nombre}});
+    QVariant id = nombre.size() > kNombreFormaPago
+                      ? QVariant()
+                      : d.valorErp(QStringLiteral("select idformaspago from formaspago where nombre=:nombre"),
+                                   {{"nombre", nombre}});
     d.formasPago.insert(nombre, id);
     return id;
 }

@@ -31,6 +31,7 @@ public:
 
     bool negativo() const { return v_ < 0; }
     bool cero() const { return v_ == 0; }
+    // NOLINTNEXTLINE(modernize-use-nullptr): clang-tidy 14 sees the 0 of the defaulted <=>'s own comparison
     auto operator<=>(const Importe&) const = default;
     Importe absoluto() const { return negativo() ? Importe() - *this : *this; }
     // Rounded half away from zero to this many decimals (0 to 4), as the

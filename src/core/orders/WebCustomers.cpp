@@ -111,8 +111,8 @@ QString siguienteCodigoCliente(Descarga& d) {
 }
 
 QVariant carteraSinCache(Descarga& d) {
-    const QVariant cartera = d.valorErp(QStringLiteral("select cartera from formaspago where idformaspago = :forma"),
-                                        {{"forma", d.form.IdFormaPago}});
+    QVariant cartera = d.valorErp(QStringLiteral("select cartera from formaspago where idformaspago = :forma"),
+                                  {{"forma", d.form.IdFormaPago}});
     if (!cartera.isNull()) return cartera;
     return d.valorErp(QStringLiteral("select idcarteras from carteras order by idcarteras"));
 }

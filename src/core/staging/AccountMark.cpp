@@ -14,7 +14,7 @@ QStringList sentenciasMarcaCuentas() {
 }
 
 QStringList pasosMarcaCuentas(const QString* defectoActual) {
-    const QStringList todas = sentenciasMarcaCuentas();
+    QStringList todas = sentenciasMarcaCuentas();
     if (!defectoActual) return todas;
     if (*defectoActual == QLatin1String("0")) return {};
     return todas.mid(1);

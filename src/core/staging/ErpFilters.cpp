@@ -20,7 +20,7 @@ QString activityMessage(bool initial, const QString& text) {
 }
 
 QString checkedActivity(const Form& form, bool initial) {
-    const QString text = activityBox(form, initial).text();
+    QString text = activityBox(form, initial).text();
     if (!esNumeroEntero(text)) throw Error(activityMessage(initial, text));
     return text;
 }

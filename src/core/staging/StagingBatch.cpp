@@ -14,7 +14,7 @@ namespace {
 // and bytes (well under the smallest max_allowed_packet shops run with).
 constexpr int kMaxRows = 1000;
 constexpr int kMaxMarkers = 60000;
-constexpr qint64 kMaxBytes = 2 * 1024 * 1024;
+constexpr qint64 kMaxBytes = qint64{2} * 1024 * 1024;
 
 // Splits "a, b ,c" at the commas outside parentheses and quotes.
 QStringList topLevelItems(const QString& text) {

@@ -57,6 +57,7 @@ bool iconvHolds(const QString& set, char32_t c) {
     if (const auto it = answers.constFind(c); it != answers.constEnd()) return *it;
     bool holds = c < 0x80;
     iconv_t cd = iconv_open(iconvName(set).constData(), "UTF-32LE");
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): (iconv_t)-1 is how iconv_open says it failed
     if (cd != reinterpret_cast<iconv_t>(-1)) {
         unsigned char in[4] = {static_cast<unsigned char>(c & 0xFF), static_cast<unsigned char>((c >> 8) & 0xFF),
                                static_cast<unsigned char>((c >> 16) & 0xFF), static_cast<unsigned char>(c >> 24)};
@@ -79,7 +80,7 @@ QString connectionCharsetFor(const QStringList& columnSets, const QString& datab
     for (const QString& s : columnSets) sets.insert(normalised(s));
     if (sets.isEmpty()) sets.insert(normalised(databaseDefault));
     if (sets.size() == 1) {
-        const QString only = *sets.cbegin();
+        QString only = *sets.cbegin();
         if (isByteForByte(only)) return only;
         if (only == u"ASCII" || only == u"OCTETS") return QStringLiteral("NONE");
         return QStringLiteral("UTF8");

@@ -95,7 +95,7 @@ QDateTime parseDateTime(const QString& text) {
     };
     const QString trimmed = text.trimmed();
     for (const char* format : kFormats) {
-        const QDateTime dt = QDateTime::fromString(trimmed, QString::fromLatin1(format));
+        QDateTime dt = QDateTime::fromString(trimmed, QString::fromLatin1(format));
         if (dt.isValid()) return dt;
     }
     return {};
@@ -228,7 +228,7 @@ void writeBlob(Session& session, const Planned& p, ISC_QUAD* id) {
                                                 bpb.empty() ? nullptr : bpb.data());
     });
     try {
-        constexpr qsizetype kSegment = 32 * 1024;
+        constexpr qsizetype kSegment = qsizetype{32} * 1024;
         for (qsizetype pos = 0; pos < p.bytes.size(); pos += kSegment) {
             const qsizetype n = std::min(kSegment, p.bytes.size() - pos);
             session.call([&](Firebird::CheckStatusWrapper* st) {

@@ -31,12 +31,14 @@ void checkCommandText(const QString& text, const char* what) {
 size_t discard(char*, size_t size, size_t count, void*) { return size * count; }
 
 size_t collect(char* data, size_t size, size_t count, void* sink) {
-    static_cast<QByteArray*>(sink)->append(data, qsizetype(size * count));
-    return size * count;
+    const size_t bytes = size * count;
+    static_cast<QByteArray*>(sink)->append(data, qsizetype(bytes));
+    return bytes;
 }
 
 size_t feed(char* buffer, size_t size, size_t count, void* source) {
-    const qint64 n = static_cast<QFile*>(source)->read(buffer, qint64(size * count));
+    const size_t room = size * count;
+    const qint64 n = static_cast<QFile*>(source)->read(buffer, qint64(room));
     return n < 0 ? CURL_READFUNC_ABORT : size_t(n);
 }
 
