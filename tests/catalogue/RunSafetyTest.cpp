@@ -190,7 +190,9 @@ TEST(RunSafety, ARowTheShopRefusesCostsOnlyThatRow) {
         const QString nombre = row.text(QStringLiteral("nombre"));
         fila.bind(QStringLiteral("nombre"), nombre == "otra vez" ? QString("✓ otra vez") : nombre);
     };
-    carga.fallo = [](const ErpQuery& row) { return "El lote " + row.text(QStringLiteral("codigo")) + " ha fallado"; };
+    carga.fallo = [](const ErpQuery& row) -> QString {
+        return "El lote " + row.text(QStringLiteral("codigo")) + " ha fallado";
+    };
     ejecutarStaging(f, {[](Form&) {
                             return QStringLiteral("select idfabricantes as codigo, nombre from fabricantes union all "
                                                   "select 3, 'otra vez' from rdb$database");
