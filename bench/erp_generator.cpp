@@ -186,7 +186,7 @@ void Generator::classification() {
     for (int i = 1; i <= kFamilies; ++i)
         exec(family, {{"id", i},
                       {"codigo", QStringLiteral("F%1").arg(i)},
-                      {"nombre", pick(kNouns) + QStringLiteral(" (familia %1)").arg(i)},
+                      {"nombre", QString(pick(kNouns) + QStringLiteral(" (familia %1)").arg(i))},
                       {"grupo", uniform(1, kGroups)},
                       {"actividad", uniform(1, kActivities)},
                       {"publicar", chance(0.9) ? 1 : 0}});

@@ -147,7 +147,7 @@ TEST(NombreImagenWeb, CutsTheErpRootAndPrefixesTheFtpSubFolder) {
     const QString root = h.file("Brivon/");
     ASSERT_TRUE(QDir().mkpath(root + "Logos"));
     ASSERT_TRUE(QDir().mkpath(h.file("BrivonX")));
-    for (const QString& path : {root + "Logos/acme.jpg", h.file("fuera.jpg"), h.file("BrivonX/a.jpg")}) {
+    for (const QString& path : {QString(root + "Logos/acme.jpg"), h.file("fuera.jpg"), h.file("BrivonX/a.jpg")}) {
         QFile picture(path);
         ASSERT_TRUE(picture.open(QIODevice::WriteOnly));
     }

@@ -52,9 +52,10 @@ TEST(ValueFitting, PlainValuesAreFittedAndValuesNamingAnotherRowNever) {
         {"plain text", "O'Brien \\ 100%", texto(32, "latin1"), QueEs::Valor, "O'Brien \\ 100%", 0, false},
         {"Windows-1252 characters", "€ y ñ", texto(8, "latin1"), QueEs::Valor, "€ y ñ", 0, false},
         {"outside latin1", "✓ listo", texto(8, "latin1"), QueEs::Valor, "? listo", 1, false},
-        {"outside the BMP", "a" + clef + "b", texto(8, "latin1"), QueEs::Valor, "a?b", 1, false},
-        {"three-byte utf8", "a" + clef + "b", texto(8, "utf8mb3"), QueEs::Valor, "a?b", 1, false},
-        {"utf8mb4 holds it", "a" + clef + "b", texto(8, "utf8mb4"), QueEs::Valor, "a" + clef + "b", 0, false},
+        {"outside the BMP", QString("a" + clef + "b"), texto(8, "latin1"), QueEs::Valor, "a?b", 1, false},
+        {"three-byte utf8", QString("a" + clef + "b"), texto(8, "utf8mb3"), QueEs::Valor, "a?b", 1, false},
+        {"utf8mb4 holds it", QString("a" + clef + "b"), texto(8, "utf8mb4"), QueEs::Valor, QString("a" + clef + "b"), 0,
+         false},
         {"too long", "abcdefghij", texto(8, "latin1"), QueEs::Valor, "abcdefgh", 1, false},
         {"cut after the clean-up", "✓✓✓✓✓✓✓✓✓✓", texto(4, "latin1"), QueEs::Valor, "????", 2, false},
         {"NULL text, NOT NULL column", QVariant(), texto(8, "latin1", false), QueEs::Valor, "", 1, false},
@@ -190,7 +191,9 @@ TEST(RunSafety, ARowTheShopRefusesCostsOnlyThatRow) {
         const QString nombre = row.text(QStringLiteral("nombre"));
         fila.bind(QStringLiteral("nombre"), nombre == "otra vez" ? QString("✓ otra vez") : nombre);
     };
-    carga.fallo = [](const ErpQuery& row) { return "El lote " + row.text(QStringLiteral("codigo")) + " ha fallado"; };
+    carga.fallo = [](const ErpQuery& row) -> QString {
+        return "El lote " + row.text(QStringLiteral("codigo")) + " ha fallado";
+    };
     ejecutarStaging(f, {[](Form&) {
                             return QStringLiteral("select idfabricantes as codigo, nombre from fabricantes union all "
                                                   "select 3, 'otra vez' from rdb$database");

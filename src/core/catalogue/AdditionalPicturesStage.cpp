@@ -47,10 +47,10 @@ StagingLoad CargarArticulosImagenesWeb(Form& form) {
         if (++actual->imagenes > kHuecos) return;
         fila.bind(hueco(actual->imagenes), NombreImagenWeb(form, row.text(QStringLiteral("IMAGEN_REDUCIDA_WEB"))));
     };
-    carga.fallo = [actual](const ErpQuery&) {
+    carga.fallo = [actual](const ErpQuery&) -> QString {
         return QStringLiteral("La imagen adicional del artículo ") + actual->codigo + QStringLiteral(" ha fallado");
     };
-    carga.registro = [actual](const ErpQuery&) {
+    carga.registro = [actual](const ErpQuery&) -> QString {
         return QStringLiteral("El artículo ") + actual->codigo + QStringLiteral(" \"") + actual->nombre +
                QStringLiteral("\"");
     };

@@ -64,7 +64,7 @@ StagingLoad cargaGamas(Form& form, const QString& insert, const QString& columna
         ins.bind(QStringLiteral("orden"), recordNumber);
         ins.bind(QStringLiteral("lenguaje"), lenguaje(form));
     };
-    carga.fallo = [](const ErpQuery& row) {
+    carga.fallo = [](const ErpQuery& row) -> QString {
         return QStringLiteral("La gama ") + row.text(QStringLiteral("gama")) + QStringLiteral(" ha fallado");
     };
     carga.registro = [](const ErpQuery& row) { return registro("La gama ", row, QStringLiteral("gama")); };
@@ -109,7 +109,7 @@ StagingLoad CargarGrupoFamiliasWeb(Form& form) {
         insert.bind(QStringLiteral("orden"), recordNumber - 1); // groups count from 0
         insert.bind(QStringLiteral("lenguaje"), lenguaje(form));
     };
-    carga.fallo = [](const ErpQuery& row) {
+    carga.fallo = [](const ErpQuery& row) -> QString {
         return QStringLiteral("La categoría (Grupo)") + row.text(QStringLiteral("idgruposfamilias")) +
                QStringLiteral(" ha fallado");
     };
@@ -151,7 +151,7 @@ StagingLoad CargarFamiliasWeb(Form& form) {
         insert.bind(QStringLiteral("lenguaje"), lenguaje(form));
         insert.bind(QStringLiteral("grupofamilia"), valorErp(row, QStringLiteral("grupofamilia")));
     };
-    carga.fallo = [](const ErpQuery& row) {
+    carga.fallo = [](const ErpQuery& row) -> QString {
         return QStringLiteral("La categoría (Familia)") + row.text(QStringLiteral("codigo")) +
                QStringLiteral(" ha fallado");
     };

@@ -105,7 +105,7 @@ StagingLoad CargarFormatosWeb(Form& form) {
         insert.bind(QStringLiteral("lenguaje"), idiomaSql(form).toLongLong());
         insert.bind(QStringLiteral("obs"), row.text(QStringLiteral("observaciones")));
     };
-    carga.fallo = [](const ErpQuery& row) {
+    carga.fallo = [](const ErpQuery& row) -> QString {
         return QStringLiteral("El formato ") + row.text(QStringLiteral("codigo")) + QStringLiteral(" ha fallado");
     };
     carga.destinos = {

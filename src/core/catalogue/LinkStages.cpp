@@ -48,7 +48,7 @@ StagingLoad cargaEnlace(const QString& tabla, const QString& primera, const QStr
         insert.bind(primera, valorErp(row, primera));
         insert.bind(QStringLiteral("articulo"), valorErp(row, QStringLiteral("articulo")));
     };
-    carga.fallo = [primera, texto](const ErpQuery& row) {
+    carga.fallo = [primera, texto](const ErpQuery& row) -> QString {
         return texto.arg(row.text(primera), row.text(QStringLiteral("articulo"))) + QStringLiteral(" ha fallado");
     };
     carga.destinos = {

@@ -33,10 +33,10 @@ StagingLoad CargarFabricantesWeb(Form& form) {
         insert.bind(QStringLiteral("imagen"), NombreImagenWeb(form, row.text(QStringLiteral("IMAGEN_REDUCIDA_WEB"))));
         insert.bind(QStringLiteral("paginaweb"), textoErp(row, QStringLiteral("paginaweb")));
     };
-    carga.fallo = [](const ErpQuery& row) {
+    carga.fallo = [](const ErpQuery& row) -> QString {
         return QStringLiteral("El fabricante") + row.text(QStringLiteral("codigo")) + QStringLiteral(" ha fallado");
     };
-    carga.registro = [](const ErpQuery& row) {
+    carga.registro = [](const ErpQuery& row) -> QString {
         return QStringLiteral("El fabricante ") + row.text(QStringLiteral("codigo")) + QStringLiteral(" \"") +
                row.text(QStringLiteral("nombre")) + QStringLiteral("\"");
     };

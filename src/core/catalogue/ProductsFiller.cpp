@@ -232,10 +232,10 @@ StagingLoad CargarArticulosWeb(Form& form, const QHash<qint64, QString>* ivasRec
         enlazarArticulo(form, row, c, insert);
     };
     carga.completar = [&form, articulo](StagingRow& insert) { enlazarTarifas(form, *articulo, insert); };
-    carga.fallo = [articulo](const ErpQuery&) {
+    carga.fallo = [articulo](const ErpQuery&) -> QString {
         return QStringLiteral("El artículo ") + articulo->codigo + QStringLiteral(" ha fallado");
     };
-    carga.registro = [articulo](const ErpQuery&) {
+    carga.registro = [articulo](const ErpQuery&) -> QString {
         return QStringLiteral("El artículo ") + articulo->codigo +
                (articulo->nombre.isEmpty() ? QString()
                                            : QStringLiteral(" \"") + articulo->nombre + QStringLiteral("\""));

@@ -273,7 +273,7 @@ StagingLoad CargarArticulosExistentesWeb() {
     carga.bind = [](const ErpQuery& row, StagingRow& insert, int) {
         insert.bind(QStringLiteral("codigo"), valorErp(row, QStringLiteral("idarticulos")));
     };
-    carga.fallo = [](const ErpQuery& row) {
+    carga.fallo = [](const ErpQuery& row) -> QString {
         return QStringLiteral("El artículo ") + row.text(QStringLiteral("nombre")) + QStringLiteral(" ha fallado");
     };
     carga.prefijoProgreso = QStringLiteral("T. Artículo ");

@@ -25,11 +25,11 @@ StagingLoad CargarPropiedadesWeb(Form& form) {
         insert.bind(QStringLiteral("obs"), textoErp(row, QStringLiteral("observaciones_prop")));
         insert.bind(QStringLiteral("imagen"), NombreImagenWeb(form, row.text(QStringLiteral("ruta_prop"))));
     };
-    carga.fallo = [](const ErpQuery& row) {
+    carga.fallo = [](const ErpQuery& row) -> QString {
         return QStringLiteral("La Propiedad ") + row.text(QStringLiteral("codigo_prop")) +
                QStringLiteral(" ha fallado");
     };
-    carga.registro = [](const ErpQuery& row) {
+    carga.registro = [](const ErpQuery& row) -> QString {
         return QStringLiteral("La propiedad ") + row.text(QStringLiteral("codigo_prop")) + QStringLiteral(" \"") +
                row.text(QStringLiteral("nombre_prop")) + QStringLiteral("\"");
     };

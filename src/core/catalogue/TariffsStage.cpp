@@ -35,10 +35,10 @@ StagingLoad CargarTarifasWeb() {
         insert.bind(QStringLiteral("nombre"), valorErp(row, QStringLiteral("nombre")));
         insert.bind(QStringLiteral("orden"), recordNumber - 1); // the default web tariff is group 0
     };
-    carga.fallo = [](const ErpQuery& row) {
+    carga.fallo = [](const ErpQuery& row) -> QString {
         return QStringLiteral("La tarifa ") + row.text(QStringLiteral("nombre")) + QStringLiteral(" ha fallado");
     };
-    carga.registro = [](const ErpQuery& row) {
+    carga.registro = [](const ErpQuery& row) -> QString {
         return QStringLiteral("La tarifa ") + row.text(QStringLiteral("idtarifas")) + QStringLiteral(" \"") +
                row.text(QStringLiteral("nombre")) + QStringLiteral("\"");
     };
@@ -84,10 +84,10 @@ StagingLoad CargarTarifasAsignadasWeb() {
         insert.bind(QStringLiteral("paquete"), constante(1));
         insert.bind(QStringLiteral("minimo"), constante(1));
     };
-    carga.fallo = [](const ErpQuery& row) {
+    carga.fallo = [](const ErpQuery& row) -> QString {
         return QStringLiteral("El artículo ") + row.text(QStringLiteral("idarticulos")) + QStringLiteral(" ha fallado");
     };
-    carga.registro = [](const ErpQuery& row) {
+    carga.registro = [](const ErpQuery& row) -> QString {
         return QStringLiteral("El artículo ") + row.text(QStringLiteral("codigo")) + QStringLiteral(" \"") +
                row.text(QStringLiteral("nombre")) + QStringLiteral("\", tarifa ") + row.text(QStringLiteral("tarifa"));
     };

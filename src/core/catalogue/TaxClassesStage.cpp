@@ -27,10 +27,10 @@ StagingLoad CargarIvaWeb(QHash<qint64, QString>* rechazados) {
         insert.bind(QStringLiteral("nombre"), valorErp(row, QStringLiteral("nombre")));
         insert.bind(QStringLiteral("porcentaje"), valorErp(row, QStringLiteral("porcentajeiva")));
     };
-    carga.fallo = [](const ErpQuery& row) {
+    carga.fallo = [](const ErpQuery& row) -> QString {
         return QStringLiteral("El iva ") + row.text(QStringLiteral("codigo")) + QStringLiteral(" ha fallado");
     };
-    carga.registro = [](const ErpQuery& row) {
+    carga.registro = [](const ErpQuery& row) -> QString {
         return QStringLiteral("El iva ") + row.text(QStringLiteral("codigo")) + QStringLiteral(" \"") +
                row.text(QStringLiteral("nombre")) + QStringLiteral("\"");
     };

@@ -32,22 +32,23 @@ void setBool(Form& form, const ConfigKey& k, bool value) {
 }
 
 void loadKey(Form& form, const IniFile& ini, const ConfigKey& k) {
+    const QString section = QString::fromUtf8(k.section), key = QString::fromUtf8(k.key);
     switch (k.type) {
     case KeyType::Text: {
-        const QString value = ini.readString(k.section, k.key, QString::fromUtf8(k.defaultValue));
+        const QString value = ini.readString(section, key, QString::fromUtf8(k.defaultValue));
         if (k.control) (form.*(k.control)).setText(value);
         else if (k.field) form.*(k.field) = value;
         else if (QByteArray(k.key) == "Logo") loadLogoAtStart(form, value);
         break;
     }
     case KeyType::Bool:
-        setBool(form, k, ini.readBool(k.section, k.key, QByteArray(k.defaultValue) == "1"));
+        setBool(form, k, ini.readBool(section, key, QByteArray(k.defaultValue) == "1"));
         break;
     case KeyType::Int:
-        (form.*(k.control)).setChecked(ini.readInt(k.section, k.key, QByteArray(k.defaultValue).toInt()) == 1);
+        (form.*(k.control)).setChecked(ini.readInt(section, key, QByteArray(k.defaultValue).toInt()) == 1);
         break;
     case KeyType::DateTime: {
-        const QDateTime value = ini.readDateTime(k.section, k.key, form.clock().now());
+        const QDateTime value = ini.readDateTime(section, key, form.clock().now());
         form.dtpFechaTraspaso.setDateTime(value);
         form.dtpHoraTraspaso.setDateTime(value);
         break;
@@ -60,12 +61,13 @@ QString textOf(const Form& form, const ConfigKey& k) {
 }
 
 void setKey(Form& form, IniFile& ini, const ConfigKey& k) {
+    const QString section = QString::fromUtf8(k.section), key = QString::fromUtf8(k.key);
     switch (k.type) {
     case KeyType::Text:
-        ini.setString(k.section, k.key, textOf(form, k));
+        ini.setString(section, key, textOf(form, k));
         break;
     case KeyType::Bool:
-        ini.setBool(k.section, k.key, boolOf(form, k));
+        ini.setBool(section, key, boolOf(form, k));
         break;
     default:
         throw std::logic_error("key not written by the configuration save");
@@ -125,8 +127,9 @@ QDateTime pickersDateTime(const Form& form) {
 bool writeCargaKeys(Form& form, const QString& path) {
     try {
         IniFile ini(path);
-        for (const ProcessKey& p : processKeys()) ini.setBool("Carga", p.key, (form.*(p.button)).down());
-        ini.setBool("Carga", "Omitir Preguntas", form.cbOmitirPreguntas.checked());
+        for (const ProcessKey& p : processKeys())
+            ini.setBool(QStringLiteral("Carga"), QString::fromUtf8(p.key), (form.*(p.button)).down());
+        ini.setBool(QStringLiteral("Carga"), QStringLiteral("Omitir Preguntas"), form.cbOmitirPreguntas.checked());
         ini.save();
         return true;
     } catch (const FileError& e) {
@@ -169,7 +172,7 @@ void writeTimerInterval(Form& form, const char* key, const Control& edit) {
     }
     const bool saved = saveInFilesInUse(form, [&](const QString& file) {
         try {
-            IniFile(file).writeString("General", key, edit.text());
+            IniFile(file).writeString(QStringLiteral("General"), QString::fromUtf8(key), edit.text());
             return true;
         } catch (const FileError& e) {
             showSaveFailure(form, file, e.reason());
@@ -197,7 +200,7 @@ void CargarConfiguracion(Form& form) {
                        QStringLiteral("No se ha podido leer la configuración de:\r") + form.RutaConfig + u'\r' + why);
     for (const ConfigKey& k : configKeys()) loadKey(form, ini, k);
     for (const CfgOscRow& row : cfgOscRows()) {
-        const int value = ini.readInt("CfgOsc", row.key, row.defaultValue);
+        const int value = ini.readInt(QStringLiteral("CfgOsc"), QString::fromUtf8(row.key), row.defaultValue);
         Control* buttons[] = {&(form.*(row.si)), &(form.*(row.no)), &(form.*(row.sinCambios))};
         for (int i = 0; i < 3; ++i)
             if (i != value) buttons[i]->setChecked(false);
@@ -289,7 +292,7 @@ bool GuardarConfiguracion(Form& form, const QString& path) {
     try {
         IniFile ini(path);
         for (const auto& [section, key] : order) setKey(form, ini, configKey(section, key));
-        ini.setDateTime("General", "FechaActualizacion", pickersDateTime(form));
+        ini.setDateTime(QStringLiteral("General"), QStringLiteral("FechaActualizacion"), pickersDateTime(form));
         ini.save();
         return true;
     } catch (const FileError& e) {
@@ -303,7 +306,8 @@ void GuardarFechaActualizacion(Form& form) {
     form.dtpHoraTraspaso.setDateTime(form.FechaUltimoTraspaso);
     saveInFilesInUse(form, [&](const QString& path) {
         try {
-            IniFile(path).writeDateTime("General", "FechaActualizacion", form.FechaUltimoTraspaso);
+            IniFile(path).writeDateTime(QStringLiteral("General"), QStringLiteral("FechaActualizacion"),
+                                        form.FechaUltimoTraspaso);
             return true;
         } catch (const FileError& e) {
             showSaveFailure(form, path, e.reason());
@@ -347,14 +351,16 @@ void btForObsClick(Form& form) { saveSideFile(form, form.RutaFormatos, form.mmFo
 
 void registerConfiguration(Form& form) {
     for (const char* name : {"btGuardar", "btGuardar2", "btGuardar3", "btGuardar4", "btGuardar5"})
-        form.on(name, ControlEvent::Click, [&form](const QString&) { btGuardarClick(form); });
+        form.on(QString::fromUtf8(name), ControlEvent::Click, [&form](const QString&) { btGuardarClick(form); });
     for (const char* name : {"btGuardar_Carga", "lblGuardarOpciones"})
-        form.on(name, ControlEvent::Click, [&form](const QString&) { btGuardar_CargaClick(form); });
-    form.on("btGuardTempo", ControlEvent::Click, [&form](const QString&) { btGuardTempoClick(form); });
-    form.on("btGuardTempo2", ControlEvent::Click, [&form](const QString&) { btGuardTempo2Click(form); });
-    form.on("btRecuConfig", ControlEvent::Click, [&form](const QString&) { btRecuConfigClick(form); });
-    form.on("btGuardPortes", ControlEvent::Click, [&form](const QString&) { btGuardPortesClick(form); });
-    form.on("btForObs", ControlEvent::Click, [&form](const QString&) { btForObsClick(form); });
+        form.on(QString::fromUtf8(name), ControlEvent::Click, [&form](const QString&) { btGuardar_CargaClick(form); });
+    form.on(QStringLiteral("btGuardTempo"), ControlEvent::Click, [&form](const QString&) { btGuardTempoClick(form); });
+    form.on(QStringLiteral("btGuardTempo2"), ControlEvent::Click,
+            [&form](const QString&) { btGuardTempo2Click(form); });
+    form.on(QStringLiteral("btRecuConfig"), ControlEvent::Click, [&form](const QString&) { btRecuConfigClick(form); });
+    form.on(QStringLiteral("btGuardPortes"), ControlEvent::Click,
+            [&form](const QString&) { btGuardPortesClick(form); });
+    form.on(QStringLiteral("btForObs"), ControlEvent::Click, [&form](const QString&) { btForObsClick(form); });
 }
 
 } // namespace brivon

@@ -17,7 +17,7 @@ void storeLogoPath(Form& form, const QString& path) {
         return;
     }
     try {
-        IniFile(form.programFile(kConfigFileName)).writeString("General", "Logo", path);
+        IniFile(form.programFile(kConfigFileName)).writeString(QStringLiteral("General"), QStringLiteral("Logo"), path);
     } catch (const FileError& e) {
         form.showError(QStringLiteral("Error"), kMsgNoGuardado + u'\r' + e.reason());
     }
@@ -50,8 +50,10 @@ void BorrarImagen1Click(Form& form) {
 }
 
 void registerLogo(Form& form) {
-    form.on("InsertarImagen1", ControlEvent::Click, [&form](const QString&) { InsertarImagen1Click(form); });
-    form.on("BorrarImagen1", ControlEvent::Click, [&form](const QString&) { BorrarImagen1Click(form); });
+    form.on(QStringLiteral("InsertarImagen1"), ControlEvent::Click,
+            [&form](const QString&) { InsertarImagen1Click(form); });
+    form.on(QStringLiteral("BorrarImagen1"), ControlEvent::Click,
+            [&form](const QString&) { BorrarImagen1Click(form); });
 }
 
 } // namespace brivon

@@ -33,14 +33,19 @@ void btDesconectarTodoClick(Form& form, const QString& sender) {
 }
 
 void registerConnections(Form& form) {
-    form.on("btConectarMy", ControlEvent::Click, [&form](const QString& s) { btConectarMyClick(form, s); });
-    form.on("btDesconMy", ControlEvent::Click, [&form](const QString& s) { btDesconMyClick(form, s); });
+    form.on(QStringLiteral("btConectarMy"), ControlEvent::Click,
+            [&form](const QString& s) { btConectarMyClick(form, s); });
+    form.on(QStringLiteral("btDesconMy"), ControlEvent::Click, [&form](const QString& s) { btDesconMyClick(form, s); });
     for (ControlEvent event : {ControlEvent::Click, ControlEvent::Exit})
-        form.on("dbGIdioma", event, [&form](const QString&) { dbGIdiomaExit(form); });
-    form.on("btConectarFTP", ControlEvent::Click, [&form](const QString& s) { btConectarFTPClick(form, s); });
-    form.on("btDesconFTP", ControlEvent::Click, [&form](const QString& s) { btDesconFTPClick(form, s); });
-    form.on("btConectarTodo", ControlEvent::Click, [&form](const QString& s) { btConectarTodoClick(form, s); });
-    form.on("btDesconectarTodo", ControlEvent::Click, [&form](const QString& s) { btDesconectarTodoClick(form, s); });
+        form.on(QStringLiteral("dbGIdioma"), event, [&form](const QString&) { dbGIdiomaExit(form); });
+    form.on(QStringLiteral("btConectarFTP"), ControlEvent::Click,
+            [&form](const QString& s) { btConectarFTPClick(form, s); });
+    form.on(QStringLiteral("btDesconFTP"), ControlEvent::Click,
+            [&form](const QString& s) { btDesconFTPClick(form, s); });
+    form.on(QStringLiteral("btConectarTodo"), ControlEvent::Click,
+            [&form](const QString& s) { btConectarTodoClick(form, s); });
+    form.on(QStringLiteral("btDesconectarTodo"), ControlEvent::Click,
+            [&form](const QString& s) { btDesconectarTodoClick(form, s); });
 }
 
 } // namespace brivon

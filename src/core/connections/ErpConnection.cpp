@@ -198,9 +198,11 @@ void btBrivonClick(Form& form) {
 }
 
 void registerErpConnection(Form& form) {
-    form.on("btConectarBrivon", ControlEvent::Click, [&form](const QString& s) { btConectarBrivonClick(form, s); });
-    form.on("btDesconBrivon", ControlEvent::Click, [&form](const QString& s) { btDesconBrivonClick(form, s); });
-    form.on("btBrivon", ControlEvent::Click, [&form](const QString&) { btBrivonClick(form); });
+    form.on(QStringLiteral("btConectarBrivon"), ControlEvent::Click,
+            [&form](const QString& s) { btConectarBrivonClick(form, s); });
+    form.on(QStringLiteral("btDesconBrivon"), ControlEvent::Click,
+            [&form](const QString& s) { btDesconBrivonClick(form, s); });
+    form.on(QStringLiteral("btBrivon"), ControlEvent::Click, [&form](const QString&) { btBrivonClick(form); });
 }
 
 } // namespace brivon

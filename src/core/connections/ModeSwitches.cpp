@@ -52,7 +52,8 @@ void cbProtecClick(Form& form) { form.edPass.setEnabled(form.cbProtec.checked())
 void registerModeSwitches(Form& form) {
     const auto bind = [&form](std::initializer_list<const char*> names, void (*operation)(Form&)) {
         for (const char* name : names)
-            form.on(name, ControlEvent::Click, [&form, operation](const QString&) { operation(form); });
+            form.on(QString::fromUtf8(name), ControlEvent::Click,
+                    [&form, operation](const QString&) { operation(form); });
     };
     bind({"rbAlmacenes", "rbAlmacen", "rbNombreApellidos", "rbApellidosNombre"}, rbAlmacenesClick);
     bind({"rbTarifas", "rbTarifa"}, rbTarifasClick);

@@ -92,7 +92,7 @@ const Selector* findSelector(const QString& name) {
 }
 
 void remember(Form& form, const Selector& s) {
-    form.selectorPrevious[QString::fromUtf8(s.name)] = {form.control(s.name)->text(),
+    form.selectorPrevious[QString::fromUtf8(s.name)] = {form.control(QString::fromUtf8(s.name))->text(),
                                                         s.nameLabel ? (form.*(s.nameLabel)).text() : QString()};
 }
 

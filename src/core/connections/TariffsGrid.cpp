@@ -9,19 +9,23 @@ namespace brivon {
 
 namespace {
 
-const QString kSelect = QStringList{"Select ",    "  IDTARIFAS,",  "  CODIGO,",     "  NOMBRE,",
-                                    "  USO_WEB,", "  PREDET_WEB ", "from tarifas ", "order by codigo"}
-                            .join(QStringLiteral("\r\n"));
-const QString kRefresh = QStringList{"Select ",       "  IDTARIFAS,", "  CODIGO,",
-                                     "  NOMBRE,",     "  USO_WEB,  ", "  PREDET_WEB ",
-                                     "from tarifas ", "where",        "  IDTARIFAS = :IDTARIFAS"}
-                             .join(QStringLiteral("\r\n"));
-const QString kUpdate = QStringList{"update tarifas",
-                                    "set",
-                                    "  USO_WEB = :USO_WEB,",
-                                    "  PREDET_WEB  = :PREDET_WEB ",
-                                    "where",
-                                    "  IDTARIFAS = :OLD_IDTARIFAS"}
+const QString kSelect =
+    QStringList{QStringLiteral("Select "),       QStringLiteral("  IDTARIFAS,"),   QStringLiteral("  CODIGO,"),
+                QStringLiteral("  NOMBRE,"),     QStringLiteral("  USO_WEB,"),     QStringLiteral("  PREDET_WEB "),
+                QStringLiteral("from tarifas "), QStringLiteral("order by codigo")}
+        .join(QStringLiteral("\r\n"));
+const QString kRefresh =
+    QStringList{
+        QStringLiteral("Select "),       QStringLiteral("  IDTARIFAS,"), QStringLiteral("  CODIGO,"),
+        QStringLiteral("  NOMBRE,"),     QStringLiteral("  USO_WEB,  "), QStringLiteral("  PREDET_WEB "),
+        QStringLiteral("from tarifas "), QStringLiteral("where"),        QStringLiteral("  IDTARIFAS = :IDTARIFAS")}
+        .join(QStringLiteral("\r\n"));
+const QString kUpdate = QStringList{QStringLiteral("update tarifas"),
+                                    QStringLiteral("set"),
+                                    QStringLiteral("  USO_WEB = :USO_WEB,"),
+                                    QStringLiteral("  PREDET_WEB  = :PREDET_WEB "),
+                                    QStringLiteral("where"),
+                                    QStringLiteral("  IDTARIFAS = :OLD_IDTARIFAS")}
                             .join(QStringLiteral("\r\n"));
 
 TariffRow readRow(ErpQuery& q) {

@@ -123,10 +123,10 @@ StagingLoad CargarClientesWeb(Form& form, BuscadorPaises& paises) {
         insert.bind(QStringLiteral("pais"), paises.BuscarPais(row.text(QStringLiteral("pais"))));
         insert.bind(QStringLiteral("nif"), enlaceNif ? texto(row, "nif") : QString());
     };
-    carga.fallo = [](const ErpQuery& row) {
+    carga.fallo = [](const ErpQuery& row) -> QString {
         return QStringLiteral("El cliente ") + row.text(QStringLiteral("codigo")) + QStringLiteral(" ha fallado");
     };
-    carga.registro = [](const ErpQuery& row) {
+    carga.registro = [](const ErpQuery& row) -> QString {
         return QStringLiteral("El cliente ") + row.text(QStringLiteral("codigo")) + QStringLiteral(" \"") +
                row.text(QStringLiteral("nombre")) + QStringLiteral("\"");
     };
@@ -268,11 +268,11 @@ StagingLoad CargarClientesEnvioWeb(Form&, BuscadorPaises& paises) {
         insert.bind(QStringLiteral("cliente"), row.value(QStringLiteral("cliente")));
         insert.bind(QStringLiteral("pais"), paises.BuscarPais(row.text(QStringLiteral("pais"))));
     };
-    carga.fallo = [](const ErpQuery& row) {
+    carga.fallo = [](const ErpQuery& row) -> QString {
         return QStringLiteral("La dirección de envío ") + row.text(QStringLiteral("nombre")) +
                QStringLiteral(" ha fallado");
     };
-    carga.registro = [](const ErpQuery& row) {
+    carga.registro = [](const ErpQuery& row) -> QString {
         return QStringLiteral("La dirección de envío ") + row.text(QStringLiteral("IDDIRECCIONESENVIO")) +
                QStringLiteral(" \"") + row.text(QStringLiteral("nombre")) + QStringLiteral("\"");
     };

@@ -17,12 +17,14 @@ void openErrorLog(Form& form, const QString& fileName) {
 }
 
 void registerErrorLog(Form& form) {
-    form.on("Label92", ControlEvent::Click, [&form](const QString&) { openErrorLog(form, kErrorLogFile); });
-    form.on("lblErrorScriptOSC", ControlEvent::Click,
+    form.on(QStringLiteral("Label92"), ControlEvent::Click,
+            [&form](const QString&) { openErrorLog(form, kErrorLogFile); });
+    form.on(QStringLiteral("lblErrorScriptOSC"), ControlEvent::Click,
             [&form](const QString&) { openErrorLog(form, kScriptsErrorLogFile); });
-    form.on("lblErroresPedidos", ControlEvent::Click,
+    form.on(QStringLiteral("lblErroresPedidos"), ControlEvent::Click,
             [&form](const QString&) { openErrorLog(form, kOrdersErrorLogFile); });
-    form.on("lblHistorial", ControlEvent::Click, [&form](const QString&) { openErrorLog(form, kHistoryFile); });
+    form.on(QStringLiteral("lblHistorial"), ControlEvent::Click,
+            [&form](const QString&) { openErrorLog(form, kHistoryFile); });
 }
 
 } // namespace brivon

@@ -68,15 +68,15 @@ bool Form::fieldText(const QString& name, QString& text) const {
         return true;
     }
     if (name == QLatin1String("SoloPreciosStock")) {
-        text = SoloPreciosStock ? "1" : "0";
+        text = SoloPreciosStock ? QStringLiteral("1") : QStringLiteral("0");
         return true;
     }
     if (name == QLatin1String("Temporizador1EnCurso")) {
-        text = Temporizador1EnCurso ? "1" : "0";
+        text = Temporizador1EnCurso ? QStringLiteral("1") : QStringLiteral("0");
         return true;
     }
     if (name == QLatin1String("Temporizador2EnCurso")) {
-        text = Temporizador2EnCurso ? "1" : "0";
+        text = Temporizador2EnCurso ? QStringLiteral("1") : QStringLiteral("0");
         return true;
     }
     if (name == QLatin1String("UltimoTemporizador")) {

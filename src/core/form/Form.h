@@ -46,7 +46,8 @@ public:
     Form(const Form&) = delete;
     Form& operator=(const Form&) = delete;
 
-#define CTL(kind, name, caption, group) Control name{*this, ControlKind::kind, QStringLiteral(#name), caption, group};
+#define CTL(kind, name, caption, group)                                                                                \
+    Control name{*this, ControlKind::kind, QStringLiteral(#name), QStringLiteral(caption), QStringLiteral(group)};
 #define ON_PAGE(page) PageMark onPage_##page{*this, #page};
 #include "form/ControlList.def"
 #undef ON_PAGE

@@ -93,11 +93,11 @@ void MostrarSeleccionPedidos(Form& form) {
 }
 
 void registerNavigation(Form& form) {
-    form.on("btCfg", ControlEvent::Click, [&form](const QString&) { btCfgClick(form); });
-    form.on("btOpciones", ControlEvent::Click, [&form](const QString&) { btOpcionesClick(form); });
-    form.on("btTraspaso", ControlEvent::Click, [&form](const QString&) { btTraspasoClick(form); });
-    form.on("btPedidos", ControlEvent::Click, [&form](const QString&) { btPedidosClick(form); });
-    form.on("btUtils", ControlEvent::Click, [&form](const QString&) { btUtilsClick(form); });
+    form.on(QStringLiteral("btCfg"), ControlEvent::Click, [&form](const QString&) { btCfgClick(form); });
+    form.on(QStringLiteral("btOpciones"), ControlEvent::Click, [&form](const QString&) { btOpcionesClick(form); });
+    form.on(QStringLiteral("btTraspaso"), ControlEvent::Click, [&form](const QString&) { btTraspasoClick(form); });
+    form.on(QStringLiteral("btPedidos"), ControlEvent::Click, [&form](const QString&) { btPedidosClick(form); });
+    form.on(QStringLiteral("btUtils"), ControlEvent::Click, [&form](const QString&) { btUtilsClick(form); });
 }
 
 } // namespace brivon

@@ -136,7 +136,7 @@ qint64 Cabecera(Descarga& d, const PedidoWeb& p, qint64 cliente, qint64 direccio
     cab.set(QStringLiteral("PID_CLIENTE"), cliente);
     cab.set(QStringLiteral("PID_DIR_ENVIO"), nuloSiCero(direccion));
     cab.set(QStringLiteral("PID_TARIFA"), f.IdTarifa);
-    cab.set(QStringLiteral("PREFERENCIA"), QStringLiteral("Pedido Web: ") + QString::number(p.id()));
+    cab.set(QStringLiteral("PREFERENCIA"), QString(QStringLiteral("Pedido Web: ") + QString::number(p.id())));
     const QVariant comentarios = p.valor(QStringLiteral("comments"));
     cab.set(QStringLiteral("PNOTA1"), comentarios.isNull() ? QVariant() : QVariant(comentarios.toString()),
             QStringLiteral("comments"));

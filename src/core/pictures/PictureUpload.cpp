@@ -211,7 +211,7 @@ private:
         if (enviadas_.contains(ruta)) return;
         enviadas_.insert(ruta);
         const QString clave =
-            filaActual_ ? (filaActual_->codigo + QLatin1Char(' ') + filaActual_->nombre).trimmed() : QString();
+            filaActual_ ? QString(filaActual_->codigo + QLatin1Char(' ') + filaActual_->nombre).trimmed() : QString();
         porEnviar_->anadir(FilaVistaPrevia{QStringLiteral("Imágenes (FTP)"),
                                            QStringLiteral("Se enviaría"),
                                            clave.isEmpty() ? ruta : clave,

@@ -230,11 +230,11 @@ void Timers::TimerEsperaTimer() {
 }
 
 void registerTimers(Form& form, Timers& timers) {
-    form.on("cbTempo", ControlEvent::Click, [&timers](const QString&) { timers.cbTempoClick(); });
-    form.on("cbTempo2", ControlEvent::Click, [&timers](const QString&) { timers.cbTempo2Click(); });
-    form.on("imgTempo", ControlEvent::Click,
+    form.on(QStringLiteral("cbTempo"), ControlEvent::Click, [&timers](const QString&) { timers.cbTempoClick(); });
+    form.on(QStringLiteral("cbTempo2"), ControlEvent::Click, [&timers](const QString&) { timers.cbTempo2Click(); });
+    form.on(QStringLiteral("imgTempo"), ControlEvent::Click,
             [&form](const QString&) { form.cbTempo.setChecked(!form.cbTempo.checked()); });
-    form.on("ImgTempo2", ControlEvent::Click,
+    form.on(QStringLiteral("ImgTempo2"), ControlEvent::Click,
             [&form](const QString&) { form.cbTempo2.setChecked(!form.cbTempo2.checked()); });
 }
 

@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+#include <initializer_list>
+
 namespace brivon {
 
 namespace {
@@ -15,6 +17,13 @@ StagingTable plain(const char* name, const QStringList& columns, const QStringLi
             QStringLiteral("create table ") + n + QStringLiteral(" (") + columns.join(QLatin1Char(',')) +
                 QStringLiteral(")"),
             indices, clave};
+}
+
+// A list of column definitions or index columns written as literals.
+QStringList texts(std::initializer_list<const char*> items) {
+    QStringList out;
+    for (const char* item : items) out << QString::fromUtf8(item);
+    return out;
 }
 
 QStringList numbered(const char* prefix, const char* type) {
@@ -53,35 +62,35 @@ const StagingTable kIvaWeb{
     {QStringLiteral("codigo")}};
 
 const StagingTable kTarifasWeb =
-    plain("tarifasweb", {"codigo int(11)", "nombre varchar(32)", "orden int(4)"}, {"codigo"});
+    plain("tarifasweb", texts({"codigo int(11)", "nombre varchar(32)", "orden int(4)"}), texts({"codigo"}));
 
 const StagingTable kTarifasAsignadasWeb =
     plain("tarifasasginadasweb",
-          {"codigo int(11)", "tarifa int(11)", "precio decimal(15,4)", "paquete int(11)", "minimo int(11)"},
-          {"codigo,tarifa"});
+          texts({"codigo int(11)", "tarifa int(11)", "precio decimal(15,4)", "paquete int(11)", "minimo int(11)"}),
+          texts({"codigo,tarifa"}));
 
 // One row per article in both.
-const StagingTable kArticulosExistentesWeb = plain("articulosexistentesweb", {"codigo int(11)"}, {"codigo"}, true);
+const StagingTable kArticulosExistentesWeb =
+    plain("articulosexistentesweb", texts({"codigo int(11)"}), texts({"codigo"}), true);
 
-const StagingTable kArticulosWeb =
-    plain("articulosweb",
-          QStringList{
-              "codigo int(11)",       "nombre varchar(64)",    "modelo varchar(255)",     "imagen varchar(64)",
-              "precio decimal(15,4)", "descripcion text",      "imagen_red varchar(255)", "imagen_amp varchar(255)",
-              "cantidad int(11)",     "lenguaje int(11)",      "peso decimal(5,2)",       "estado int(11)",
-              "iva int(11)",          "fabricante int(11)",    "url varchar(255)",        "familia int(11)",
-              "gama int(11)",         "fecha_inicio datetime", "fecha_fin datetime",      "precio_oferta decimal(15,6)",
-              "estadoweb char(1)"} +
-              numbered("precio", "decimal(15,4)") + QStringList{"tarifa int(11)"} + numbered("tarifa", "int(11)") +
-              QStringList{"oferta_web char(1)", "novedad_web char(1)", "destacados_web char(1)",
-                          "superofertas_web char(1)", "codigo_brivon varchar(18)"},
-          {"codigo"}, true);
+const StagingTable kArticulosWeb = plain(
+    "articulosweb",
+    texts({"codigo int(11)",       "nombre varchar(64)",    "modelo varchar(255)",     "imagen varchar(64)",
+           "precio decimal(15,4)", "descripcion text",      "imagen_red varchar(255)", "imagen_amp varchar(255)",
+           "cantidad int(11)",     "lenguaje int(11)",      "peso decimal(5,2)",       "estado int(11)",
+           "iva int(11)",          "fabricante int(11)",    "url varchar(255)",        "familia int(11)",
+           "gama int(11)",         "fecha_inicio datetime", "fecha_fin datetime",      "precio_oferta decimal(15,6)",
+           "estadoweb char(1)"}) +
+        numbered("precio", "decimal(15,4)") + texts({"tarifa int(11)"}) + numbered("tarifa", "int(11)") +
+        texts({"oferta_web char(1)", "novedad_web char(1)", "destacados_web char(1)", "superofertas_web char(1)",
+               "codigo_brivon varchar(18)"}),
+    texts({"codigo"}), true);
 
 const StagingTable kFormatosWeb =
     plain("formatosweb",
-          {"codigo int(11)", "nombre varchar(32)", "obs varchar(32)", "stock varchar(32)", "articulo int(11)",
-           "lenguaje int(11)", "precio varchar(32)", "precioart decimal(15,4)", "prefijo char(1)"},
-          {"articulo", "codigo"});
+          texts({"codigo int(11)", "nombre varchar(32)", "obs varchar(32)", "stock varchar(32)", "articulo int(11)",
+                 "lenguaje int(11)", "precio varchar(32)", "precioart decimal(15,4)", "prefijo char(1)"}),
+          texts({"articulo", "codigo"}));
 
 const StagingTable kPropiedadesWeb{
     QStringLiteral("propiedadesweb"),

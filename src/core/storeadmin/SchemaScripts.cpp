@@ -459,7 +459,8 @@ void btnScriptsOsCClick(Form& form) {
 }
 
 void registerSchemaScripts(Form& form) {
-    form.on("btnScriptsOsC", ControlEvent::Click, [&form](const QString&) { btnScriptsOsCClick(form); });
+    form.on(QStringLiteral("btnScriptsOsC"), ControlEvent::Click,
+            [&form](const QString&) { btnScriptsOsCClick(form); });
 }
 
 } // namespace brivon

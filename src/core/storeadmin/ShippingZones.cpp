@@ -168,8 +168,9 @@ void btTraspPortesClick(Form& form) {
 }
 
 void registerShippingZones(Form& form) {
-    form.on("btReasignar", ControlEvent::Click, [&form](const QString&) { btReasignarClick(form); });
-    form.on("btTraspPortes", ControlEvent::Click, [&form](const QString&) { btTraspPortesClick(form); });
+    form.on(QStringLiteral("btReasignar"), ControlEvent::Click, [&form](const QString&) { btReasignarClick(form); });
+    form.on(QStringLiteral("btTraspPortes"), ControlEvent::Click,
+            [&form](const QString&) { btTraspPortesClick(form); });
 }
 
 } // namespace brivon

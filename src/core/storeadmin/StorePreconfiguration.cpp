@@ -206,8 +206,8 @@ void btAceptarClick(Form& form) {
 }
 
 void registerStorePreconfiguration(Form& form) {
-    form.on("btAceptar", ControlEvent::Click, [&form](const QString&) { btAceptarClick(form); });
-    form.on("btGuardarOsc", ControlEvent::Click, [&form](const QString&) { GuardarCfgOsc(form); });
+    form.on(QStringLiteral("btAceptar"), ControlEvent::Click, [&form](const QString&) { btAceptarClick(form); });
+    form.on(QStringLiteral("btGuardarOsc"), ControlEvent::Click, [&form](const QString&) { GuardarCfgOsc(form); });
 }
 
 } // namespace brivon

@@ -50,11 +50,11 @@ void registerProcessSelection(Form& form) {
     }
     for (const char* name : {"cbFamilias", "cbArticulos"})
         form.on(name, ControlEvent::Click, [&form](const QString&) { cbFamiliasClick(form); });
-    form.on("cbFamilias2", ControlEvent::Click, [&form](const QString&) {
+    form.on(QStringLiteral("cbFamilias2"), ControlEvent::Click, [&form](const QString&) {
         form.cbFamilias.setDown(form.cbFamilias2.checked());
         cbFamiliasClick(form);
     });
-    form.on("cbArticulos2", ControlEvent::Click, [&form](const QString&) {
+    form.on(QStringLiteral("cbArticulos2"), ControlEvent::Click, [&form](const QString&) {
         form.cbArticulos.setDown(form.cbArticulos2.checked());
         cbFamiliasClick(form);
     });
