@@ -42,7 +42,7 @@ App::App(Ui& ui, const Clock& clock, const QString& programDir) : form_(ui, cloc
     registerOrderPreview(form_);
     registerTimers(form_, timers_);
     registerHelp(form_);
-    form_.on("btSalir", ControlEvent::Click, [this](const QString&) {
+    form_.on(QStringLiteral("btSalir"), ControlEvent::Click, [this](const QString&) {
         if (form_.quitApplication) form_.quitApplication();
     });
 }
@@ -63,7 +63,7 @@ void App::applyDesignState() {
     f.cbEstado2.setChecked(true);
     // The controls that depend on a check box start consistent with it, so that
     // loading a value equal to the design one leaves them right.
-    for (const char* box : {"cbProtec", "cbClientesAutomaticos"}) f.click(box);
+    for (const QString& box : {QStringLiteral("cbProtec"), QStringLiteral("cbClientesAutomaticos")}) f.click(box);
 }
 
 void App::start() {

@@ -286,7 +286,7 @@ void Lineas(Descarga& d, qint64 ordersId, const StoreResult& lineas, qint64 pedi
             const Linea v = valoresLinea(d, fila, formatos);
             ProcedimientoErp& l = d.procedimiento(QStringLiteral("PRINSERTARLINEAPEDIDOWEB"));
             l.set(QStringLiteral("PARNUMEROLINEA"), numero);
-            l.set(QStringLiteral("PARNOMBRE"), QString(""));
+            l.set(QStringLiteral("PARNOMBRE"), QStringLiteral(""));
             l.set(QStringLiteral("PARCANTIDADPEDIDASTOCK1"), v.cantidad);
             l.set(QStringLiteral("PARPRECIO"), v.precio);
             l.set(QStringLiteral("PARPRECIODIVISA"), v.precio);

@@ -32,8 +32,10 @@ Campos partir(const QString& linea, int n) {
 }
 
 int mes(const QString& nombre) {
-    static const QStringList meses = {"jan", "feb", "mar", "apr", "may", "jun",
-                                      "jul", "aug", "sep", "oct", "nov", "dec"};
+    static const QStringList meses = {QStringLiteral("jan"), QStringLiteral("feb"), QStringLiteral("mar"),
+                                      QStringLiteral("apr"), QStringLiteral("may"), QStringLiteral("jun"),
+                                      QStringLiteral("jul"), QStringLiteral("aug"), QStringLiteral("sep"),
+                                      QStringLiteral("oct"), QStringLiteral("nov"), QStringLiteral("dec")};
     return int(meses.indexOf(nombre.toLower())) + 1; // 0 when unknown
 }
 

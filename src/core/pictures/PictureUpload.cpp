@@ -299,7 +299,8 @@ void SubirImagenes(TransferContext& ctx, int tipo, const QString& sql) {
     if (!ctx.listadosFtp) {
         ctx.listadosFtp = std::make_shared<ListadosFtp>();
         ctx.listadosFtp->reenviarTodo =
-            IniFile(form.programFile(kConfigFileName)).readBool("FTP", "Reenviar Imagenes", false);
+            IniFile(form.programFile(kConfigFileName))
+                .readBool(QStringLiteral("FTP"), QStringLiteral("Reenviar Imagenes"), false);
     }
     Subida(ctx, tipo, *ctx.listadosFtp).ejecutar(filas);
 }

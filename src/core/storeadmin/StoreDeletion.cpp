@@ -170,7 +170,7 @@ void btBorrarTodoClick(Form& form, const QString& sender) {
         if (!summary.isEmpty()) summary += QLatin1Char(',');
         summary += QString::fromUtf8(group.word);
     }
-    if (!groups.empty() && groups.back().word == QLatin1String(" Pedidos")) {
+    if (!groups.empty() && QString::fromUtf8(groups.back().word) == QLatin1String(" Pedidos")) {
         form.lblBorrado1.setText(QStringLiteral("Borrado de pedidos finalizado con éxito"));
         form.lblBorrado2.setText(QStringLiteral("Borrado de pedidos finalizado con éxito"));
     }

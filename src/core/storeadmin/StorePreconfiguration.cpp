@@ -127,7 +127,8 @@ bool GuardarCfgOsc(Form& form) {
             IniFile ini(path);
             int i = 0;
             for (const CfgOscRow& row : cfgOscRows())
-                ini.setString("CfgOsc", row.key, QString::number(int(choices.at(i++))));
+                ini.setString(QStringLiteral("CfgOsc"), QString::fromUtf8(row.key),
+                              QString::number(int(choices.at(i++))));
             ini.save();
             return true;
         } catch (const FileError& e) {

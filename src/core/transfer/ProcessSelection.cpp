@@ -48,7 +48,7 @@ void registerProcessSelection(Form& form) {
         form.on(button.name(), ControlEvent::Click, [&button, &box](const QString&) { box.setChecked(button.down()); });
         form.on(box.name(), ControlEvent::Click, [&button, &box](const QString&) { button.setDown(box.checked()); });
     }
-    for (const char* name : {"cbFamilias", "cbArticulos"})
+    for (const QString& name : {QStringLiteral("cbFamilias"), QStringLiteral("cbArticulos")})
         form.on(name, ControlEvent::Click, [&form](const QString&) { cbFamiliasClick(form); });
     form.on(QStringLiteral("cbFamilias2"), ControlEvent::Click, [&form](const QString&) {
         form.cbFamilias.setDown(form.cbFamilias2.checked());

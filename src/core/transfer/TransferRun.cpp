@@ -386,7 +386,7 @@ void btVistaPreviaClick(Form& form) {
 void registerTransfer(Form& form) {
     for (const QString& button : {kArtWeb, kCliWeb})
         form.on(button, ControlEvent::Click, [&form](const QString& sender) { btArtWebClick(form, sender); });
-    for (const char* button : {"btTraspasarTodo", "Label41"})
+    for (const QString& button : {QStringLiteral("btTraspasarTodo"), QStringLiteral("Label41")})
         form.on(button, ControlEvent::Click, [&form](const QString&) { btTraspasarTodoClick(form); });
     form.on(kVistaPrevia, ControlEvent::Click, [&form](const QString&) { btVistaPreviaClick(form); });
 }
