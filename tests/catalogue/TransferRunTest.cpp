@@ -42,8 +42,10 @@ TEST(TransferRun, LoadsTheCatalogueReportsAndRemembersItsStart) {
     f.mmErrLog.setLines({"línea anterior"});
     // Where each stage's bar stood when the next stage took the caption.
     QStringList stageEnds;
+    QSet<QString> staging; // the staging tables seen while the stages ran
     f.lblproceso.setObserver([&](Control& c) {
         stageEnds << QStringLiteral("%1 %2/%3").arg(c.text()).arg(f.Unidades.position()).arg(f.Unidades.maximum());
+        staging.unite(fx.stagingTables());
     });
     f.userClick("btArtWeb");
     ASSERT_GE(stageEnds.size(), 3);
@@ -59,6 +61,8 @@ TEST(TransferRun, LoadsTheCatalogueReportsAndRemembersItsStart) {
     EXPECT_EQ(m.text, estadisticas(4, 0, 8, 0) + "\r\r");
     EXPECT_EQ(fx.rows("select count(*) from manufacturers"), Rows({{"4"}})) << "committed";
     EXPECT_TRUE(fx.stagingTables().isEmpty());
+    EXPECT_EQ(staging, QSet<QString>({"fabricantesweb", "grupofamiliasweb", "familiasweb", "gamasweb"}))
+        << "only those of the stages that run";
 
     // Manufacturers 1, families 2, ranges 1; the rest is off.
     EXPECT_EQ(f.Procesos.maximum(), 4);
