@@ -91,7 +91,7 @@ TEST(ProductsStage, FirstRunInsertsSecondRunUpdatesAndLeaversAreSwitchedOff) {
     f.cbxActividadFinal.setText("2");
     const TransferContext second = subir(fx);
     EXPECT_EQ(second.counters.ArticulosNuevos, 0);
-    EXPECT_EQ(second.counters.ArticulosActualizados, 7);
+    EXPECT_EQ(second.counters.ArticulosActualizados, 1) << "the price edited in the shop";
     EXPECT_EQ(second.counters.ArticulosDesactivados, 3);
     EXPECT_EQ(fx.rows("select products_id from products where products_status = 0 order by 1"),
               Rows({{"8"}, {"10"}, {"14"}, {"99"}}));

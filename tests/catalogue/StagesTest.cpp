@@ -98,7 +98,8 @@ TEST(TaxClassesStage, EachClassCarriesTheErpRateInTheShopZone) {
     etapaTiposIva(second);
     EXPECT_EQ(fx.rows("select tax_rate from tax_rates where tax_class_id = 2"), Rows({{"12.0000"}}));
     EXPECT_EQ(fx.rows("select count(*) from tax_rates"), Rows({{"4"}}));
-    EXPECT_EQ(fx.rows("select count(*) from tax_class where last_modified = '" + kSecond + "'"), Rows({{"3"}}));
+    EXPECT_EQ(fx.rows("select tax_class_id from tax_rates where last_modified = '" + kSecond + "'"), Rows({{"2"}}));
+    EXPECT_EQ(fx.rows("select count(*) from tax_class where last_modified = '" + kSecond + "'"), Rows({{"0"}}));
 }
 
 TEST(CategoriesStage, FamiliesLeavingTheSelectionAreSwitchedOffAndComeBack) {
@@ -129,7 +130,7 @@ TEST(CategoriesStage, FamiliesLeavingTheSelectionAreSwitchedOffAndComeBack) {
     TransferContext second(f);
     etapaFamilias(second);
     EXPECT_EQ(second.counters.CategoriasNuevas, 0);
-    EXPECT_EQ(second.counters.CategoriasActualizadas, 5);
+    EXPECT_EQ(second.counters.CategoriasActualizadas, 0) << "the families in range are as they were";
     EXPECT_EQ(fx.rows("select categories_id from categories where categories_status = 0 order by 1"),
               Rows({{"5"}, {"6"}, {"10003"}}));
 
@@ -137,6 +138,7 @@ TEST(CategoriesStage, FamiliesLeavingTheSelectionAreSwitchedOffAndComeBack) {
     TransferContext third(f);
     etapaFamilias(third);
     EXPECT_EQ(third.counters.CategoriasNuevas, 0);
+    EXPECT_EQ(third.counters.CategoriasActualizadas, 3) << "the three switched on again";
     EXPECT_EQ(fx.rows("select count(*) from categories where categories_status = 1"), Rows({{"8"}}));
     EXPECT_TRUE(fx.stagingTables().isEmpty());
 }
@@ -160,7 +162,7 @@ TEST(CategoriesStage, RangesGoToBrandOrBecomeCategoriesByTheShopModule) {
         TransferContext second(fx.form());
         etapaFamilias(second);
         EXPECT_EQ(second.counters.GamasNuevas, 0);
-        EXPECT_EQ(second.counters.GamasActualizadas, 4);
+        EXPECT_EQ(second.counters.GamasActualizadas, 0);
     }
     // Category mode: ranges under the family of their articles, at 30000 + id.
     {
@@ -178,13 +180,13 @@ TEST(CategoriesStage, RangesGoToBrandOrBecomeCategoriesByTheShopModule) {
                   Rows({{"30001", "3", "1", "Gran Reserva"}, {"30003", "5", "2", "Profesional"}}));
         EXPECT_EQ(fx.rows("select count(*) from brand"), Rows({{"0"}}));
 
-        // A range that leaves the selection is switched off; the others are updated.
+        // A range that leaves the selection is switched off; the others are as they were.
         fx.erpExec("update articulos set descatalogado = 1 where idarticulos = 8");
         nextDay(fx);
         fx.connect();
         TransferContext second(fx.form());
         etapaFamilias(second);
-        EXPECT_EQ(second.counters.CategoriasActualizadas, 5);
+        EXPECT_EQ(second.counters.CategoriasActualizadas, 0);
         EXPECT_EQ(fx.rows("select categories_id from categories where categories_status = 0"), Rows({{"30003"}}));
     }
 }

@@ -42,8 +42,10 @@ TEST(TransferRun, LoadsTheCatalogueReportsAndRemembersItsStart) {
     f.mmErrLog.setLines({"línea anterior"});
     // Where each stage's bar stood when the next stage took the caption.
     QStringList stageEnds;
+    QSet<QString> staging; // the staging tables seen while the stages ran
     f.lblproceso.setObserver([&](Control& c) {
         stageEnds << QStringLiteral("%1 %2/%3").arg(c.text()).arg(f.Unidades.position()).arg(f.Unidades.maximum());
+        staging.unite(fx.stagingTables());
     });
     f.userClick("btArtWeb");
     ASSERT_GE(stageEnds.size(), 3);
@@ -59,6 +61,8 @@ TEST(TransferRun, LoadsTheCatalogueReportsAndRemembersItsStart) {
     EXPECT_EQ(m.text, estadisticas(4, 0, 8, 0) + "\r\r");
     EXPECT_EQ(fx.rows("select count(*) from manufacturers"), Rows({{"4"}})) << "committed";
     EXPECT_TRUE(fx.stagingTables().isEmpty());
+    EXPECT_EQ(staging, QSet<QString>({"fabricantesweb", "grupofamiliasweb", "familiasweb", "gamasweb"}))
+        << "only those of the stages that run";
 
     // Manufacturers 1, families 2, ranges 1; the rest is off.
     EXPECT_EQ(f.Procesos.maximum(), 4);
@@ -83,7 +87,60 @@ TEST(TransferRun, LoadsTheCatalogueReportsAndRemembersItsStart) {
     fx.h.ui.clear();
     fx.h.clock.set(start.addDays(1));
     f.userClick("btArtWeb");
-    EXPECT_EQ(fx.h.ui.texts(), QStringList({estadisticas(0, 4, 0, 8) + "\r\r"}));
+    EXPECT_EQ(fx.h.ui.texts(), QStringList({estadisticas(0, 0, 0, 0) + "\r\r"})) << "nothing changed";
+}
+
+// A run over an unchanged catalogue writes nothing: every row and its date of
+// last change stay as they were, and the statistics count nothing updated.
+// Then exactly the rows the ERP changed are written and stamped, a change of
+// case only included (the shop's collation takes those texts for equal).
+TEST(TransferRun, AnUnchangedCatalogueIsLeftAsItWasAndOnlyChangedRowsAreStamped) {
+    CatalogueFixture fx;
+    for (const char* key : {"Articulos", "Precios", "Stocks"}) fx.set("Carga", key, true);
+    Form& f = fx.form();
+    f.userClick("btArtWeb");
+    ASSERT_EQ(fx.h.ui.messages.size(), 1) << fx.h.ui.texts().join("\n").toStdString();
+    const auto tablas = [&] {
+        QStringList nombres;
+        for (const QStringList& r : fx.rows("show full tables where Table_type = 'BASE TABLE'"))
+            nombres << "`" + r.value(0) + "`";
+        return fx.rows("checksum table " + nombres.join(", ") + " extended");
+    };
+    const Rows antes = tablas();
+    const QString actualizados = "Fabricantes: Nuevos: 0, Actualizados: %1\r\rCategorias: Nuevas: 0, Actualizadas: "
+                                 "0\r\rGamas: Nuevas: 0, Actualizadas: 0\r\rPropiedades: Nuevas: 0, Actualizadas: "
+                                 "0\r\rArtículos: Nuevos: 0, Actualizados: %2,";
+
+    fx.h.ui.clear();
+    fx.h.clock.set(fx.h.clock.now().addDays(1));
+    f.userClick("btArtWeb");
+    ASSERT_EQ(fx.h.ui.messages.size(), 1);
+    EXPECT_TRUE(fx.h.ui.messages[0].text.contains(actualizados.arg(0).arg(0)))
+        << fx.h.ui.messages[0].text.toStdString();
+    EXPECT_EQ(tablas(), antes);
+
+    // A price, a name changed in case only, a maker's name changed in case only.
+    fx.erpExec("update intervalostarifasarticulos set importeventa = 2.05 where fx_idintervalostarifasarticulos = 14");
+    fx.erpExec("update articulos set nombre = 'ATÚN claro en aceite de oliva, pack 3' where idarticulos = 3");
+    fx.erpExec("update fabricantes set nombre = 'Bodegas PEÑAFIEL' where idfabricantes = 2");
+    fx.h.ui.clear();
+    fx.h.clock.set(QDateTime(QDate(2026, 12, 3), QTime(9, 0, 0)));
+    f.userClick("btArtWeb");
+    ASSERT_EQ(fx.h.ui.messages.size(), 1);
+    EXPECT_TRUE(fx.h.ui.messages[0].text.contains(actualizados.arg(1).arg(2)))
+        << fx.h.ui.messages[0].text.toStdString();
+    const QString tercera = "2026-12-03 09:00:00";
+    EXPECT_EQ(fx.rows("select products_id, products_price, products_name from products join products_description "
+                      "using (products_id) where products_last_modified is not null order by 1"),
+              Rows({{"2", "2.0500", "Aceite de girasol 'La Abuela' 1L"},
+                    {"3", fx.rows("select products_price from products where products_id = 3")[0][0],
+                     "ATÚN claro en aceite de oliva, pack 3"}}));
+    EXPECT_EQ(fx.rows("select distinct products_last_modified from products where products_last_modified is not null"),
+              Rows({{tercera}}));
+    EXPECT_EQ(fx.rows("select manufacturers_id, manufacturers_name, last_modified from manufacturers where "
+                      "last_modified is not null"),
+              Rows({{"2", "Bodegas PEÑAFIEL", tercera}}));
+    EXPECT_EQ(fx.rows("select count(*) from specials where specials_last_modified is not null"), Rows({{"0"}}));
 }
 
 TEST(TransferRun, TheSenderChoosesCatalogueCustomersOrBoth) {
@@ -355,14 +412,14 @@ TEST(TransferRun, OnAMyIsamShopTheRunWorksAndItsFailureIsToldTruly) {
                        "haya escrito queda en la tienda. \"Scripts OsC\" puede pasarlas a InnoDB.")
             .arg(myIsam));
 
-    // The manufacturers are written, then their information fails.
+    // The manufacturers are written, then the families fail.
     fx.erpExec("update fabricantes set nombre = 'Otro nombre' where idfabricantes = 1");
-    fx.store.exec("rename table manufacturers_info to manufacturers_info_aparte");
+    fx.store.exec("rename table categories_description to categories_description_aparte");
     fx.h.ui.clear();
     f.userClick("btArtWeb");
     ASSERT_EQ(fx.h.ui.messages.size(), 1) << "the notice is said once";
     const QString text = fx.h.ui.lastText();
-    EXPECT_TRUE(text.startsWith("Se ha producido un error en el envío de los fabricantes.\r")) << text.toStdString();
+    EXPECT_TRUE(text.startsWith("Se ha producido un error en el envío de los familias.\r")) << text.toStdString();
     EXPECT_TRUE(
         text.endsWith(QStringLiteral("\rLa tienda tiene %1 tablas MyISAM, que no deshacen cambios: lo escrito en "
                                      "ellas antes del error queda en la tienda.")

@@ -1,6 +1,7 @@
 #include "catalogue/CategoriesStage.h"
 
 #include "form/Form.h"
+#include "staging/ChangedRows.h"
 #include "staging/ErpFilters.h"
 #include "staging/ParamConversions.h"
 #include "staging/TransferContext.h"
@@ -203,11 +204,13 @@ StagingLoad CargarGamasCategoriasWeb(Form& form) {
 
 void ActualizarBrand(TransferContext& ctx) {
     Form& form = ctx.form;
+    const ColumnasActualizadas marca = {{QStringLiteral("brand_name"), QStringLiteral("nombre")}};
     ctx.counters.GamasActualizadas = ejecutarMerge(
-        form,
-        QStringLiteral("update brand,gamasweb set brand_name=nombre, last_modified=") + ahora(form) +
-            QStringLiteral(" ") +
-            QStringLiteral("where brand.brand_id=gamasweb.codigo and brand.manufacturers_id=gamasweb.fabricante "));
+        form, QStringLiteral("update brand,gamasweb set ") + asignaciones(QStringLiteral("brand"), marca) +
+                  QStringLiteral(", last_modified=") + ahora(form) +
+                  QStringLiteral(" where brand.brand_id=gamasweb.codigo and brand.manufacturers_id=gamasweb.fabricante "
+                                 "and ") +
+                  algunoDistinto(form.store(), QStringLiteral("brand"), marca));
     ctx.counters.GamasNuevas =
         ejecutarMerge(form, QStringLiteral("insert into brand (brand_id,brand_name,manufacturers_id,date_added) select "
                                            "codigo,nombre,fabricante,") +
@@ -215,6 +218,31 @@ void ActualizarBrand(TransferContext& ctx) {
                                 QStringLiteral("from gamasweb where codigo not in (select brand_id from brand) or ") +
                                 QStringLiteral("fabricante not in (select manufacturers_id from brand) "));
 }
+
+namespace {
+
+// A category is written and stamped when its place or state changes, or its
+// name in the shop language does (written by the names' own update after it).
+QString actualizacionCategorias(Form& form, const QString& staging, const ColumnasActualizadas& columnas,
+                                const QString& enlace) {
+    const ColumnasActualizadas nombre = {{QStringLiteral("language_id"), QStringLiteral("lenguaje")},
+                                         {QStringLiteral("categories_name"), QStringLiteral("nombre")}};
+    return QStringLiteral("update categories,") + staging + QStringLiteral(" set ") +
+           asignaciones(QStringLiteral("categories"), columnas) + QStringLiteral(", last_modified=") + ahora(form) +
+           QStringLiteral(" where ") + enlace + QStringLiteral(" and (") +
+           algunoDistinto(form.store(), QStringLiteral("categories"), columnas) +
+           QStringLiteral(" or exists (select 1 from categories_description d where "
+                          "d.categories_id=categories.categories_id and d.language_id=") +
+           idiomaSql(form) + QStringLiteral(" and ") +
+           algunoDistinto(form.store(), QStringLiteral("categories_description"), nombre, QStringLiteral("d")) +
+           QStringLiteral("))");
+}
+
+ColumnasActualizadas categoriaActiva(const QString& padre) {
+    return {{QStringLiteral("parent_id"), padre}, {QStringLiteral("categories_status"), QStringLiteral("1")}};
+}
+
+} // namespace
 
 // Categories that leave the selection are switched off, never deleted, and
 // come back on when staged again; sort_order is written only on creation.
@@ -224,10 +252,8 @@ void ActualizarCategories(TransferContext& ctx, bool gamasComoCategorias) {
     const QString idioma = idiomaSql(form);
 
     c.CategoriasActualizadas = ejecutarMerge(
-        form,
-        QStringLiteral("update categories,grupofamiliasweb set parent_id=0, categories_status=1, last_modified=") +
-            ahora(form) + QStringLiteral(" ") +
-            QStringLiteral("where categories.categories_id=grupofamiliasweb.codigo "));
+        form, actualizacionCategorias(form, QStringLiteral("grupofamiliasweb"), categoriaActiva(QStringLiteral("0")),
+                                      QStringLiteral("categories.categories_id=grupofamiliasweb.codigo")));
     c.CategoriasNuevas = ejecutarMerge(
         form, QStringLiteral("insert into categories (categories_id,parent_id,sort_order,date_added,categories_status) "
                              "select codigo,0,orden,") +
@@ -237,11 +263,10 @@ void ActualizarCategories(TransferContext& ctx, bool gamasComoCategorias) {
                                        "categories.categories_id not in (select grupofamiliasweb.codigo from "
                                        "grupofamiliasweb)"));
 
-    c.CategoriasActualizadas += ejecutarMerge(
-        form, QStringLiteral("update categories,familiasweb set parent_id=grupofamilia, categories_status=1, "
-                             "last_modified=") +
-                  ahora(form) + QStringLiteral(" ") +
-                  QStringLiteral("where categories.categories_id=familiasweb.codigo"));
+    c.CategoriasActualizadas +=
+        ejecutarMerge(form, actualizacionCategorias(form, QStringLiteral("familiasweb"),
+                                                    categoriaActiva(QStringLiteral("grupofamilia")),
+                                                    QStringLiteral("categories.categories_id=familiasweb.codigo")));
     c.CategoriasNuevas += ejecutarMerge(
         form, QStringLiteral("insert into categories (categories_id,parent_id,sort_order,date_added,categories_status) "
                              "select codigo,grupofamilia,orden,") +
@@ -253,10 +278,9 @@ void ActualizarCategories(TransferContext& ctx, bool gamasComoCategorias) {
 
     if (gamasComoCategorias) {
         c.CategoriasActualizadas += ejecutarMerge(
-            form,
-            QStringLiteral("update categories,gamasweb set parent_id=familia, categories_status=1, last_modified=") +
-                ahora(form) + QStringLiteral(" ") +
-                QStringLiteral("where categories.categories_id=gamasweb.codigo and parent_id=familia"));
+            form, actualizacionCategorias(form, QStringLiteral("gamasweb"), categoriaActiva(QStringLiteral("familia")),
+                                          QStringLiteral("categories.categories_id=gamasweb.codigo and "
+                                                         "parent_id=familia")));
         c.CategoriasNuevas += ejecutarMerge(
             form, QStringLiteral("insert into categories (categories_id,parent_id,sort_order,date_added,"
                                  "categories_status) select codigo,familia,orden,") +

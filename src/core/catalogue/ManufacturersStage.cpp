@@ -1,6 +1,7 @@
 #include "catalogue/ManufacturersStage.h"
 
 #include "form/Form.h"
+#include "staging/ChangedRows.h"
 #include "staging/ErpFilters.h"
 #include "staging/ImageNames.h"
 #include "staging/ParamConversions.h"
@@ -53,19 +54,28 @@ StagingLoad CargarFabricantesWeb(Form& form) {
 
 void ActualizarManufacturers(TransferContext& ctx) {
     Form& form = ctx.form;
+    const QString idioma = idiomaSql(form);
+    // A maker is stamped when its name, logo or web page in the shop language changes.
+    const ColumnasActualizadas fabricante = {{QStringLiteral("manufacturers_name"), QStringLiteral("nombre")},
+                                             {QStringLiteral("manufacturers_image"), QStringLiteral("imagen")}};
     ctx.counters.FabricantesActualizados = ejecutarMerge(
         form,
-        QStringLiteral("update manufacturers,fabricantesweb set manufacturers_name=nombre, manufacturers_image=imagen, "
-                       "last_modified=") +
-            ahora(form) + QStringLiteral(" ") +
-            QStringLiteral("where fabricantesweb.codigo=manufacturers.manufacturers_id "));
+        QStringLiteral("update manufacturers,fabricantesweb set ") +
+            asignaciones(QStringLiteral("manufacturers"), fabricante) + QStringLiteral(", last_modified=") +
+            ahora(form) + QStringLiteral(" where fabricantesweb.codigo=manufacturers.manufacturers_id and (") +
+            algunoDistinto(form.store(), QStringLiteral("manufacturers"), fabricante) +
+            QStringLiteral(" or exists (select 1 from manufacturers_info i where "
+                           "i.manufacturers_id=manufacturers.manufacturers_id and i.languages_id=") +
+            idioma + QStringLiteral(" and ") +
+            algunoDistinto(form.store(), QStringLiteral("manufacturers_info"),
+                           {{QStringLiteral("manufacturers_url"), QStringLiteral("paginaweb")}}, QStringLiteral("i")) +
+            QStringLiteral("))"));
     ctx.counters.FabricantesNuevos = ejecutarMerge(
         form,
         QStringLiteral("insert into manufacturers (manufacturers_id,manufacturers_name,manufacturers_image,date_added) "
                        "select codigo,nombre,imagen,") +
             ahora(form) + QStringLiteral(" ") +
             QStringLiteral("from fabricantesweb where codigo not in (select manufacturers_id from manufacturers) "));
-    const QString idioma = idiomaSql(form);
     ejecutarMerge(form, QStringLiteral("update manufacturers_info,fabricantesweb set manufacturers_url=paginaweb where "
                                        "fabricantesweb.codigo=manufacturers_info.manufacturers_id and "
                                        "manufacturers_info.languages_id=") +

@@ -1,6 +1,7 @@
 #include "catalogue/ProductsStage.h"
 
 #include "form/Form.h"
+#include "staging/ChangedRows.h"
 #include "staging/ErpFilters.h"
 #include "staging/ParamConversions.h"
 #include "catalogue/ProductChoices.h"
@@ -32,39 +33,56 @@ QString lineas(std::initializer_list<QString> partes) {
     return texto;
 }
 
-QString preciosExtraSet(Form& form) {
-    const QStringList valores = preciosColumnasGrupos(form);
-    QString texto;
-    for (int k = 2; k <= 10; ++k) {
-        if (k > 2) texto += QLatin1Char('\n');
-        texto += QStringLiteral("products_price_%1=").arg(k) + valores.at(k - 2) + QStringLiteral(", ");
+// The product's columns an update of products sets.
+ColumnasActualizadas columnasProductos(Form& form) {
+    const bool precios = preciosActivos(form);
+    ColumnasActualizadas columnas;
+    if (!form.SoloPreciosStock) {
+        columnas = {{QStringLiteral("products_model"), QStringLiteral("modelo")},
+                    {QStringLiteral("products_image"), QStringLiteral("imagen_red")},
+                    {QStringLiteral("products_status"), QStringLiteral("estado")},
+                    {QStringLiteral("products_tax_class_id"), QStringLiteral("iva")},
+                    {QStringLiteral("products_weight"), QStringLiteral("peso")},
+                    {QStringLiteral("novedad"), QStringLiteral("novedad_web")},
+                    {QStringLiteral("destacado"), QStringLiteral("destacados_web")},
+                    {QStringLiteral("brand_id"), QStringLiteral("if(gama<>0,gama,null)")},
+                    {QStringLiteral("manufacturers_id"), QStringLiteral("fabricante")}};
     }
-    return texto;
+    columnas.push_back({QStringLiteral("products_codigo_brivon"), QStringLiteral("codigo_brivon")});
+    if (precios) columnas.push_back({QStringLiteral("products_price"), QStringLiteral("precio")});
+    if (precios && preciosExtra(form)) {
+        const QStringList valores = preciosColumnasGrupos(form);
+        for (int k = 2; k <= 10; ++k)
+            columnas.push_back({QStringLiteral("products_price_%1").arg(k), valores.at(k - 2)});
+    }
+    if (stockActivo(form)) columnas.push_back({QStringLiteral("products_quantity"), QStringLiteral("cantidad")});
+    return columnas;
 }
 
+// The columns the update of products_description sets.
+ColumnasActualizadas columnasTextos() {
+    return {{QStringLiteral("language_id"), QStringLiteral("lenguaje")},
+            {QStringLiteral("products_name"), QStringLiteral("nombre")},
+            {QStringLiteral("products_description"), QStringLiteral("descripcion")}};
+}
+
+// A product is written and stamped when one of its own values differs, and on
+// a full run also when its name or description in the shop language does
+// (written by the texts' own update after it).
 QString actualizacionProductos(Form& form) {
-    const bool precios = preciosActivos(form);
-    const bool extra = precios && preciosExtra(form);
-    if (form.SoloPreciosStock) {
-        return lineas({QStringLiteral("update products,articulosweb set "),
-                       precios ? QStringLiteral("products_price=precio, ") : QString(),
-                       extra ? preciosExtraSet(form) : QString(),
-                       stockActivo(form) ? QStringLiteral("products_quantity=cantidad, ") : QString(),
-                       QStringLiteral("products_codigo_brivon=codigo_brivon, "),
-                       QStringLiteral("products_last_modified=") + ahora(form) + QStringLiteral(" ") +
-                           QStringLiteral("where articulosweb.codigo=products.products_id ")});
-    }
-    return lineas({QStringLiteral("update products,articulosweb set products_model=modelo, "
-                                  "products_codigo_brivon=codigo_brivon, products_image=imagen_red, "
-                                  "products_last_modified=") +
-                       ahora(form) +
-                       QStringLiteral(", products_status=estado, products_tax_class_id=iva, products_weight=peso, "),
-                   QStringLiteral("novedad=novedad_web, "), QStringLiteral("destacado=destacados_web, "),
-                   QStringLiteral("brand_id=if(gama<>0,gama,null), "),
-                   precios ? QStringLiteral("products_price=precio, ") : QString(),
-                   extra ? preciosExtraSet(form) : QString(),
-                   stockActivo(form) ? QStringLiteral("products_quantity=cantidad, ") : QString(),
-                   QStringLiteral("manufacturers_id=fabricante where (articulosweb.codigo=products.products_id) ")});
+    const ColumnasActualizadas columnas = columnasProductos(form);
+    QString cambia = algunoDistinto(form.store(), QStringLiteral("products"), columnas);
+    if (!form.SoloPreciosStock)
+        cambia += QStringLiteral(" or exists (select 1 from products_description d where "
+                                 "d.products_id=products.products_id and d.language_id=") +
+                  idiomaSql(form) + QStringLiteral(" and ") +
+                  algunoDistinto(form.store(), QStringLiteral("products_description"), columnasTextos(),
+                                 QStringLiteral("d")) +
+                  QLatin1Char(')');
+    return lineas({QStringLiteral("update products,articulosweb set ") +
+                       asignaciones(QStringLiteral("products"), columnas) +
+                       QStringLiteral(", products_last_modified=") + ahora(form),
+                   QStringLiteral("where articulosweb.codigo=products.products_id and (") + cambia + QLatin1Char(')')});
 }
 
 QString insercionProductos(Form& form) {
@@ -110,10 +128,11 @@ void categoriasDeProductos(Form& form) {
 
 // featured (destacados) and featured2 (super offers) follow the staged flags.
 void tablaDestacados(Form& form, const QString& tabla, const QString& columna) {
-    ejecutarMerge(form, QStringLiteral("update ") + tabla +
-                            QStringLiteral(",articulosweb set featured_last_modified=") + ahora(form) +
-                            QStringLiteral(",status=") + columna + QStringLiteral(" where articulosweb.codigo=") +
-                            tabla + QStringLiteral(".products_id"));
+    const ColumnasActualizadas columnas = {{QStringLiteral("status"), columna}};
+    ejecutarMerge(form, QStringLiteral("update ") + tabla + QStringLiteral(",articulosweb set ") +
+                            asignaciones(tabla, columnas) + QStringLiteral(",featured_last_modified=") + ahora(form) +
+                            QStringLiteral(" where articulosweb.codigo=") + tabla +
+                            QStringLiteral(".products_id and ") + algunoDistinto(form.store(), tabla, columnas));
     ejecutarMerge(form, QStringLiteral("insert into ") + tabla +
                             QStringLiteral(" (products_id,featured_date_added,status) select codigo,") + ahora(form) +
                             QStringLiteral(",1 from articulosweb where codigo not in (select products_id from ") +
@@ -312,14 +331,19 @@ void ActualizarProducts(TransferContext& ctx) {
         categoriasDeProductos(form);
     }
 
-    ejecutarMerge(form, QStringLiteral("update specials,articulosweb set specials_new_products_price=precio_oferta, "
-                                       "specials_last_modified=") +
-                            ahora(form) +
-                            QStringLiteral(",expires_date=fecha_fin,specials.novedad_web = articulosweb.novedad_web, "
-                                           "specials.destacados_web = articulosweb.destacados_web, "
-                                           "specials.superofertas_web = articulosweb.superofertas_web, "
-                                           "specials.oferta_web = articulosweb.oferta_web, status=estadoweb "
-                                           "where articulosweb.codigo=specials.products_id "));
+    const ColumnasActualizadas oferta = {
+        {QStringLiteral("specials_new_products_price"), QStringLiteral("precio_oferta")},
+        {QStringLiteral("expires_date"), QStringLiteral("fecha_fin")},
+        {QStringLiteral("novedad_web"), QStringLiteral("articulosweb.novedad_web")},
+        {QStringLiteral("destacados_web"), QStringLiteral("articulosweb.destacados_web")},
+        {QStringLiteral("superofertas_web"), QStringLiteral("articulosweb.superofertas_web")},
+        {QStringLiteral("oferta_web"), QStringLiteral("articulosweb.oferta_web")},
+        {QStringLiteral("status"), QStringLiteral("estadoweb")}};
+    ejecutarMerge(form, QStringLiteral("update specials,articulosweb set ") +
+                            asignaciones(QStringLiteral("specials"), oferta) +
+                            QStringLiteral(", specials_last_modified=") + ahora(form) +
+                            QStringLiteral(" where articulosweb.codigo=specials.products_id and ") +
+                            algunoDistinto(form.store(), QStringLiteral("specials"), oferta));
     if (!completo) {
         ofertasGrupos(ctx, false);
         return;

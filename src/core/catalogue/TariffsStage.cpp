@@ -1,6 +1,7 @@
 #include "catalogue/TariffsStage.h"
 
 #include "form/Form.h"
+#include "staging/ChangedRows.h"
 #include "staging/ErpFilters.h"
 #include "staging/ParamConversions.h"
 #include "catalogue/ProductChoices.h"
@@ -202,16 +203,19 @@ void ofertasGrupos(TransferContext& ctx, bool insertar) {
         (deLaTarifa ? QStringLiteral("g.tarifa_brivon_id=a.tarifa") : QStringLiteral("1")) +
         QStringLiteral(" and (g.customers_group_id=0 or a.precio_oferta<coalesce(pg.customers_group_price,"
                        "p.products_price))");
+    const ColumnasActualizadas oferta = {
+        {QStringLiteral("specials_new_products_price"), QStringLiteral("if(%1,a.precio_oferta,-1)").arg(alcanza)},
+        {QStringLiteral("status"), QStringLiteral("if(%1,a.estadoweb,0)").arg(alcanza)},
+        {QStringLiteral("expires_date"), QStringLiteral("a.fecha_fin")}};
     ejecutarMerge(
         form,
         QStringLiteral(
             "update specials join articulosweb a on a.codigo=specials.products_id join customers_groups g on "
             "g.customers_group_id=specials.customers_group_id join products p on p.products_id=a.codigo left join "
-            "products_groups pg on pg.products_id=a.codigo and pg.customers_group_id=g.customers_group_id set "
-            "specials.specials_new_products_price=if(%1,a.precio_oferta,-1), specials.status=if(%1,a.estadoweb,0), "
-            "specials.expires_date=a.fecha_fin, specials.specials_last_modified=%2%3")
-            .arg(alcanza, ahora(form),
-                 deLaTarifa ? QString() : QStringLiteral(" where specials.customers_group_id<>0")));
+            "products_groups pg on pg.products_id=a.codigo and pg.customers_group_id=g.customers_group_id set ") +
+            asignaciones(QStringLiteral("specials"), oferta) + QStringLiteral(", specials.specials_last_modified=") +
+            ahora(form) + QStringLiteral(" where ") + algunoDistinto(form.store(), QStringLiteral("specials"), oferta) +
+            (deLaTarifa ? QString() : QStringLiteral(" and specials.customers_group_id<>0")));
 }
 
 } // namespace brivon

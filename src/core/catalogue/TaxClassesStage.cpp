@@ -1,6 +1,7 @@
 #include "catalogue/TaxClassesStage.h"
 
 #include "form/Form.h"
+#include "staging/ChangedRows.h"
 #include "staging/ErpFilters.h"
 #include "staging/ParamConversions.h"
 #include "staging/TransferContext.h"
@@ -59,9 +60,13 @@ StagingLoad CargarIvaWeb(QHash<qint64, QString>* rechazados) {
 // shop's own rules for other places and stay as they are.
 void ActualizarTaxClass(TransferContext& ctx) {
     Form& form = ctx.form;
-    ejecutarMerge(form, QStringLiteral("update tax_class,ivaweb set tax_class_id=codigo, tax_class_title=nombre, "
-                                       "tax_class_description=nombre,last_modified=") +
-                            ahora(form) + QStringLiteral(" where ivaweb.codigo=tax_class.tax_class_id "));
+    const ColumnasActualizadas clase = {{QStringLiteral("tax_class_id"), QStringLiteral("codigo")},
+                                        {QStringLiteral("tax_class_title"), QStringLiteral("nombre")},
+                                        {QStringLiteral("tax_class_description"), QStringLiteral("nombre")}};
+    ejecutarMerge(form, QStringLiteral("update tax_class,ivaweb set ") +
+                            asignaciones(QStringLiteral("tax_class"), clase) + QStringLiteral(",last_modified=") +
+                            ahora(form) + QStringLiteral(" where ivaweb.codigo=tax_class.tax_class_id and ") +
+                            algunoDistinto(form.store(), QStringLiteral("tax_class"), clase));
     ejecutarMerge(form, QStringLiteral("insert into tax_class (tax_class_id,tax_class_title,tax_class_description,"
                                        "date_added) select codigo,nombre,nombre,") +
                             ahora(form) +
@@ -71,10 +76,13 @@ void ActualizarTaxClass(TransferContext& ctx) {
                              "join (select tax_class_id, min(tax_rates_id) as primera from tax_rates where "
                              "tax_zone_id=1 group by tax_class_id) zona on zona.tax_class_id=tax_rates.tax_class_id "
                              "where tax_rates.tax_zone_id=1 and tax_rates.tax_rates_id<>zona.primera"));
-    ejecutarMerge(form, QStringLiteral("update tax_rates,ivaweb set tax_rate=porcentaje, tax_description=nombre, "
-                                       "last_modified=") +
-                            ahora(form) +
-                            QStringLiteral(" where ivaweb.codigo=tax_rates.tax_class_id and tax_rates.tax_zone_id=1 "));
+    const ColumnasActualizadas tipo = {{QStringLiteral("tax_rate"), QStringLiteral("porcentaje")},
+                                       {QStringLiteral("tax_description"), QStringLiteral("nombre")}};
+    ejecutarMerge(form,
+                  QStringLiteral("update tax_rates,ivaweb set ") + asignaciones(QStringLiteral("tax_rates"), tipo) +
+                      QStringLiteral(", last_modified=") + ahora(form) +
+                      QStringLiteral(" where ivaweb.codigo=tax_rates.tax_class_id and tax_rates.tax_zone_id=1 and ") +
+                      algunoDistinto(form.store(), QStringLiteral("tax_rates"), tipo));
     ejecutarMerge(form, QStringLiteral("insert into tax_rates (tax_zone_id,tax_class_id,tax_priority,tax_rate,"
                                        "tax_description,date_added) select \"1\",codigo,\"1\",porcentaje,nombre,") +
                             ahora(form) +

@@ -177,8 +177,10 @@ const std::vector<const StagingTable*>& tablasDelTraspaso() {
     return tablas;
 }
 
-void crearTablasDelTraspaso(StoreDb& store) {
-    for (const StagingTable* tabla : tablasDelTraspaso()) {
+void crearTablasDelTraspaso(StoreDb& store) { crearTablasDelTraspaso(store, tablasDelTraspaso()); }
+
+void crearTablasDelTraspaso(StoreDb& store, const std::vector<const StagingTable*>& tablas) {
+    for (const StagingTable* tabla : tablas) {
         store.exec(tabla->drop());
         store.exec(tabla->createWithIndices());
     }

@@ -55,8 +55,10 @@ extern const StagingTable kPortesWeb;
 // The tables a transfer run may fill (every one above but portesweb). A new
 // staging table of the run joins this list in StagingTables.cpp.
 const std::vector<const StagingTable*>& tablasDelTraspaso();
-// Drops and creates each of them with its indices; DDL, so never inside a transaction.
+// Drops and creates each of them (or of the given ones) with its indices;
+// DDL, so never inside a transaction.
 void crearTablasDelTraspaso(StoreDb& store);
+void crearTablasDelTraspaso(StoreDb& store, const std::vector<const StagingTable*>& tablas);
 // Drops them; a failure (a lost connection) is left for the next run's drop.
 void borrarTablasDelTraspaso(StoreDb& store) noexcept;
 

@@ -174,11 +174,20 @@ void traspasar(TransferContext& ctx, const QString& sender) {
     Form& form = ctx.form;
     StoreDb& store = form.store();
     const bool previa = sender == kVistaPrevia;
-    crearTablasDelTraspaso(store);
     // The customer block tells the ERP customers' accounts by their mark. A
     // preview writes nothing: on a shop still without the mark it leaves the
     // customers out and says so.
     const bool clientesSinMarca = previa && !pasosPendientesMarcaCuentas(store).isEmpty();
+    const auto seRealiza = [&](const FilaEtapa& fila) {
+        const bool alcance = fila.clientes ? clientes(sender) && !clientesSinMarca : catalogo(sender);
+        return alcance && fila.ejecutar && fila.seleccionada(form);
+    };
+    // Only the staging tables of the stages that run: each create and drop
+    // costs the shop a table file.
+    std::vector<const StagingTable*> tablas;
+    for (const FilaEtapa& fila : tablaEtapas())
+        if (seRealiza(fila)) tablas.insert(tablas.end(), fila.tablas.begin(), fila.tablas.end());
+    crearTablasDelTraspaso(store, tablas);
     if (clientes(sender) && !previa) asegurarMarcaCuentas(store);
     // A preview copies what the stages write before they start, inside the
     // same session, and compares after the merges.
@@ -188,8 +197,7 @@ void traspasar(TransferContext& ctx, const QString& sender) {
     form.lblunidades.setText(QStringLiteral("Realizando proceso."));
 
     for (const FilaEtapa& fila : tablaEtapas()) {
-        const bool alcance = fila.clientes ? clientes(sender) && !clientesSinMarca : catalogo(sender);
-        if (alcance && fila.ejecutar && fila.seleccionada(form)) {
+        if (seRealiza(fila)) {
             fila.ejecutar(ctx);
             // A stage counts its steps against a maximum it guesses at its
             // start; done, its bar shows it whole.

@@ -39,17 +39,29 @@ namespace {
 
 std::vector<FilaEtapa>& filasEtapas() {
     static std::vector<FilaEtapa> filas = {
-        {"1", false, fabricantes, etapaFabricantes},
-        {"2", false, familias, etapaFamilias},
-        {"3a", false, tiposIva, etapaTiposIva},
+        {"1", false, fabricantes, etapaFabricantes, {&kFabricantesWeb}},
+        {"2", false, familias, etapaFamilias, {&kGrupoFamiliasWeb, &kFamiliasWeb, &kGamasWeb}},
+        {"3a", false, tiposIva, etapaTiposIva, {&kIvaWeb}},
         // Articles, tariffs and assigned tariffs; it also drops ivaweb.
-        {"3b", false, articulos, etapaArticulos},
-        {"4", false, formatos, etapaFormatos},
-        {"5", false, propiedades, etapaPropiedades},
-        {"6", false, articulosPropiedades, etapaArticulosPropiedades},
-        {"7", false, relacionados, etapaRelacionados},
-        {"8", false, imagenesAdicionales, etapaImagenesAdicionales},
-        {"9", true, clientes, nullptr},
+        {"3b",
+         false,
+         articulos,
+         etapaArticulos,
+         {&kArticulosWeb, &kArticulosExistentesWeb, &kTarifasWeb, &kTarifasAsignadasWeb}},
+        {"4", false, formatos, etapaFormatos, {&kFormatosWeb}},
+        {"5", false, propiedades, etapaPropiedades, {&kPropiedadesWeb}},
+        {"6",
+         false,
+         articulosPropiedades,
+         etapaArticulosPropiedades,
+         {&kArticulosPropiedadesWeb, &kArticulosPropiedadesExistentesWeb}},
+        {"7",
+         false,
+         relacionados,
+         etapaRelacionados,
+         {&kArticulosRelacionadosWeb, &kArticulosRelacionadosExistentesWeb}},
+        {"8", false, imagenesAdicionales, etapaImagenesAdicionales, {&kArticulosImagenesWeb}},
+        {"9", true, clientes, nullptr, {&kClientesWeb, &kClientesEnvioWeb}},
     };
     return filas;
 }

@@ -4,6 +4,7 @@
 // there yet is skipped: its process does nothing until its stage is built
 // and set here.
 #include "staging/ImageKinds.h"
+#include "staging/StagingTables.h"
 
 #include <QString>
 #include <vector>
@@ -18,6 +19,8 @@ struct FilaEtapa {
     bool clientes;                          // customers' part; otherwise the catalogue's
     bool (*seleccionada)(const Form& form); // its process is chosen for this run
     void (*ejecutar)(TransferContext& ctx); // nullptr: not built yet
+    // The staging tables it fills: the run creates those of its chosen stages only.
+    std::vector<const StagingTable*> tablas;
 };
 const std::vector<FilaEtapa>& tablaEtapas();
 // Puts a stage built outside the catalogue (the customers' block) into its
