@@ -216,6 +216,33 @@ TEST_P(ErpShapes, TheMainPathsEndWithTheSameShop) {
     EXPECT_EQ(added(win.ordersLog, got.ordersLog), QStringList());
 }
 
+// Whatever the ERP's character sets, a second upload of the same catalogue
+// finds every staged value equal to what the first wrote: no row is written
+// again and no date of last change moves.
+TEST_P(ErpShapes, ASecondUploadOfTheSameCatalogueWritesNothing) {
+    OrdersFixture fx(StoreShape::Fresh, QString::fromStdString(GetParam()));
+    {
+        IniFile ini = fx.config();
+        ini.writeString("FTP", "Imagenes", "");
+        for (const char* key : {"Articulos", "Precios", "Stocks", "Formatos", "Propiedades", "Omitir Preguntas"})
+            ini.writeBool("Carga", key, true);
+    }
+    const auto tablas = [&] {
+        return fx.store.query("checksum table products, products_description, specials, manufacturers, "
+                              "manufacturers_info, categories, categories_description, tax_class, tax_rates, "
+                              "products_options, products_options_values, products_attributes extended");
+    };
+    fx.form().userClick(QStringLiteral("btArtWeb"));
+    const auto antes = tablas();
+    fx.h.clock.set(fx.h.clock.now().addDays(1));
+    fx.h.ui.clear();
+    fx.form().userClick(QStringLiteral("btArtWeb"));
+    EXPECT_EQ(tablas(), antes);
+    ASSERT_FALSE(fx.h.ui.messages.empty());
+    EXPECT_TRUE(fx.h.ui.messages.back().text.contains(QStringLiteral("Artículos: Nuevos: 0, Actualizados: 0,")))
+        << fx.h.ui.messages.back().text.toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(Shapes, ErpShapes, ::testing::Values("win1252", "latin1", "utf8", "none"),
                          [](const auto& param) { return param.param; });
 
