@@ -10,6 +10,9 @@
 #include <QLockFile>
 #include <QProcess>
 
+#include <gtest/gtest.h>
+#include <ibase.h>
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -26,6 +29,21 @@ namespace brivon::test {
 namespace {
 
 QString fixtureDir() { return QStringLiteral(BRIVON_FIXTURES_DIR "/erp"); }
+
+// The embedded engine runs threads of its own until the process ends, and
+// they wind down while exit() runs. The sanitizer's leak check also runs at
+// exit and stops every thread to read it; one found half gone makes the check
+// crash. Stopping the engine when the tests are over, before main returns,
+// leaves nothing winding down then.
+class EngineShutdown : public ::testing::Environment {
+public:
+    void TearDown() override {
+        constexpr unsigned waitMs = 10000;
+        fb_shutdown(waitMs, fb_shutrsn_app_stopped);
+    }
+};
+[[maybe_unused]] const ::testing::Environment* const engineShutdown =
+    ::testing::AddGlobalTestEnvironment(new EngineShutdown);
 
 // The scripts, the seed, the shape's texts and the picture root decide the
 // template's content.
