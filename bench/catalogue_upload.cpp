@@ -40,6 +40,7 @@
 #include "clients/store/StoreDb.h"
 #include "ini/IniFile.h"
 #include "util/Errors.h"
+#include "util/LocalTimeZone.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -653,6 +654,7 @@ bool parse(const QStringList& args, Options& o) {
 } // namespace
 
 int main(int argc, char** argv) {
+    pinLocalTimeZone();
     QCoreApplication app(argc, argv);
     Options o;
     if (!parse(app.arguments(), o)) {

@@ -13,6 +13,7 @@
 #include "app/App.h"
 #include "ini/FileIo.h"
 #include "util/Errors.h"
+#include "util/LocalTimeZone.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -109,6 +110,7 @@ int runWindow(int argc, char** argv, const brivon::CommandLine& line, const QStr
 } // namespace
 
 int main(int argc, char** argv) {
+    brivon::pinLocalTimeZone();
     QStringList arguments;
     for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
     QString error;

@@ -95,10 +95,11 @@ double moneda4(const QVariant& v) { return v.isNull() ? 0.0 : std::round(v.toDou
 // The offer price and state of an article from its first tariff row: its
 // offer when current, forced by OFERTA_WEB, or applied to novelties,
 // featured and super offers as chosen; otherwise no offer (-1, state 0).
-void enlazarOferta(const Form& form, const ArticuloEnCurso& a, const FilaTarifa& primera, StagingRow& insert) {
+// ahora: the moment the run judges offers by.
+void enlazarOferta(const Form& form, const ArticuloEnCurso& a, const FilaTarifa& primera, const QDateTime& ahora,
+                   StagingRow& insert) {
     const QDateTime inicio = fechaOferta(primera.inicioOferta);
     const QDateTime fin = fechaOferta(primera.finOferta);
-    const QDateTime ahora = form.clock().now();
     const bool actual = (inicio.isNull() || ahora >= inicio) && !fin.isNull() && ahora <= fin;
 
     bool enOferta = actual || esUno(a.ofertaWeb);
@@ -107,50 +108,51 @@ void enlazarOferta(const Form& form, const ArticuloEnCurso& a, const FilaTarifa&
     if (esUno(a.superoferta) && form.cbOfertasSuperOfertas.checked()) enOferta = true;
 
     if (!enOferta) {
-        insert.bind(s("precio_oferta"), -1.0);
-        insert.bind(s("estadoweb"), 0);
+        insert.bind(QStringLiteral("precio_oferta"), -1.0);
+        insert.bind(QStringLiteral("estadoweb"), 0);
         return;
     }
     const double pvpOferta = moneda4(primera.pvpOferta);
     QVariant precio = 0.0;
     if (pvpOferta != 0.0) precio = pvpOferta;
     else if (preciosActivos(form)) precio = primera.importe;
-    insert.bind(s("precio_oferta"), precio);
-    insert.bind(s("estadoweb"), fin.isNull() ? 0 : 1);
+    insert.bind(QStringLiteral("precio_oferta"), precio);
+    insert.bind(QStringLiteral("estadoweb"), fin.isNull() ? 0 : 1);
 }
 
 // What every row of the article holds alike.
 void enlazarArticulo(Form& form, const ErpQuery& row, const Columnas& c, StagingRow& insert) {
-    insert.bind(s("codigo"), row.value(c.id));
-    insert.bind(s("codigo_brivon"), row.value(c.codigo));
+    insert.bind(QStringLiteral("codigo"), row.value(c.id));
+    insert.bind(QStringLiteral("codigo_brivon"), row.value(c.codigo));
     // A NULL name stays NULL for the fitting, which gives it its line.
     const int nombre = form.rbNombreSi.checked() ? c.nombre : c.subtitulo;
     const QVariant nombreErp = opcional(row, nombre);
-    insert.bind(s("nombre"),
+    insert.bind(QStringLiteral("nombre"),
                 nombre >= 0 && nombreErp.isNull() ? QVariant() : QVariant(recortado(texto(row, nombre).toString())));
-    insert.bind(s("modelo"), texto(row, form.rbPartNumberSi.checked() ? c.partnumber : c.subtitulo));
+    insert.bind(QStringLiteral("modelo"), texto(row, form.rbPartNumberSi.checked() ? c.partnumber : c.subtitulo));
     // A prices-and-stock run reads no pictures.
     const QString imagen = c.imagen < 0 ? QString() : NombreImagenWeb(form, row.text(c.imagen));
-    insert.bind(s("imagen_red"), imagen);
-    insert.bind(s("imagen_amp"), imagen);
+    insert.bind(QStringLiteral("imagen_red"), imagen);
+    insert.bind(QStringLiteral("imagen_amp"), imagen);
     const QVariant enFila = opcional(row, c.textoEnFila);
-    insert.bind(s("texto"), !enFila.isNull() ? enFila.toString() : texto(row, c.texto));
+    insert.bind(QStringLiteral("texto"), !enFila.isNull() ? enFila.toString() : texto(row, c.texto));
     const QVariant stock = opcional(row, c.stock);
-    insert.bind(s("cantidad"), stockActivo(form) ? QVariant(stock.isNull() ? 0.0 : stock.toDouble()) : QVariant(0.0));
-    insert.bind(s("lenguaje"), form.IdIdioma.trimmed().toLongLong());
+    insert.bind(QStringLiteral("cantidad"),
+                stockActivo(form) ? QVariant(stock.isNull() ? 0.0 : stock.toDouble()) : QVariant(0.0));
+    insert.bind(QStringLiteral("lenguaje"), form.IdIdioma.trimmed().toLongLong());
     const QVariant peso = row.value(c.peso);
-    insert.bind(s("peso"), peso.isNull() ? 0.0 : peso.toDouble());
-    insert.bind(s("estado"), constante(1));
-    insert.bind(s("iva"), row.value(c.iva));
-    insert.bind(s("fabricante"), row.value(c.fabricante));
-    insert.bind(s("url"), QString(QLatin1String("")));
-    insert.bind(s("familia"), row.value(c.familia));
+    insert.bind(QStringLiteral("peso"), peso.isNull() ? 0.0 : peso.toDouble());
+    insert.bind(QStringLiteral("estado"), constante(1));
+    insert.bind(QStringLiteral("iva"), row.value(c.iva));
+    insert.bind(QStringLiteral("fabricante"), row.value(c.fabricante));
+    insert.bind(QStringLiteral("url"), QString(QLatin1String("")));
+    insert.bind(QStringLiteral("familia"), row.value(c.familia));
     const QVariant gama = row.value(c.gama);
-    insert.bind(s("gama"), form.cbGamas2.checked() && !gama.isNull() ? gama : QVariant(0));
-    insert.bind(s("novedad_web"), row.value(c.novedad));
-    insert.bind(s("destacados_web"), row.value(c.destacados));
-    insert.bind(s("superofertas_web"), row.value(c.superofertas));
-    insert.bind(s("OFERTA_WEB"), row.value(c.ofertaWeb));
+    insert.bind(QStringLiteral("gama"), form.cbGamas2.checked() && !gama.isNull() ? gama : QVariant(0));
+    insert.bind(QStringLiteral("novedad_web"), row.value(c.novedad));
+    insert.bind(QStringLiteral("destacados_web"), row.value(c.destacados));
+    insert.bind(QStringLiteral("superofertas_web"), row.value(c.superofertas));
+    insert.bind(QStringLiteral("OFERTA_WEB"), row.value(c.ofertaWeb));
 }
 
 // Default web tariff first (a tariff without the mark after the marked
@@ -167,21 +169,22 @@ bool antes(const FilaTarifa& a, const FilaTarifa& b) {
 
 // Once the article's last row is in: its first tariff row gives precio,
 // tarifa and the offer, the following ones precio2/tarifa2 to precio10/tarifa10.
-void enlazarTarifas(const Form& form, ArticuloEnCurso& a, StagingRow& insert) {
+void enlazarTarifas(const Form& form, ArticuloEnCurso& a, const QDateTime& ahora, StagingRow& insert) {
     if (a.ordenar) std::stable_sort(a.filas.begin(), a.filas.end(), antes);
     if (a.filas.size() > size_t(kRanuras))
         throw Error(QStringLiteral("El artículo ") + a.codigo +
                     QStringLiteral(" tiene más de 10 precios de tarifa; la tienda admite 10 por producto."));
     const FilaTarifa& primera = a.filas.front();
-    insert.bind(s("precio"), preciosActivos(form) ? primera.importe : QVariant(0.0));
-    insert.bind(s("tarifa"), primera.tarifa);
-    insert.bind(s("fecha_inicio"), fechaTexto(primera.inicioOferta));
-    insert.bind(s("fecha_fin"), fechaTexto(primera.finOferta));
-    enlazarOferta(form, a, primera, insert);
+    insert.bind(QStringLiteral("precio"), preciosActivos(form) ? primera.importe : QVariant(0.0));
+    insert.bind(QStringLiteral("tarifa"), primera.tarifa);
+    insert.bind(QStringLiteral("fecha_inicio"), fechaTexto(primera.inicioOferta));
+    insert.bind(QStringLiteral("fecha_fin"), fechaTexto(primera.finOferta));
+    enlazarOferta(form, a, primera, ahora, insert);
     for (int k = 2; k <= kRanuras; ++k) {
         const bool hay = size_t(k) <= a.filas.size();
-        insert.bind(s("precio") + QString::number(k), hay ? a.filas[size_t(k - 1)].importe : QVariant(0.0));
-        insert.bind(s("tarifa") + QString::number(k), hay ? a.filas[size_t(k - 1)].tarifa : QVariant(-1));
+        insert.bind(QStringLiteral("precio") + QString::number(k),
+                    hay ? a.filas[size_t(k - 1)].importe : QVariant(0.0));
+        insert.bind(QStringLiteral("tarifa") + QString::number(k), hay ? a.filas[size_t(k - 1)].tarifa : QVariant(-1));
     }
 }
 
@@ -231,7 +234,11 @@ StagingLoad CargarArticulosWeb(Form& form, const QHash<qint64, QString>* ivasRec
                                     c.predet >= 0};
         enlazarArticulo(form, row, c, insert);
     };
-    carga.completar = [&form, articulo](StagingRow& insert) { enlazarTarifas(form, *articulo, insert); };
+    // Offers are judged by the moment the stage starts: reading the clock for
+    // every article costs the time zone's lookup each time.
+    carga.completar = [&form, articulo, ahora = form.clock().now()](StagingRow& insert) {
+        enlazarTarifas(form, *articulo, ahora, insert);
+    };
     carga.fallo = [articulo](const ErpQuery&) -> QString {
         return QStringLiteral("El artículo ") + articulo->codigo + QStringLiteral(" ha fallado");
     };

@@ -9,9 +9,21 @@ StagingRow::StagingRow(QStringList names) : names_(std::move(names)) {
     bound_.fill(false, names_.size());
 }
 
+// Runs for every value of every staged row: compares in place instead of
+// making a lower-case copy of the name, and tries first the parameter after
+// the last one found, since stages bind mostly in the insert's order.
 qsizetype StagingRow::indexOf(const QString& name) const {
-    const QString key = name.startsWith(u':') ? name.mid(1).toLower() : name.toLower();
-    return names_.indexOf(key);
+    const QStringView key = name.startsWith(u':') ? QStringView(name).mid(1) : QStringView(name);
+    const auto matches = [&key](const QString& candidate) {
+        return candidate.size() == key.size() && key.compare(candidate, Qt::CaseInsensitive) == 0;
+    };
+    if (next_ < names_.size() && matches(names_[next_])) return next_++;
+    for (qsizetype i = 0; i < names_.size(); ++i)
+        if (matches(names_[i])) {
+            next_ = i + 1;
+            return i;
+        }
+    return -1;
 }
 
 void StagingRow::bind(const QString& name, const QVariant& value) {

@@ -31,6 +31,8 @@ private:
     QStringList names_;
     QList<QVariant> values_;
     QList<bool> bound_;
+    // Where the next lookup starts; a hint only.
+    mutable qsizetype next_ = 0;
 };
 
 } // namespace brivon
