@@ -31,10 +31,9 @@ namespace {
 QString fixtureDir() { return QStringLiteral(BRIVON_FIXTURES_DIR "/erp"); }
 
 // The embedded engine runs threads of its own until the process ends, and
-// they wind down while exit() runs. The sanitizer's leak check also runs at
-// exit and stops every thread to read it; one found half gone makes the check
-// crash. Stopping the engine when the tests are over, before main returns,
-// leaves nothing winding down then.
+// they would wind down while exit() runs, beside the sanitizer's leak check.
+// Stopping the engine when the tests are over, before main returns, leaves
+// nothing of it running then.
 class EngineShutdown : public ::testing::Environment {
 public:
     void TearDown() override {
